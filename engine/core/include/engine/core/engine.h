@@ -1,0 +1,200 @@
+// The engine context: owns the scenes, the templates, time, input, the random source, the
+// preference store, the layer table, the routine scheduler and the systems, and runs frames.
+//
+// Frame order (Engine::Frame):
+//   1. input events (systems' OnInput)
+//   2. creation hooks and enables of objects that became active, then first ticks of components
+//      that have not ticked yet
+//   3. physics steps at a fixed 0.02 s (each: components' physics ticks, systems' physics step with
+//      the contact callbacks, routines waiting for the physics step)
+//   4. frame ticks, then systems' OnFrameUpdate
+//   5. routines waiting for a frame, for seconds or for another routine; named delayed calls
+//   6. late ticks, then systems' OnLateUpdate
+//   7. render and UI (systems' OnRender)
+//   8. routines waiting for the end of the frame
+//   9. deferred destroys, then queued scene loads and unloads
+#pragma once
+
+#include "engine/core/input.h"
+#include "engine/core/layers.h"
+#include "engine/core/object.h"
+#include "engine/core/prefs.h"
+#include "engine/core/random.h"
+#include "engine/core/scenes.h"
+#include "engine/core/system.h"
+#include "engine/core/templates.h"
+#include "engine/core/time.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+class RoutineScheduler;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // --- frames --------------------------------------------------------------------------------
+    /// Runs one frame of `dt` unscaled seconds (negative or non-finite values count as 0).
+    void Frame(float dt);
+    /// Runs `count` frames of `dt` seconds each.
+    void Frames(int count, float dt);
+    /// Physics steps taken per frame at most, so a long frame cannot spiral.
+    static constexpr int kMaxPhysicsStepsPerFrame = 8;
+
+    /// Notifies every component that the application was paused or resumed.
+    void NotifyAppPause(bool paused);
+    /// Asks the application to quit: every component gets OnAppQuit once; QuitRequested() turns true.
+    void Quit();
+    bool QuitRequested() const { return m_quitRequested; }
+    /// Runs OnDebugGui on every active-and-enabled component (the UI system calls it while drawing).
+    void RunDebugGui();
+
+    // --- objects -------------------------------------------------------------------------------
+    /// Creates an active object under `parent`, or at the root of the scene being built, or of the
+    /// active scene.
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    /// Creates a copy of a registered template; null (and a logged error) for an unknown path.
+    /// The copy's root is placed at `position` and `rotation` in world space.
+    SceneObject* Instantiate(std::string_view templatePath, const Vec3& position, const Quat& rotation,
+                             SceneObject* parent = nullptr);
+    /// Creates a copy that keeps the transform its template gives it, under `parent` if given.
+    SceneObject* Instantiate(std::string_view templatePath, SceneObject* parent = nullptr);
+    /// Destroys the object and its subtree at the end of this frame (or after `delay` seconds).
+    void Destroy(SceneObject& object, double delay = 0.0);
+    void Destroy(Component& component);
+    /// Destroys at once. Never call it on the object whose component is running right now.
+    void DestroyImmediate(SceneObject& object);
+    void DestroyImmediate(Component& component);
+    /// Moves the object's root into the persistent scene, which replace loads keep.
+    void MarkPersistent(SceneObject& object);
+
+    /// First object with this name in the loaded scenes (active ones only unless asked).
+    SceneObject* FindObject(std::string_view name, bool includeInactive = false) const;
+    template <typename T> T* FindObjectOfType(bool includeInactive = false) const;
+    template <typename T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    /// Visits every object of every loaded scene, depth-first, roots in scene order.
+    void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
+
+    // --- services ------------------------------------------------------------------------------
+    Time& GetTime() { return m_time; }
+    const Time& GetTime() const { return m_time; }
+    Input& GetInput() { return m_input; }
+    Random& GetRandom() { return m_random; }
+    Prefs& GetPrefs() { return m_prefs; }
+    Layers& GetLayers() { return m_layers; }
+    SceneManager& Scenes() { return *m_scenes; }
+    const SceneManager& Scenes() const { return *m_scenes; }
+    Templates& GetTemplates() { return m_templates; }
+    RoutineScheduler& Routines() { return *m_routines; }
+    /// True when no window or audio device is used.
+    bool Headless() const { return m_headless; }
+    void SetHeadless(bool headless) { m_headless = headless; }
+
+    // --- systems -------------------------------------------------------------------------------
+    /// Adds a system; systems run in the order they were added.
+    template <typename T, typename... Args> T& AddSystem(Args&&... args) {
+        auto system = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *system;
+        m_systems.push_back({std::type_index(typeid(T)), std::move(system)});
+        return ref;
+    }
+    template <typename T> T* GetSystem() const {
+        for (const auto& entry : m_systems)
+            if (auto* t = dynamic_cast<T*>(entry.system.get()))
+                return t;
+        return nullptr;
+    }
+
+    /// Shuts down: systems' OnShutdown, then every scene is destroyed (with OnDestroy hooks).
+    void Shutdown();
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class SceneManager;
+
+    // Lifecycle plumbing used by SceneObject / Component / SceneManager.
+    void RegisterComponent(Component& c);
+    void OnActivationChanged(SceneObject& root, bool nowActive);
+    void ActivateComponent(Component& c);
+    void DeactivateComponent(Component& c);
+    void RefreshReady(Component& c);
+    void DestroyNow(SceneObject& object);
+    void DestroyComponentNow(Component& c);
+    void BeginConstruction() { ++m_constructionDepth; }
+    void EndConstruction();
+    void RunDeferredDestroys();
+    void RunFirstTicks();
+    template <void (Component::*Hook)()> void RunTicks(int list);
+    void ForEachCreatedComponent(const std::function<void(Component&)>& visit);
+    SceneObject* InstantiateInternal(std::string_view path, SceneObject* parent, const Vec3* position,
+                                     const Quat* rotation);
+    void RemoveFromTickLists(Component& c);
+    void CompactTickList(int list);
+    std::unique_ptr<SceneObject> DetachObject(SceneObject& object);
+
+    Time m_time;
+    Input m_input;
+    Random m_random;
+    Prefs m_prefs;
+    Layers m_layers;
+    Templates m_templates;
+    std::unique_ptr<RoutineScheduler> m_routines;
+    std::unique_ptr<SceneManager> m_scenes;
+    struct SystemEntry {
+        std::type_index type;
+        std::unique_ptr<EngineSystem> system;
+    };
+    std::vector<SystemEntry> m_systems;
+
+    std::vector<Component*> m_tickLists[3];   // frame, physics, late; null entries are removed later
+    bool m_tickListDirty[3] = {false, false, false};
+    std::vector<SlotId> m_startQueue;          // components waiting for their first tick
+    std::vector<SlotId> m_createQueue;         // components whose creation hook waits for construction
+    struct DelayedDestroy {
+        SlotId object;
+        double due;
+    };
+    std::vector<SlotId> m_destroyQueue;        // objects to destroy this frame
+    std::vector<SlotId> m_destroyComponentQueue;
+    std::vector<DelayedDestroy> m_delayedDestroys;
+    int m_constructionDepth = 0;
+    Scene* m_buildScene = nullptr;             // scene being built, receives new root objects
+    int64_t m_nextInstanceId = 1;
+    bool m_quitRequested = false;
+    bool m_shutdown = false;
+    bool m_headless = true;
+};
+
+template <typename T> T* Engine::FindObjectOfType(bool includeInactive) const {
+    for (size_t s = 0; s < m_scenes->LoadedCount(); ++s) {
+        Scene* scene = m_scenes->LoadedAt(s);
+        for (size_t r = 0; r < scene->RootCount(); ++r)
+            if (T* t = scene->Root(r)->GetComponentInChildren<T>(includeInactive))
+                return t;
+    }
+    return nullptr;
+}
+
+template <typename T> std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (size_t s = 0; s < m_scenes->LoadedCount(); ++s) {
+        Scene* scene = m_scenes->LoadedAt(s);
+        for (size_t r = 0; r < scene->RootCount(); ++r) {
+            auto found = scene->Root(r)->GetComponentsInChildren<T>(includeInactive);
+            out.insert(out.end(), found.begin(), found.end());
+        }
+    }
+    return out;
+}
+
+} // namespace engine

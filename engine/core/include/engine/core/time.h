@@ -1,0 +1,51 @@
+// Frame time, the fixed physics step, the time scale and the frame count, plus an injectable wall
+// clock. The engine advances it; tests step frames with an exact frame time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace engine {
+
+class Time {
+public:
+    static constexpr float kFixedStep = 0.02f; // seconds per physics step (50 Hz)
+
+    /// Scaled seconds of the current frame; inside a physics tick, the fixed step.
+    float DeltaTime() const { return m_inPhysics ? kFixedStep : m_deltaTime; }
+    /// Unscaled seconds of the current frame.
+    float UnscaledDeltaTime() const { return m_unscaledDelta; }
+    float FixedDeltaTime() const { return kFixedStep; }
+    /// Scaled seconds since start.
+    double Now() const { return m_time; }
+    /// Unscaled seconds since start.
+    double UnscaledNow() const { return m_unscaledTime; }
+    float TimeScale() const { return m_timeScale; }
+    /// Negative or non-finite scales are ignored.
+    void SetTimeScale(float scale);
+    /// Frames completed since start.
+    int64_t FrameCount() const { return m_frameCount; }
+    /// Physics steps taken since start.
+    int64_t PhysicsStepCount() const { return m_physicsSteps; }
+    bool InPhysicsStep() const { return m_inPhysics; }
+
+    /// Seconds on the wall clock (monotonic); injectable for tests.
+    double WallClock() const { return m_wallClock ? m_wallClock() : DefaultWallClock(); }
+    void SetWallClock(std::function<double()> clock) { m_wallClock = std::move(clock); }
+    static double DefaultWallClock();
+
+private:
+    friend class Engine;
+    float m_deltaTime = 0.0f;
+    float m_unscaledDelta = 0.0f;
+    double m_time = 0.0;
+    double m_unscaledTime = 0.0;
+    float m_timeScale = 1.0f;
+    int64_t m_frameCount = 0;
+    int64_t m_physicsSteps = 0;
+    double m_physicsAccumulator = 0.0;
+    bool m_inPhysics = false;
+    std::function<double()> m_wallClock;
+};
+
+} // namespace engine
