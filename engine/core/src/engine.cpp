@@ -465,6 +465,8 @@ void Engine::Frame(float dt) {
     // 7. render and UI
     for (auto& entry : m_systems)
         entry.system->OnRender(*this);
+    for (auto& entry : m_systems)
+        entry.system->OnPresent(*this);
 
     // 8. end of frame
     m_routines->ResumeEndOfFrameWaits();

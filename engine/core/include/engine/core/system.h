@@ -18,8 +18,10 @@ public:
     virtual void OnFrameUpdate(Engine&, float /*dt*/) {}
     /// After the late ticks (step 6).
     virtual void OnLateUpdate(Engine&, float /*dt*/) {}
-    /// Frame step 7: draw the frame and the UI.
+    /// Frame step 7: draw the frame and the UI (systems in the order they were added).
     virtual void OnRender(Engine&) {}
+    /// End of step 7, after every system rendered: show the frame (swap buffers).
+    virtual void OnPresent(Engine&) {}
     /// Called once when the engine shuts down, before the scenes are destroyed.
     virtual void OnShutdown(Engine&) {}
 };

@@ -1,0 +1,23 @@
+// splashbrawl: parses the command line and launches the game.
+#include "content/register.h"
+#include "game/app/launcher.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Splashbrawl: bump the other fighters off the island."};
+    game::LaunchOptions options;
+    uint64_t seed = 0;
+    cli.add_flag("--headless", options.headless, "Run without a window or audio device");
+    cli.add_option("--frames", options.frames, "Run this many frames, then quit as closing the window does")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--prefs", options.prefsPath, "Preference file (default: the per-user preference folder)");
+    auto* seedOption = cli.add_option("--seed", seed, "Seed of every random draw");
+    CLI11_PARSE(cli, argc, argv);
+    if (seedOption->count() > 0)
+        options.seed = seed;
+    if (!options.headless && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+        options.headless = true; // no display: run the simulation only
+    return game::Launch(options, content::RegisterAll);
+}

@@ -1,0 +1,33 @@
+// Starts the game: builds the engine with the systems the options ask for, registers the
+// content, loads the start-up scene and runs frames until the player quits (or --frames runs out).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace game {
+
+struct LaunchOptions {
+    bool headless = false;          // no window, no audio device
+    int frames = -1;                // quit after this many frames (-1: run until quit)
+    std::string prefsPath;          // "" = the per-user preference folder
+    std::optional<uint64_t> seed;   // seeds every random draw
+    std::string startScene;         // "" = the start-up scene
+};
+
+/// Name of the scene the app loads at start-up.
+inline constexpr const char* kStartupScene = "Boot";
+
+/// Runs the app; returns the process exit code.
+int Launch(const LaunchOptions& options, const std::function<void(engine::Engine&)>& registerContent);
+
+/// Fixed frame time of headless runs, in seconds.
+inline constexpr float kHeadlessFrameTime = 1.0f / 50.0f;
+
+} // namespace game

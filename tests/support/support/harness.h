@@ -1,0 +1,40 @@
+// Headless test harness: an engine with an exact frame time, a fixed wall clock the test moves,
+// and helpers to register and load a scene built by a lambda.
+#pragma once
+
+#include "engine/core/engine.h"
+
+#include <functional>
+#include <string>
+
+namespace test {
+
+class Harness {
+public:
+    explicit Harness(uint64_t seed = 1) {
+        engine.GetRandom().Seed(seed);
+        engine.GetTime().SetWallClock([this] { return wallClock; });
+    }
+
+    /// Runs `count` frames of `dt` seconds (default: one physics step per frame).
+    void Step(int count = 1, float dt = engine::Time::kFixedStep) { engine.Frames(count, dt); }
+    /// Runs frames until `done()` or `maxFrames`; returns whether `done()` became true.
+    bool StepUntil(const std::function<bool()>& done, int maxFrames = 1000, float dt = engine::Time::kFixedStep) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done())
+                return true;
+            engine.Frame(dt);
+        }
+        return done();
+    }
+    /// Registers a scene under `name` and loads it at once (replace mode).
+    engine::Scene* LoadScene(const std::string& name, std::function<void(engine::Engine&, engine::Scene&)> build) {
+        engine.Scenes().Register(name, std::move(build));
+        return engine.Scenes().LoadNow(name);
+    }
+
+    engine::Engine engine;
+    double wallClock = 0.0;
+};
+
+} // namespace test
