@@ -17,6 +17,8 @@ struct Component::Extras {
     std::map<std::string, std::function<void(const std::any&)>, std::less<>> messages;
 };
 
+Component::Component() = default;
+
 Component::~Component() { SlotTable::Get().Release(m_slot); }
 
 Engine& Component::GetEngine() const { return m_object->GetEngine(); }

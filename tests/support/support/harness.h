@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 
 #include <functional>
 #include <string>

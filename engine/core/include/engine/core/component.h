@@ -29,7 +29,7 @@ class Collider;
 
 class Component {
 public:
-    Component() = default;
+    Component();
     virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;

@@ -21,6 +21,7 @@
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
 #include "engine/core/scenes.h"
+#include "engine/core/scheduler.h"
 #include "engine/core/system.h"
 #include "engine/core/templates.h"
 #include "engine/core/time.h"
