@@ -14,11 +14,11 @@ class Engine;
 namespace game {
 
 struct LaunchOptions {
-    bool headless = false;          // no window, no audio device
-    int frames = -1;                // quit after this many frames (-1: run until quit)
-    std::string prefsPath;          // "" = the per-user preference folder
-    std::optional<uint64_t> seed;   // seeds every random draw
-    std::string startScene;         // "" = the start-up scene
+    bool headless = false;        // no window, no audio device
+    int frames = -1;              // quit after this many frames (-1: run until quit)
+    std::string prefsPath;        // "" = the per-user preference folder
+    std::optional<uint64_t> seed; // seeds every random draw
+    std::string startScene;       // "" = the start-up scene
 };
 
 /// Name of the scene the app loads at start-up.

@@ -19,9 +19,13 @@ struct Component::Extras {
 
 Component::Component() = default;
 
-Component::~Component() { SlotTable::Get().Release(m_slot); }
+Component::~Component() {
+    SlotTable::Get().Release(m_slot);
+}
 
-Engine& Component::GetEngine() const { return m_object->GetEngine(); }
+Engine& Component::GetEngine() const {
+    return m_object->GetEngine();
+}
 
 Component::Extras& Component::GetExtras() {
     if (!m_extras)
@@ -42,7 +46,9 @@ void Component::SetEnabled(bool enabled) {
         engine.DeactivateComponent(*this);
 }
 
-bool Component::IsActiveAndEnabled() const { return m_enabled && !m_destroyed && m_object->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return m_enabled && !m_destroyed && m_object->ActiveInHierarchy();
+}
 
 std::string Component::TypeName() const {
     const char* mangled = typeid(*this).name();
@@ -54,7 +60,9 @@ std::string Component::TypeName() const {
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
-std::string Component::Describe() const { return m_object->Name() + " (" + TypeName() + ")"; }
+std::string Component::Describe() const {
+    return m_object->Name() + " (" + TypeName() + ")";
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (m_destroyed || !m_object->ActiveInHierarchy()) {
@@ -78,9 +86,15 @@ void Component::RegisterRoutine(std::string name, std::function<Routine()> facto
     GetExtras().routines[std::move(name)] = std::move(factory);
 }
 
-void Component::StopRoutine(RoutineHandle handle) { GetEngine().Routines().Stop(handle); }
-void Component::StopAllRoutines() { GetEngine().Routines().StopAll(*this); }
-bool Component::IsRunning(RoutineHandle handle) const { return GetEngine().Routines().IsRunning(handle); }
+void Component::StopRoutine(RoutineHandle handle) {
+    GetEngine().Routines().Stop(handle);
+}
+void Component::StopAllRoutines() {
+    GetEngine().Routines().StopAll(*this);
+}
+bool Component::IsRunning(RoutineHandle handle) const {
+    return GetEngine().Routines().IsRunning(handle);
+}
 
 void Component::Invoke(std::string name, double delay, std::function<void()> fn) {
     GetEngine().Routines().Invoke(*this, std::move(name), delay, 0.0, std::move(fn));
@@ -92,11 +106,15 @@ void Component::CancelInvoke(std::string_view name) {
     if (!name.empty())
         GetEngine().Routines().CancelInvoke(*this, name);
 }
-void Component::CancelInvoke() { GetEngine().Routines().CancelInvoke(*this, {}); }
+void Component::CancelInvoke() {
+    GetEngine().Routines().CancelInvoke(*this, {});
+}
 bool Component::IsInvoking(std::string_view name) const {
     return !name.empty() && GetEngine().Routines().IsInvoking(*this, name);
 }
-bool Component::IsInvoking() const { return GetEngine().Routines().IsInvoking(*this, {}); }
+bool Component::IsInvoking() const {
+    return GetEngine().Routines().IsInvoking(*this, {});
+}
 
 void Component::OnMessage(std::string name, std::function<void(const std::any&)> handler) {
     GetExtras().messages[std::move(name)] = std::move(handler);

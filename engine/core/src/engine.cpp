@@ -16,8 +16,12 @@ constexpr int kPhysicsList = 1;
 constexpr int kLateList = 2;
 constexpr uint32_t kListBits[3] = {kTickFrame, kTickPhysics, kTickLate};
 
-Component* ResolveComponent(SlotId id) { return static_cast<Component*>(SlotTable::Get().Resolve(id)); }
-SceneObject* ResolveObject(SlotId id) { return static_cast<SceneObject*>(SlotTable::Get().Resolve(id)); }
+Component* ResolveComponent(SlotId id) {
+    return static_cast<Component*>(SlotTable::Get().Resolve(id));
+}
+SceneObject* ResolveObject(SlotId id) {
+    return static_cast<SceneObject*>(SlotTable::Get().Resolve(id));
+}
 
 template <typename Fn> void VisitSubtree(SceneObject& o, const Fn& fn) {
     fn(o);
@@ -27,7 +31,8 @@ template <typename Fn> void VisitSubtree(SceneObject& o, const Fn& fn) {
 } // namespace
 
 Engine::Engine()
-    : m_routines(std::make_unique<RoutineScheduler>(m_time)), m_scenes(std::make_unique<SceneManager>(*this)) {}
+    : m_routines(std::make_unique<RoutineScheduler>(m_time)),
+      m_scenes(std::make_unique<SceneManager>(*this)) {}
 
 Engine::~Engine() {
     Shutdown();
@@ -146,8 +151,12 @@ void Engine::Destroy(Component& component) {
         m_destroyComponentQueue.push_back(component.Slot());
 }
 
-void Engine::DestroyImmediate(SceneObject& object) { DestroyNow(object); }
-void Engine::DestroyImmediate(Component& component) { DestroyComponentNow(component); }
+void Engine::DestroyImmediate(SceneObject& object) {
+    DestroyNow(object);
+}
+void Engine::DestroyImmediate(Component& component) {
+    DestroyComponentNow(component);
+}
 
 void Engine::RemoveFromTickLists(Component& c) {
     for (int l = 0; l < 3; ++l) {
@@ -160,11 +169,8 @@ void Engine::RemoveFromTickLists(Component& c) {
 }
 
 namespace {
-// Marks a component destroyed and runs its OnDestroy; the caller frees it.
-void RetireComponent(Engine& engine, Component& c, RoutineScheduler& routines) {
-    (void)engine;
-    if (c.IsDestroyed())
-        return;
+// Ends a dying component's routines and delayed calls.
+void RetireComponent(Component& c, RoutineScheduler& routines) {
     routines.StopAll(c);
     routines.CancelInvoke(c, {});
 }
@@ -176,7 +182,7 @@ void Engine::DestroyComponentNow(Component& c) {
     DeactivateComponent(c);
     c.m_destroyed = true;
     c.m_ready = false;
-    RetireComponent(*this, c, *m_routines);
+    RetireComponent(c, *m_routines);
     RemoveFromTickLists(c);
     if (c.m_created)
         c.OnDestroy();
@@ -208,7 +214,7 @@ void Engine::DestroyNow(SceneObject& object) {
                 continue;
             c.m_destroyed = true;
             c.m_ready = false;
-            RetireComponent(*this, c, *m_routines);
+            RetireComponent(c, *m_routines);
             RemoveFromTickLists(c);
             if (c.m_created)
                 c.OnDestroy();
@@ -221,7 +227,7 @@ void Engine::DestroyNow(SceneObject& object) {
 void Engine::RunDeferredDestroys() {
     const double now = m_time.Now();
     for (auto& d : m_delayedDestroys)
-        if (now + 1e-9 >= d.due)
+        if (now + 1e-6 >= d.due)
             if (SceneObject* o = ResolveObject(d.object)) {
                 Destroy(*o);
                 d.object = {};
@@ -299,7 +305,9 @@ void Engine::DeactivateComponent(Component& c) {
     c.OnDisable();
 }
 
-void Engine::RefreshReady(Component& c) { c.m_ready = c.m_started && c.m_enabledNotified && !c.m_destroyed; }
+void Engine::RefreshReady(Component& c) {
+    c.m_ready = c.m_started && c.m_enabledNotified && !c.m_destroyed;
+}
 
 void Engine::OnActivationChanged(SceneObject& root, bool nowActive) {
     std::vector<SlotId> changed;
@@ -414,6 +422,7 @@ void Engine::Frames(int count, float dt) {
 void Engine::Frame(float dt) {
     if (!std::isfinite(dt) || dt < 0.0f)
         dt = 0.0f;
+    ++m_time.m_frameIndex;
     m_time.m_unscaledDelta = dt;
     m_time.m_deltaTime = dt * m_time.m_timeScale;
     m_time.m_time += m_time.m_deltaTime;

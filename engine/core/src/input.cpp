@@ -20,7 +20,9 @@ void Input::KeyDown(KeyCode key) {
         m_pressed.insert(key);
 }
 
-void Input::KeyUp(KeyCode key) { m_held.erase(key); }
+void Input::KeyUp(KeyCode key) {
+    m_held.erase(key);
+}
 
 void Input::PointerDown(Vec2 position) {
     m_pointer.position = position;

@@ -31,7 +31,9 @@ spdlog::logger& Logger() {
 }
 } // namespace
 
-void SetLogLevel(LogLevel level) { g_level = level; }
+void SetLogLevel(LogLevel level) {
+    g_level = level;
+}
 
 void LogAt(LogLevel level, std::string_view message) {
     if (g_capture)
@@ -39,22 +41,44 @@ void LogAt(LogLevel level, std::string_view message) {
     if (level < g_level)
         return;
     switch (level) {
-    case LogLevel::Debug: Logger().debug("{}", message); break;
-    case LogLevel::Info: Logger().info("{}", message); break;
-    case LogLevel::Warning: Logger().warn("{}", message); break;
-    case LogLevel::Error: Logger().error("{}", message); break;
+    case LogLevel::Debug:
+        Logger().debug("{}", message);
+        break;
+    case LogLevel::Info:
+        Logger().info("{}", message);
+        break;
+    case LogLevel::Warning:
+        Logger().warn("{}", message);
+        break;
+    case LogLevel::Error:
+        Logger().error("{}", message);
+        break;
     }
 }
 
-void LogDebug(std::string_view message) { LogAt(LogLevel::Debug, message); }
-void LogInfo(std::string_view message) { LogAt(LogLevel::Info, message); }
-void LogWarning(std::string_view message) { LogAt(LogLevel::Warning, message); }
-void LogError(std::string_view message) { LogAt(LogLevel::Error, message); }
+void LogDebug(std::string_view message) {
+    LogAt(LogLevel::Debug, message);
+}
+void LogInfo(std::string_view message) {
+    LogAt(LogLevel::Info, message);
+}
+void LogWarning(std::string_view message) {
+    LogAt(LogLevel::Warning, message);
+}
+void LogError(std::string_view message) {
+    LogAt(LogLevel::Error, message);
+}
 
-LogCapture::LogCapture() : m_previous(g_capture) { g_capture = this; }
-LogCapture::~LogCapture() { g_capture = m_previous; }
+LogCapture::LogCapture() : m_previous(g_capture) {
+    g_capture = this;
+}
+LogCapture::~LogCapture() {
+    g_capture = m_previous;
+}
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 int LogCapture::Count(std::string_view text) const {
     int n = 0;

@@ -30,7 +30,8 @@ Quat QuatAngleAxis(float degrees, const Vec3& axis) {
 
 Quat QuatFromEuler(const Vec3& degrees) {
     // R = Ry * Rx * Rz: roll is applied first, yaw last.
-    return QuatAngleAxis(degrees.y, kUp) * QuatAngleAxis(degrees.x, kRight) * QuatAngleAxis(degrees.z, kForward);
+    return QuatAngleAxis(degrees.y, kUp) * QuatAngleAxis(degrees.x, kRight) *
+           QuatAngleAxis(degrees.z, kForward);
 }
 
 Vec3 EulerFromQuat(const Quat& q) {
@@ -62,14 +63,18 @@ Quat QuatLookRotation(const Vec3& forward, const Vec3& up) {
     return glm::normalize(glm::quat_cast(m));
 }
 
-float Length(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+float Length(const Vec3& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 
 Vec3 Normalized(const Vec3& v) {
     const float len = Length(v);
     return len > 1e-9f ? v / len : Vec3(0.0f);
 }
 
-bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 bool IsFinite(const Quat& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }

@@ -14,7 +14,9 @@ SceneObject::SceneObject(Engine& engine, std::string name) : m_engine(&engine), 
     m_slot = SlotTable::Get().Acquire(this);
 }
 
-SceneObject::~SceneObject() { SlotTable::Get().Release(m_slot); }
+SceneObject::~SceneObject() {
+    SlotTable::Get().Release(m_slot);
+}
 
 Scene* SceneObject::GetScene() const {
     const SceneObject* o = this;
@@ -64,7 +66,9 @@ void SceneObject::RefreshActiveInHierarchy(bool parentActive) {
 
 // --- transform ------------------------------------------------------------------------------------
 
-void SceneObject::MarkTransformChanged() { ++m_transformVersion; }
+void SceneObject::MarkTransformChanged() {
+    ++m_transformVersion;
+}
 
 uint64_t SceneObject::TransformVersion() const {
     uint64_t v = 0;
@@ -106,13 +110,21 @@ Mat4 SceneObject::LocalToWorld() const {
     return m_parent ? m_parent->LocalToWorld() * local : local;
 }
 
-Quat SceneObject::Rotation() const { return m_parent ? m_parent->Rotation() * m_localRotation : m_localRotation; }
+Quat SceneObject::Rotation() const {
+    return m_parent ? m_parent->Rotation() * m_localRotation : m_localRotation;
+}
 
-Vec3 SceneObject::Position() const { return m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition; }
+Vec3 SceneObject::Position() const {
+    return m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
+}
 
-Vec3 SceneObject::LossyScale() const { return m_parent ? m_parent->LossyScale() * m_localScale : m_localScale; }
+Vec3 SceneObject::LossyScale() const {
+    return m_parent ? m_parent->LossyScale() * m_localScale : m_localScale;
+}
 
-Vec3 SceneObject::TransformPoint(const Vec3& local) const { return Vec3(LocalToWorld() * Vec4(local, 1.0f)); }
+Vec3 SceneObject::TransformPoint(const Vec3& local) const {
+    return Vec3(LocalToWorld() * Vec4(local, 1.0f));
+}
 
 Vec3 SceneObject::InverseTransformPoint(const Vec3& world) const {
     return Vec3(glm::inverse(LocalToWorld()) * Vec4(world, 1.0f));

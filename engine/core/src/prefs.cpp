@@ -94,18 +94,26 @@ std::string Prefs::GetString(std::string_view key, std::string_view fallback) co
     return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string(fallback);
 }
 
-void Prefs::SetInt(std::string_view key, int value) { m_values.insert_or_assign(std::string(key), value); }
-void Prefs::SetFloat(std::string_view key, float value) { m_values.insert_or_assign(std::string(key), value); }
+void Prefs::SetInt(std::string_view key, int value) {
+    m_values.insert_or_assign(std::string(key), value);
+}
+void Prefs::SetFloat(std::string_view key, float value) {
+    m_values.insert_or_assign(std::string(key), value);
+}
 void Prefs::SetString(std::string_view key, std::string_view value) {
     m_values.insert_or_assign(std::string(key), std::string(value));
 }
-bool Prefs::HasKey(std::string_view key) const { return Find(key) != nullptr; }
+bool Prefs::HasKey(std::string_view key) const {
+    return Find(key) != nullptr;
+}
 void Prefs::DeleteKey(std::string_view key) {
     auto it = m_values.find(key);
     if (it != m_values.end())
         m_values.erase(it);
 }
-void Prefs::DeleteAll() { m_values.clear(); }
+void Prefs::DeleteAll() {
+    m_values.clear();
+}
 
 bool Prefs::Save() {
     if (m_path.empty())

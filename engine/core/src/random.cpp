@@ -10,7 +10,9 @@ uint64_t SplitMix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 } // namespace
 
 void Random::Seed(uint64_t seed) {
@@ -42,7 +44,9 @@ int Random::Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(minInclusive + static_cast<int64_t>(r % span));
 }
 
-float Random::Value() { return static_cast<float>(Next() >> 40) * (1.0f / 16777216.0f); }
+float Random::Value() {
+    return static_cast<float>(Next() >> 40) * (1.0f / 16777216.0f);
+}
 
 float Random::Range(float minInclusive, float maxInclusive) {
     const float unit = static_cast<float>(Next() >> 40) * (1.0f / 16777215.0f); // [0, 1]

@@ -11,7 +11,9 @@ namespace engine {
 
 // --- coroutine plumbing ---------------------------------------------------------------------------
 
-Routine::FinalAwaiter Routine::promise_type::final_suspend() noexcept { return {}; }
+Routine::FinalAwaiter Routine::promise_type::final_suspend() noexcept {
+    return {};
+}
 
 void Routine::promise_type::unhandled_exception() {
     try {
@@ -154,11 +156,11 @@ void RoutineScheduler::Park(RoutineState& s, const WaitAwaiter& wait) {
         m_physicsWaits.push_back(h);
         break;
     case WaitKind::EndOfFrame:
-        s.stamp = m_time.FrameCount();
+        s.stamp = m_time.FrameIndex();
         m_endWaits.push_back(h);
         break;
     default:
-        s.stamp = m_time.FrameCount();
+        s.stamp = m_time.FrameIndex();
         s.wakeTime = m_time.Now() + wait.seconds;
         m_frameWaits.push_back(h);
         break;
@@ -166,16 +168,21 @@ void RoutineScheduler::Park(RoutineState& s, const WaitAwaiter& wait) {
 }
 
 bool RoutineScheduler::FrameReady(const RoutineState& s) const {
-    if (m_time.FrameCount() <= s.stamp)
+    if (m_time.FrameIndex() <= s.stamp) // parked during this frame: not before the next
         return false;
     switch (s.wait) {
-    case WaitKind::Seconds: return m_time.Now() + 1e-9 >= s.wakeTime;
-    case WaitKind::Routine: return !IsRunning(s.target);
-    default: return true;
+    case WaitKind::Seconds:
+        return m_time.Now() + 1e-6 >= s.wakeTime;
+    case WaitKind::Routine:
+        return !IsRunning(s.target);
+    default:
+        return true;
     }
 }
 
-bool RoutineScheduler::PhysicsReady(const RoutineState& s) const { return m_time.PhysicsStepCount() > s.stamp; }
+bool RoutineScheduler::PhysicsReady(const RoutineState& s) const {
+    return m_time.PhysicsStepCount() > s.stamp;
+}
 
 void RoutineScheduler::ResumeList(std::vector<RoutineHandle>& list,
                                   bool (RoutineScheduler::*ready)(const RoutineState&) const) {
@@ -196,15 +203,22 @@ void RoutineScheduler::ResumeList(std::vector<RoutineHandle>& list,
     list.swap(kept);
 }
 
-void RoutineScheduler::ResumeFrameWaits() { ResumeList(m_frameWaits, &RoutineScheduler::FrameReady); }
-void RoutineScheduler::ResumePhysicsWaits() { ResumeList(m_physicsWaits, &RoutineScheduler::PhysicsReady); }
-void RoutineScheduler::ResumeEndOfFrameWaits() { ResumeList(m_endWaits, &RoutineScheduler::AlwaysReady); }
+void RoutineScheduler::ResumeFrameWaits() {
+    ResumeList(m_frameWaits, &RoutineScheduler::FrameReady);
+}
+void RoutineScheduler::ResumePhysicsWaits() {
+    ResumeList(m_physicsWaits, &RoutineScheduler::PhysicsReady);
+}
+void RoutineScheduler::ResumeEndOfFrameWaits() {
+    ResumeList(m_endWaits, &RoutineScheduler::AlwaysReady);
+}
 
 // --- named delayed calls --------------------------------------------------------------------------
 
 void RoutineScheduler::Invoke(Component& owner, std::string name, double delay, double period,
                               std::function<void()> fn) {
-    m_calls.push_back({owner.Slot(), std::move(name), m_time.Now() + std::max(0.0, delay), period, std::move(fn)});
+    m_calls.push_back(
+        {owner.Slot(), std::move(name), m_time.Now() + std::max(0.0, delay), period, std::move(fn)});
 }
 
 void RoutineScheduler::CancelInvoke(const Component& owner, std::string_view name) {
@@ -225,7 +239,7 @@ void RoutineScheduler::RunDueCalls() {
     const size_t count = m_calls.size();
     for (size_t i = 0; i < count; ++i) {
         Call& call = m_calls[i];
-        if (call.cancelled || m_time.Now() + 1e-9 < call.due)
+        if (call.cancelled || m_time.Now() + 1e-6 < call.due)
             continue;
         if (!SlotTable::Get().Resolve(call.owner)) {
             call.cancelled = true;

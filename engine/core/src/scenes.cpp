@@ -55,7 +55,9 @@ const SceneManager::Entry* SceneManager::FindEntry(std::string_view name) const 
     return nullptr;
 }
 
-bool SceneManager::IsRegistered(std::string_view name) const { return FindEntry(name) != nullptr; }
+bool SceneManager::IsRegistered(std::string_view name) const {
+    return FindEntry(name) != nullptr;
+}
 
 int SceneManager::BuildIndexOf(std::string_view name) const {
     for (size_t i = 0; i < m_registry.size(); ++i)
@@ -126,7 +128,8 @@ void SceneManager::UnloadScene(Scene& scene) {
         m_engine.DestroyNow(root);
     }
     scene.m_loaded = false;
-    auto it = std::find_if(m_loaded.begin(), m_loaded.end(), [&](const auto& p) { return p.get() == &scene; });
+    auto it =
+        std::find_if(m_loaded.begin(), m_loaded.end(), [&](const auto& p) { return p.get() == &scene; });
     std::unique_ptr<Scene> owned = std::move(*it);
     m_loaded.erase(it);
     if (m_active == &scene) {

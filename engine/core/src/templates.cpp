@@ -5,9 +5,13 @@
 
 namespace engine {
 
-void Templates::Register(std::string path, Builder builder) { m_builders[std::move(path)] = std::move(builder); }
+void Templates::Register(std::string path, Builder builder) {
+    m_builders[std::move(path)] = std::move(builder);
+}
 
-bool Templates::Has(std::string_view path) const { return Find(path) != nullptr; }
+bool Templates::Has(std::string_view path) const {
+    return Find(path) != nullptr;
+}
 
 const Templates::Builder* Templates::Find(std::string_view path) const {
     auto it = m_builders.find(std::string(path));

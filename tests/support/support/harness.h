@@ -20,7 +20,8 @@ public:
     /// Runs `count` frames of `dt` seconds (default: one physics step per frame).
     void Step(int count = 1, float dt = engine::Time::kFixedStep) { engine.Frames(count, dt); }
     /// Runs frames until `done()` or `maxFrames`; returns whether `done()` became true.
-    bool StepUntil(const std::function<bool()>& done, int maxFrames = 1000, float dt = engine::Time::kFixedStep) {
+    bool StepUntil(const std::function<bool()>& done, int maxFrames = 1000,
+                   float dt = engine::Time::kFixedStep) {
         for (int i = 0; i < maxFrames; ++i) {
             if (done())
                 return true;
@@ -29,7 +30,8 @@ public:
         return done();
     }
     /// Registers a scene under `name` and loads it at once (replace mode).
-    engine::Scene* LoadScene(const std::string& name, std::function<void(engine::Engine&, engine::Scene&)> build) {
+    engine::Scene* LoadScene(const std::string& name,
+                             std::function<void(engine::Engine&, engine::Scene&)> build) {
         engine.Scenes().Register(name, std::move(build));
         return engine.Scenes().LoadNow(name);
     }

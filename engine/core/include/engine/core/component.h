@@ -103,16 +103,16 @@ private:
 
     SceneObject* m_object = nullptr;
     SlotId m_slot{};
-    uint32_t m_tickMask = 0;      // which tick hooks the concrete type overrides
+    uint32_t m_tickMask = 0; // which tick hooks the concrete type overrides
     int32_t m_tickIndex[3] = {-1, -1, -1};
     bool m_enabled = true;
-    bool m_created = false;       // OnCreate ran
-    bool m_started = false;       // OnFirstTick ran
+    bool m_created = false;         // OnCreate ran
+    bool m_started = false;         // OnFirstTick ran
     bool m_enabledNotified = false; // OnEnable ran without a matching OnDisable
     bool m_destroyed = false;
-    bool m_ready = false;         // started and active-and-enabled: takes ticks
+    bool m_ready = false; // started and active-and-enabled: takes ticks
     bool m_startQueued = false;
-    uint32_t m_routineCount = 0;  // routines this component owns right now
+    uint32_t m_routineCount = 0; // routines this component owns right now
     std::unique_ptr<Extras> m_extras;
 };
 

@@ -157,19 +157,19 @@ private:
     };
     std::vector<SystemEntry> m_systems;
 
-    std::vector<Component*> m_tickLists[3];   // frame, physics, late; null entries are removed later
+    std::vector<Component*> m_tickLists[3]; // frame, physics, late; null entries are removed later
     bool m_tickListDirty[3] = {false, false, false};
-    std::vector<SlotId> m_startQueue;          // components waiting for their first tick
-    std::vector<SlotId> m_createQueue;         // components whose creation hook waits for construction
+    std::vector<SlotId> m_startQueue;  // components waiting for their first tick
+    std::vector<SlotId> m_createQueue; // components whose creation hook waits for construction
     struct DelayedDestroy {
         SlotId object;
         double due;
     };
-    std::vector<SlotId> m_destroyQueue;        // objects to destroy this frame
+    std::vector<SlotId> m_destroyQueue; // objects to destroy this frame
     std::vector<SlotId> m_destroyComponentQueue;
     std::vector<DelayedDestroy> m_delayedDestroys;
     int m_constructionDepth = 0;
-    Scene* m_buildScene = nullptr;             // scene being built, receives new root objects
+    Scene* m_buildScene = nullptr; // scene being built, receives new root objects
     int64_t m_nextInstanceId = 1;
     bool m_quitRequested = false;
     bool m_shutdown = false;

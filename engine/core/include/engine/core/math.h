@@ -23,7 +23,9 @@ inline constexpr Vec3 kUp{0.0f, 1.0f, 0.0f};
 inline constexpr Vec3 kRight{1.0f, 0.0f, 0.0f};
 
 /// The identity rotation.
-inline Quat IdentityQuat() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
+inline Quat IdentityQuat() {
+    return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
 
 /// Rotation from Euler angles in degrees (Z first, then X, then Y).
 Quat QuatFromEuler(const Vec3& degrees);

@@ -109,7 +109,9 @@ public:
     /// First T on this object or an ancestor.
     template <typename T> T* GetComponentInParent() const;
     size_t ComponentCount() const { return m_components.size(); }
-    Component* ComponentAt(size_t i) const { return i < m_components.size() ? m_components[i].get() : nullptr; }
+    Component* ComponentAt(size_t i) const {
+        return i < m_components.size() ? m_components[i].get() : nullptr;
+    }
 
     /// Calls the handler registered for `name` on every component of this object; logs an error
     /// when no component has one.
@@ -122,7 +124,8 @@ private:
     Component& AttachComponent(std::unique_ptr<Component> component, uint32_t tickMask);
     void MarkTransformChanged();
     void RefreshActiveInHierarchy(bool parentActive);
-    template <typename T> void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+    template <typename T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
     Engine* m_engine;
     Scene* m_scene = nullptr; // set on roots only
@@ -235,8 +238,7 @@ public:
     }
     Ref(T& target) : m_id(target.Slot()) {}
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const {
         void* p = SlotTable::Get().Resolve(m_id);

@@ -103,6 +103,8 @@ struct NextPhysicsStep : WaitAwaiter {
 struct EndOfFrame : WaitAwaiter {
     EndOfFrame() : WaitAwaiter{WaitKind::EndOfFrame} {}
 };
-inline WaitAwaiter operator co_await(RoutineHandle handle) { return WaitAwaiter{WaitKind::Routine, 0.0, handle}; }
+inline WaitAwaiter operator co_await(RoutineHandle handle) {
+    return WaitAwaiter{WaitKind::Routine, 0.0, handle};
+}
 
 } // namespace engine

@@ -47,7 +47,7 @@ public:
     size_t RunningCount() const { return m_running; }
 
     /// Resumes routines whose wait of this kind is over.
-    void ResumeFrameWaits();   // Frame, Seconds and Routine waits
+    void ResumeFrameWaits(); // Frame, Seconds and Routine waits
     void ResumePhysicsWaits();
     void ResumeEndOfFrameWaits();
 
@@ -64,7 +64,8 @@ private:
     RoutineState* Resolve(RoutineHandle h) const;
     void Resume(RoutineState& state);
     void Free(RoutineState& state);
-    void ResumeList(std::vector<RoutineHandle>& list, bool (RoutineScheduler::*ready)(const RoutineState&) const);
+    void ResumeList(std::vector<RoutineHandle>& list,
+                    bool (RoutineScheduler::*ready)(const RoutineState&) const);
     bool FrameReady(const RoutineState& s) const;
     bool PhysicsReady(const RoutineState& s) const;
     bool AlwaysReady(const RoutineState&) const { return true; }

@@ -25,6 +25,8 @@ public:
     void SetTimeScale(float scale);
     /// Frames completed since start.
     int64_t FrameCount() const { return m_frameCount; }
+    /// Number of the frame running now (1 for the first frame); between frames, the last one's.
+    int64_t FrameIndex() const { return m_frameIndex; }
     /// Physics steps taken since start.
     int64_t PhysicsStepCount() const { return m_physicsSteps; }
     bool InPhysicsStep() const { return m_inPhysics; }
@@ -42,6 +44,7 @@ private:
     double m_unscaledTime = 0.0;
     float m_timeScale = 1.0f;
     int64_t m_frameCount = 0;
+    int64_t m_frameIndex = 0;
     int64_t m_physicsSteps = 0;
     double m_physicsAccumulator = 0.0;
     bool m_inPhysics = false;
