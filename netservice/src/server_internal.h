@@ -1,0 +1,178 @@
+// Internal state of the relay server: sessions (one per connection), rooms with their members,
+// views, objects and buffered state, and the server object that ties them to ENet.
+#pragma once
+
+#include "netservice/protocol.h"
+#include "netservice/server.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetPacket ENetPacket;
+
+namespace netservice::detail {
+
+struct Room;
+
+// A token bucket: `rate` tokens per second, holding at most `burst`.
+struct Bucket {
+    double tokens = 0;
+    std::uint64_t lastMs = 0;
+    bool Take(std::uint64_t nowMs, double rate, double burst);
+};
+
+struct Session {
+    std::uint32_t id = 0;
+    ENetPeer* peer = nullptr;
+    std::uint32_t addressHost = 0;
+    std::uint64_t connectedMs = 0;
+    bool helloDone = false;
+    bool closing = false; // kicked: further messages are ignored
+    std::string version;
+    std::string userId;
+    Room* room = nullptr;
+    PlayerId player = kNoPlayer;
+    Bucket rate;
+    int violations = 0;
+    std::uint64_t violationWindowMs = 0;
+    int roomsCreated = 0;
+};
+
+struct Member {
+    PlayerId id = kNoPlayer;
+    Session* session = nullptr; // null while dropped (inactive)
+    std::string userId;
+    std::uint64_t inactiveUntilMs = 0;
+    int buffered = 0; // buffered items this player sent that the room still keeps
+    bool Active() const { return session != nullptr; }
+};
+
+struct ViewRec {
+    PlayerId owner = kRoomOwner;
+    OwnershipOption option = OwnershipOption::Fixed;
+    ViewId object = kNoView; // key of the object the view belongs to
+};
+
+// A creation or a buffered call, kept in arrival order for later joiners.
+struct BufferedItem {
+    bool creation = false;
+    ViewId object = kNoView;
+    PlayerId sender = kNoPlayer;
+    std::vector<std::uint8_t> bytes; // the encoded call (creations are encoded on replay)
+};
+
+struct Room {
+    std::string key; // version + '\n' + name
+    std::string name;
+    std::string version;
+    RoomOptions options; // capacity resolved
+    std::uint32_t creatorSession = 0;
+    std::vector<Member> members;
+    PlayerId nextPlayer = 1;
+    PlayerId master = kNoPlayer;
+    std::string level;
+    std::unordered_map<ViewId, ViewRec> views;
+    std::unordered_map<ViewId, ObjectInfo> objects; // by the object's first view id
+    std::vector<BufferedItem> buffered;
+    std::vector<std::pair<std::string, std::string>> properties;
+    std::uint64_t emptySinceMs = 0; // when the last active member left; 0 while someone is active
+
+    Member* FindMember(PlayerId id);
+    int ActiveCount() const;
+};
+
+class Server {
+public:
+    explicit Server(const ServerSettings& s);
+    ~Server();
+
+    bool Start();
+    std::uint16_t Port() const { return port_; }
+    void Poll(int timeoutMs);
+    void Shutdown();
+    ServerStats Snapshot() const;
+
+private:
+    using Reject = ServerStats::Reject;
+
+    // connections (server.cpp)
+    void OnConnect(ENetPeer* peer, std::uint32_t data);
+    void OnDisconnect(ENetPeer* peer, std::uint32_t data);
+    void OnReceive(ENetPeer* peer, std::uint8_t channel, ENetPacket* packet);
+    void Kick(Session& s, DisconnectCause cause);
+    void Refuse(Session& s, Reject why);
+    void Timers();
+    std::uint64_t NowMs() const;
+    double NowSeconds() const;
+
+    // sending (server.cpp)
+    ENetPacket* MakePacket(const Message& m, bool reliable);
+    void SendPacket(Session& s, std::uint8_t channel, ENetPacket* p);
+    void Send(Session& s, const Message& m);
+    void Broadcast(Room& r, const Message& m, const Session* except);
+    void ForwardStream(Room& r, const Session& from, ENetPacket* packet);
+
+    // messages (rooms.cpp)
+    void Handle(Session& s, const Message& m, ENetPacket* packet);
+    void OnHello(Session& s, const msg::Hello& m);
+    void OnJoinRandom(Session& s);
+    void OnCreateRoom(Session& s, const msg::CreateRoom& m);
+    void OnJoinRoom(Session& s, const msg::JoinRoom& m);
+    void OnLeaveRoom(Session& s);
+    void OnLoadLevel(Session& s, const msg::LoadLevel& m);
+    void OnInstantiate(Session& s, const msg::Instantiate& m);
+    void OnDestroy(Session& s, const msg::Destroy& m);
+    void OnRpc(Session& s, const msg::Rpc& m);
+    void OnStream(Session& s, const msg::Stream& m, ENetPacket* packet);
+    void OnRequestOwnership(Session& s, const msg::RequestOwnership& m);
+    void OnTransferOwnership(Session& s, const msg::TransferOwnership& m);
+    void OnSetProperty(Session& s, const msg::SetProperty& m);
+    void OnPing(Session& s, const msg::Ping& m);
+
+    // rooms (rooms.cpp)
+    void JoinFailed(Session& s, JoinKind kind, JoinError e);
+    void AddMember(Room& r, Session& s);
+    // Removes s from its room: for good, or (dropped) keeping its place for the player TTL.
+    void LeaveRoom(Session& s, bool dropped);
+    void RemoveMember(Room& r, PlayerId id);
+    void PickMaster(Room& r);
+    void DestroyObject(Room& r, ViewId key, const Session* except);
+    void EraseBuffered(Room& r, ViewId object);
+    void CheckRooms(std::uint64_t nowMs);
+    void DeleteRoom(Room& r);
+    bool Controls(const Room& r, PlayerId p, const ViewRec& v) const;
+    // The sender's member entry, or null (refused as not in a room).
+    Member* SenderMember(Session& s);
+    bool MayBuffer(Session& s, Room& r, Member& m);
+
+    ServerSettings cfg_;
+    WireLimits limits_;
+    Decoder decoder_;
+    std::vector<ENetHost*> hosts_;
+    std::uint16_t port_ = 0;
+    std::uint64_t startNs_ = 0;
+    std::uint32_t nextSession_ = 1;
+    std::uint64_t nextUser_ = 1;
+    std::uint64_t nextRoomName_ = 1;
+    std::uint64_t lastTimersMs_ = 0;
+    std::unordered_map<std::uint32_t, std::unique_ptr<Session>> sessions_;
+    std::unordered_map<std::uint32_t, int> perAddress_;
+    std::unordered_map<std::uint32_t, Bucket> connectBuckets_;
+    Bucket connectBucket_;
+    std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
+    std::mt19937 rng_;
+    std::vector<std::uint8_t> buf_;
+    Message scratch_;
+    ServerStats stats_;
+    mutable std::mutex snapshotMutex_;
+    ServerStats snapshot_;
+};
+
+} // namespace netservice::detail
