@@ -357,13 +357,13 @@ void Engine::RunFirstTicks() {
     }
 }
 
-template <void (Component::*Hook)()> void Engine::RunTicks(int list) {
+template <typename Call> void Engine::RunTicks(int list, Call call) {
     auto& v = m_tickLists[list];
     const size_t count = v.size(); // components added during the loop tick next time
     for (size_t i = 0; i < count; ++i) {
         Component* c = v[i];
         if (c && c->m_ready)
-            (c->*Hook)();
+            call(c);
     }
     if (m_tickListDirty[list])
         CompactTickList(list);
@@ -447,7 +447,7 @@ void Engine::Frame(float dt) {
         m_time.m_physicsAccumulator -= Time::kFixedStep;
         ++steps;
         m_time.m_inPhysics = true;
-        RunTicks<&Component::OnPhysicsTick>(kPhysicsList);
+        RunTicks(kPhysicsList, [](Component* c) { c->OnPhysicsTick(); });
         for (auto& entry : m_systems)
             entry.system->OnPhysicsStep(*this, Time::kFixedStep);
         m_time.m_inPhysics = false;
@@ -458,7 +458,7 @@ void Engine::Frame(float dt) {
         m_time.m_physicsAccumulator = std::min(m_time.m_physicsAccumulator, double(Time::kFixedStep));
 
     // 4. frame ticks
-    RunTicks<&Component::OnFrameTick>(kFrameList);
+    RunTicks(kFrameList, [](Component* c) { c->OnFrameTick(); });
     for (auto& entry : m_systems)
         entry.system->OnFrameUpdate(*this, m_time.m_deltaTime);
 
@@ -467,7 +467,7 @@ void Engine::Frame(float dt) {
     m_routines->RunDueCalls();
 
     // 6. late ticks
-    RunTicks<&Component::OnLateTick>(kLateList);
+    RunTicks(kLateList, [](Component* c) { c->OnLateTick(); });
     for (auto& entry : m_systems)
         entry.system->OnLateUpdate(*this, m_time.m_deltaTime);
 

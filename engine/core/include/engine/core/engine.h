@@ -135,7 +135,7 @@ private:
     void EndConstruction();
     void RunDeferredDestroys();
     void RunFirstTicks();
-    template <void (Component::*Hook)()> void RunTicks(int list);
+    template <typename Call> void RunTicks(int list, Call call);
     void ForEachCreatedComponent(const std::function<void(Component&)>& visit);
     SceneObject* InstantiateInternal(std::string_view path, SceneObject* parent, const Vec3* position,
                                      const Quat* rotation);
