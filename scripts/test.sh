@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test with CTest (the README's test command runs this).
+# Sets up, builds everything and runs every test with CTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"
