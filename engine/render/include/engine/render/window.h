@@ -1,0 +1,85 @@
+// The desktop window: an SDL2 window with an OpenGL 3.3 core context (resizable, high-DPI, F11
+// toggles fullscreen). As an engine system it pumps SDL events into Input in OnInput (keys, mouse
+// and first touch as the pointer, window close -> Engine::Quit, app background/foreground ->
+// Engine::NotifyAppPause) and swaps the back buffer in OnPresent, after every system rendered.
+//
+// Other systems (the UI) see every SDL event first through listeners: a listener that returns true
+// consumes the event, so it does not reach Input (for example ImGui wanting the mouse).
+#pragma once
+
+#include "engine/core/math.h"
+#include "engine/core/system.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace engine::render {
+
+struct WindowOptions {
+    std::string title = "Splashbrawl";
+    int width = 1280; // window size in screen coordinates (not pixels on high-DPI screens)
+    int height = 720;
+    bool fullscreen = false;
+    bool hidden = false; // create the window without showing it (off-screen screenshots)
+    bool vsync = true;
+};
+
+class WindowSystem : public EngineSystem {
+public:
+    using EventListener = std::function<bool(const SDL_Event&)>;
+    using ListenerId = int;
+
+    explicit WindowSystem(WindowOptions options = {});
+    ~WindowSystem() override;
+    WindowSystem(const WindowSystem&) = delete;
+    WindowSystem& operator=(const WindowSystem&) = delete;
+
+    /// Opens the window and its GL context. False (with a log line) when there is no display or
+    /// no OpenGL 3.3 core context: the caller then falls back to the null renderer.
+    bool Open();
+    bool IsOpen() const { return m_window != nullptr; }
+
+    /// Listeners see events in the order they were added; returning true consumes the event.
+    ListenerId AddEventListener(EventListener listener);
+    void RemoveEventListener(ListenerId id);
+
+    SDL_Window* Window() const { return m_window; }
+    /// The SDL_GLContext (a void* in SDL2).
+    void* GLContext() const { return m_context; }
+    /// Size of the back buffer in pixels (larger than the window size on high-DPI screens).
+    glm::ivec2 DrawableSize() const;
+    /// Size of the window in screen coordinates.
+    glm::ivec2 WindowSize() const;
+    /// Pixels per screen coordinate times the display's DPI relative to 96 (1 on a plain screen).
+    float DpiScale() const;
+
+    void SetFullscreen(bool fullscreen);
+    bool Fullscreen() const { return m_fullscreen; }
+
+    void OnInput(Engine& engine) override;
+    void OnPresent(Engine& engine) override;
+    void OnShutdown(Engine& engine) override;
+
+    /// Handles one event as OnInput does (listeners, then Input); public so tests can feed events.
+    void HandleEvent(Engine& engine, const SDL_Event& event);
+
+private:
+    void Close();
+
+    WindowOptions m_options;
+    SDL_Window* m_window = nullptr;
+    void* m_context = nullptr;
+    bool m_fullscreen = false;
+    struct Listener {
+        ListenerId id;
+        EventListener callback;
+    };
+    std::vector<Listener> m_listeners;
+    ListenerId m_nextListener = 1;
+};
+
+} // namespace engine::render
