@@ -36,11 +36,21 @@ void Writer::Array(std::uint32_t n) {
 void Writer::Int(std::int64_t v) {
     Pack(*this, [&](Packer& pk) { pk.pack_int64(v); });
 }
+// The packer writes whole-numbered floats as integers, which would lose the value's type (and
+// the sign of -0.0), so floats are written by hand: 0xca / 0xcb and the big-endian bits.
 void Writer::F32(float v) {
-    Pack(*this, [&](Packer& pk) { pk.pack_float(v); });
+    std::uint32_t u;
+    std::memcpy(&u, &v, 4);
+    out_.push_back(0xca);
+    for (int i = 3; i >= 0; --i)
+        out_.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
 }
 void Writer::F64(double v) {
-    Pack(*this, [&](Packer& pk) { pk.pack_double(v); });
+    std::uint64_t u;
+    std::memcpy(&u, &v, 8);
+    out_.push_back(0xcb);
+    for (int i = 7; i >= 0; --i)
+        out_.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
 }
 void Writer::Bool(bool v) {
     Pack(*this, [&](Packer& pk) { v ? pk.pack_true() : pk.pack_false(); });

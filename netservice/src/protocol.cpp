@@ -566,8 +566,9 @@ Decoder::Decoder(WireLimits limits) : limits_(limits), impl_(std::make_unique<Im
     std::size_t lists = std::max({limits.maxValues, limits.maxArrayItems, limits.maxPlayers,
                                   limits.maxViewsPerObject, std::size_t{16}});
     std::size_t str = std::max(limits.maxNameBytes, limits.maxStringBytes);
-    // Depth: message fields -> list -> array value or player entry.
-    impl_->limit = msgpack::unpack_limit(lists, 0, str, limits.maxPayloadBytes, 16, 3);
+    // Depth: message fields -> list -> array value or player entry, one more so that a nested
+    // array is refused as malformed by our own checks. Extensions are our 12- and 16-byte vectors.
+    impl_->limit = msgpack::unpack_limit(lists, 16, str, limits.maxPayloadBytes, 32, 4);
 }
 
 Decoder::~Decoder() = default;

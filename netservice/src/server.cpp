@@ -95,7 +95,9 @@ bool Server::Start() {
     // the longest message a client may send; incoming messages are checked against the setting.
     lim.maxPacketBytes = static_cast<std::size_t>(std::max(256, cfg_.maxMessageBytes) + 1024);
     lim.maxWaitingDataBytes = static_cast<std::size_t>(std::max(1024, cfg_.maxWaitingDataBytes));
-    lim.maxPeersPerAddress = static_cast<std::size_t>(std::max(1, cfg_.maxPeersPerAddress));
+    // ENet's own per-address cap sits one above ours, so the first connection over our cap still
+    // reaches OnConnect and is refused with a cause the client can show.
+    lim.maxPeersPerAddress = static_cast<std::size_t>(std::max(1, cfg_.maxPeersPerAddress) + 1);
     std::size_t peers = std::min<std::size_t>(kPeersPerHost, static_cast<std::size_t>(maxClients) + 64);
     hosts_ = OpenListenHosts(cfg_.bindAddress, cfg_.port, static_cast<std::size_t>(count), peers, lim, port_);
     if (hosts_.empty()) {

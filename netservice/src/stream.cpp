@@ -19,7 +19,7 @@ bool StreamReader::Next(Value& out) {
     std::size_t off = offset_;
     try {
         bool referenced = false;
-        msgpack::unpack_limit limit(kLimits.maxArrayItems, 0, kLimits.maxStringBytes, 0, 16, 2);
+        msgpack::unpack_limit limit(kLimits.maxArrayItems, 16, kLimits.maxStringBytes, 0, 32, 2);
         msgpack::object o = msgpack::unpack(zone, reinterpret_cast<const char*>(bytes_.data()), bytes_.size(),
                                             off, referenced, nullptr, nullptr, limit);
         if (detail::ReadValue(o, kLimits, true, out) != DecodeStatus::Ok) {

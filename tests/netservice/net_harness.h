@@ -1,0 +1,176 @@
+// Test harness for the networking service: a relay server on a free loopback port, clients that
+// record every callback, a raw ENet peer that speaks the wire protocol by hand (to send what a
+// well-behaved client never would), and a pump that services them all until a condition holds.
+#pragma once
+
+#include "netservice/client.h"
+#include "netservice/protocol.h"
+#include "netservice/server.h"
+
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct _ENetHost ENetHost;
+typedef struct _ENetPeer ENetPeer;
+
+namespace nettest {
+
+using namespace netservice;
+
+struct RpcRecord {
+    ViewId view;
+    std::string name;
+    Values args;
+    PlayerId sender;
+};
+
+struct StreamRecord {
+    ViewId view;
+    double sendTime;
+    Values values;
+};
+
+// Records every callback; `order` keeps a short line per room event in arrival order.
+struct Recorder : Listener {
+    int connected = 0;
+    std::vector<DisconnectCause> connectFailed, disconnected;
+    int joined = 0, leftRoom = 0;
+    std::vector<std::pair<JoinKind, JoinError>> joinFailed;
+    std::vector<Player> entered, left, inactive;
+    std::vector<PlayerId> masters;
+    std::vector<std::string> levels;
+    std::vector<ObjectInfo> created, destroyed;
+    std::vector<RpcRecord> rpcs;
+    std::vector<StreamRecord> streams;
+    std::vector<std::pair<ViewId, PlayerId>> ownershipRequests;
+    struct Transfer {
+        ViewId view;
+        PlayerId newOwner, oldOwner;
+    };
+    std::vector<Transfer> transfers;
+    std::vector<std::pair<std::string, std::string>> properties;
+    std::vector<std::string> order;
+
+    void OnConnected() override { ++connected; }
+    void OnConnectFailed(DisconnectCause c) override { connectFailed.push_back(c); }
+    void OnDisconnected(DisconnectCause c) override { disconnected.push_back(c); }
+    void OnJoinedRoom() override { ++joined, order.push_back("joined"); }
+    void OnJoinFailed(JoinKind k, JoinError e) override { joinFailed.emplace_back(k, e); }
+    void OnLeftRoom() override { ++leftRoom; }
+    void OnPlayerEntered(const Player& p) override { entered.push_back(p); }
+    void OnPlayerLeft(const Player& p) override { left.push_back(p); }
+    void OnPlayerInactive(const Player& p) override { inactive.push_back(p); }
+    void OnMasterClientSwitched(PlayerId p) override { masters.push_back(p); }
+    void OnLevelLoadRequested(const std::string& l) override {
+        levels.push_back(l), order.push_back("level " + l);
+    }
+    void OnObjectCreated(const ObjectInfo& o) override {
+        created.push_back(o),
+            order.push_back("created " + o.templateName + " " + std::to_string(o.viewIds[0]));
+    }
+    void OnObjectDestroyed(const ObjectInfo& o) override {
+        destroyed.push_back(o), order.push_back("destroyed " + std::to_string(o.viewIds[0]));
+    }
+    void OnRpc(ViewId v, const std::string& n, const Values& a, PlayerId s) override {
+        rpcs.push_back({v, n, a, s}), order.push_back("rpc " + n + " " + std::to_string(v));
+    }
+    void OnStreamSample(ViewId v, double t, StreamReader& r) override {
+        StreamRecord rec{v, t, {}};
+        Value x;
+        while (r.Next(x))
+            rec.values.push_back(x);
+        streams.push_back(std::move(rec));
+    }
+    void OnOwnershipRequest(ViewId v, PlayerId r) override { ownershipRequests.emplace_back(v, r); }
+    void OnOwnershipTransferred(ViewId v, PlayerId n, PlayerId o) override { transfers.push_back({v, n, o}); }
+    void OnRoomPropertyChanged(const std::string& k, const std::string& v) override {
+        properties.emplace_back(k, v), order.push_back("property " + k + "=" + v);
+    }
+    int RpcCount(const std::string& name) const {
+        int n = 0;
+        for (const auto& r : rpcs)
+            n += r.name == name ? 1 : 0;
+        return n;
+    }
+};
+
+// A client with its recorder.
+struct TestClient {
+    Client client;
+    Recorder rec;
+    TestClient() { client.SetListener(&rec); }
+    Client* operator->() { return &client; }
+};
+
+// A hand-driven ENet connection to the relay.
+class RawPeer {
+public:
+    RawPeer();
+    ~RawPeer(); // leaves without a goodbye if still connected
+    // Connects with the given ENet connect data (the protocol version by default).
+    void Connect(std::uint16_t port, std::uint32_t connectData = kProtocolVersion);
+    void Send(const Message& m, std::uint8_t channel = kChannelReliable, bool reliable = true);
+    void SendBytes(const std::vector<std::uint8_t>& bytes, std::uint8_t channel = kChannelReliable,
+                   bool reliable = true);
+    void Service();
+    // Vanishes without telling the server (it must notice by time-out).
+    void Drop();
+    bool connected = false;    // ENet connection established
+    bool disconnected = false; // the server ended the connection
+    std::uint32_t disconnectData = 0;
+    std::vector<Message> received; // decoded server messages (streams excluded)
+    template <class T> int Count() const {
+        int n = 0;
+        for (const auto& m : received)
+            n += std::holds_alternative<T>(m) ? 1 : 0;
+        return n;
+    }
+    template <class T> const T* Last() const {
+        for (auto it = received.rbegin(); it != received.rend(); ++it)
+            if (auto* p = std::get_if<T>(&*it))
+                return p;
+        return nullptr;
+    }
+
+private:
+    ENetHost* host_ = nullptr;
+    ENetPeer* peer_ = nullptr;
+    Decoder decoder_;
+};
+
+// A relay on 127.0.0.1 with a free port, polled by Pump().
+class Harness {
+public:
+    explicit Harness(ServerSettings s = TestSettings());
+    static ServerSettings TestSettings();
+
+    ClientSettings ClientCfg(const std::string& version = "1.3") const;
+    // Services server, clients and raw peers once.
+    void PumpOnce();
+    // Pumps until pred() holds or timeoutMs passes; returns pred().
+    bool PumpUntil(const std::function<bool()>& pred, int timeoutMs = 3000);
+    // Pumps for a fixed time (to show that something does NOT happen).
+    void PumpFor(int ms);
+
+    void Add(TestClient& c) { clients_.push_back(&c); }
+    void Add(RawPeer& p) { raws_.push_back(&p); }
+    // Adds, connects and waits for the welcome.
+    bool Connect(TestClient& c, const std::string& version = "1.3");
+    // Connects a raw peer and says hello with the version.
+    bool ConnectRaw(RawPeer& p, const std::string& version = "1.3");
+
+    RelayServer server;
+
+private:
+    std::vector<TestClient*> clients_;
+    std::vector<RawPeer*> raws_;
+};
+
+// The room options the game's matchmaking uses.
+RoomOptions GameRoomOptions();
+
+} // namespace nettest
