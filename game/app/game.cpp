@@ -1,0 +1,180 @@
+// The app director: singleton set-up, settings, play requests and the routines that lead from a
+// play request to a loaded arena.
+#include "game/app/game.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/app/load_jobs.h"
+#include "game/app/loading_gui_screen.h"
+#include "game/app/scene.h"
+#include "game/progression/playgrounds.h"
+#include "game/ui/sound_manager.h"
+
+namespace game {
+
+namespace {
+// Type names of the two controllers every arena's "Scene" object carries; SceneInit keeps the one
+// of the play mode.
+constexpr const char* kSingleplayerController = "SingleplayerScene";
+constexpr const char* kMultiplayerController = "MultiplayerScene";
+} // namespace
+
+void Game::OnCreate() {
+    if (Instance && Instance.Get() != this) {
+        m_duplicate = true;
+        GetEngine().Destroy(Object());
+        return;
+    }
+    GetEngine().MarkPersistent(Object());
+    Instance = this;
+    SetChosenPlaygroundID(0);
+}
+
+void Game::OnFirstTick() {
+    if (!m_duplicate)
+        ApplyStartValues();
+}
+
+void Game::OnDestroy() {
+    if (!m_duplicate && Instance.Get() == this)
+        Instance = nullptr;
+}
+
+void Game::ApplyStartValues() {
+    if (m_StartValuesApplied)
+        return;
+    m_StartValuesApplied = true;
+    SetMusicIsOn(musicStartValue);
+    SetSoundIsOn(soundStartValue);
+    SetVibrationIsOn(vibrationStartValue);
+}
+
+void Game::SetMusicIsOn(bool value) {
+    if (value == _musicIsOn)
+        return;
+    _musicIsOn = value;
+    if (!SoundManager::Instance)
+        return;
+    if (value)
+        SoundManager::Instance->PlayMenu();
+    else
+        SoundManager::Instance->StopMenu();
+}
+
+// --- play requests --------------------------------------------------------------------------------
+
+void Game::Play() {
+    Play(kLevelPrefix + std::to_string(ChosenPlaygroundID()));
+}
+
+void Game::Play(std::string id) {
+    if (m_MissionPlayLock)
+        return;
+    m_MissionPlayLock = true;
+    StartRoutine(PlayMission(std::move(id)));
+}
+
+void Game::PlayNextPlayground() {
+    const int32_t count = Playgrounds::Instance
+                              ? static_cast<int32_t>(Playgrounds::Instance->playgrounds.size())
+                              : static_cast<int32_t>(Playgrounds::playgroundNames.size());
+    int32_t next = ChosenPlaygroundID() + 1;
+    if (next > count - 1)
+        next = 0;
+    SetChosenPlaygroundID(next);
+    Play();
+}
+
+void Game::DisplayScreen(std::string id) {
+    StartRoutine(PlayDelayed(std::move(id)));
+}
+
+void Game::GameQuit() {
+    GetEngine().Quit();
+}
+
+// --- routines -------------------------------------------------------------------------------------
+
+engine::Routine Game::RunOn(engine::Component& owner, engine::Routine routine) {
+    const engine::RoutineHandle handle = owner.StartRoutine(std::move(routine));
+    if (owner.IsRunning(handle))
+        co_await handle;
+}
+
+engine::Routine Game::PlayMission(std::string mode) {
+    co_await FinishScene();
+    co_await LoadScene(std::move(mode));
+    m_MissionPlayLock = false;
+}
+
+engine::Routine Game::FinishScene() {
+    if (game::Scene* controller = Scene.Get())
+        co_await RunOn(*controller, controller->FinishScene());
+    co_await engine::NextFrame{};
+}
+
+engine::Routine Game::PlayDelayed(std::string id) {
+    co_await engine::WaitSeconds(0.1);
+    GetEngine().Scenes().Load(id, engine::LoadMode::Replace);
+}
+
+engine::Routine Game::LoadingScreenPostAction(ProcessLoadJob& processJob) {
+    co_await engine::NextFrame{};
+    LoadingGuiScreen* screen = GetEngine().FindObjectOfType<LoadingGuiScreen>();
+    if (!screen) {
+        engine::LogError("LoadingGuiScreen object is missing in LoadingScene.");
+        co_return;
+    }
+    // The screen goes away with the "Loading" scene while the last jobs still report.
+    processJob.Progress = [target = engine::Ref<LoadingGuiScreen>(screen)](float progress) {
+        if (LoadingGuiScreen* s = target.Get())
+            s->SetLoadingProgress(progress);
+    };
+}
+
+engine::Routine Game::SceneInit() {
+    co_await engine::NextFrame{};
+    engine::Engine& eng = GetEngine();
+    const engine::Scene* active = eng.Scenes().ActiveScene();
+    if (active && active->Name() == SEARCHING_PLAYERS) {
+        engine::LogInfo(Object().Name() + " scene init skipped during the network start phase");
+        co_return;
+    }
+    const char* unused = nullptr;
+    if (ChosenSceneMode() == SINGLEPLAYER_SCENE)
+        unused = kMultiplayerController;
+    else if (ChosenSceneMode() == MULTIPLAYER_SCENE)
+        unused = kSingleplayerController;
+    if (unused)
+        if (engine::SceneObject* holder = eng.FindObject(kSceneObjectName))
+            for (game::Scene* controller : holder->GetComponents<game::Scene>())
+                if (controller->TypeName() == unused)
+                    eng.DestroyImmediate(*controller);
+
+    Scene = eng.FindObjectOfType<game::Scene>();
+    game::Scene* controller = Scene.Get();
+    if (!controller) {
+        engine::LogError("Scene object is missing in scene");
+        co_return;
+    }
+    co_await RunOn(*controller, controller->Init());
+}
+
+engine::Routine Game::LoadScene(std::string mode) {
+    using Job = LoadSceneJob;
+    engine::Engine& eng = GetEngine();
+    ProcessLoadJob processJob;
+    ProcessLoadJob::Queue queue;
+    queue.push_back(std::make_unique<Job>(
+        eng, LOADING_SCENE, engine::LoadMode::Replace, false, Job::LoadType::Load, false, 0.0f,
+        [this, &processJob] { return LoadingScreenPostAction(processJob); }));
+    queue.push_back(std::make_unique<Job>(eng, mode, engine::LoadMode::Additive, true, Job::LoadType::Load,
+                                          true, 2.0f, [this] { return SceneInit(); }));
+    queue.push_back(std::make_unique<MissionStartJob>(*this, 1.0f));
+    queue.push_back(std::make_unique<Job>(eng, LOADING_SCENE, engine::LoadMode::Additive, true,
+                                          Job::LoadType::Unload, false, 0.0f));
+    queue.push_back(std::make_unique<LoadCleanupJob>(0.0f));
+    co_await processJob.Execute(std::move(queue));
+}
+
+} // namespace game
