@@ -1,0 +1,99 @@
+// Character catalogue: singleton set-up, template lookups and the owned-character lists.
+#include "game/progression/characters.h"
+
+#include "engine/core/engine.h"
+#include "game/progression/inventory.h"
+
+namespace game {
+
+void Characters::OnCreate() {
+    if (Instance && Instance.Get() != this) {
+        m_duplicate = true;
+        GetEngine().Destroy(Object());
+        return;
+    }
+    GetEngine().MarkPersistent(Object());
+    Instance = this;
+    Initialize();
+}
+
+void Characters::OnDestroy() {
+    if (!m_duplicate && Instance.Get() == this)
+        Instance = nullptr;
+}
+
+void Characters::Initialize() {
+    characters = {Bear, Bull, Bunny, Ginger, Gorilla, Kitty, Leo, Puppy, Ronny};
+    defaultCharacters.clear();
+    for (const auto& set : characters)
+        defaultCharacters.push_back(set.empty() ? Template{} : set.front());
+}
+
+std::vector<Characters::Template> Characters::SetOf(int32_t characterID) const {
+    if (characterID < 0 || characterID >= static_cast<int32_t>(characters.size()))
+        return {};
+    return characters[characterID];
+}
+
+Characters::Template Characters::GetPlayerTemplate() const {
+    const auto set = SetOf(_chosenCharacterIndex);
+    if (_chosenStyleIndex < 0 || _chosenStyleIndex >= static_cast<int32_t>(set.size()))
+        return {};
+    return set[_chosenStyleIndex];
+}
+
+std::string Characters::GetPlayerTemplateName() const {
+    if (templateName == "-1")
+        return Bear.empty() ? std::string{} : Bear.front();
+    return templateName;
+}
+
+Characters::Template Characters::GetTemplateByName(std::string_view n) const {
+    for (const auto& set : characters)
+        for (const auto& t : set)
+            if (t == n)
+                return t;
+    return {};
+}
+
+std::vector<Characters::Template> Characters::GetActualCharacterSet() const {
+    return SetOf(_characterIndex);
+}
+
+std::vector<Characters::Template> Characters::GetChosenCharacterSet() const {
+    return SetOf(_chosenCharacterIndex);
+}
+
+std::vector<Characters::Template> Characters::GetPurchasedCharacters() const {
+    std::vector<Template> out;
+    if (!Inventory::Instance)
+        return out;
+    for (const int32_t id : Inventory::Instance->GetPurchasedCharactersIDs()) {
+        const auto set = SetOf(id);
+        out.push_back(set.empty() ? Template{} : set.front());
+    }
+    return out;
+}
+
+std::vector<std::string> Characters::GetPurchasedCharactersNames() const {
+    std::vector<std::string> out;
+    if (!Inventory::Instance)
+        return out;
+    for (const int32_t id : Inventory::Instance->GetPurchasedCharactersIDs())
+        if (id >= 0 && id < kCharacterCount)
+            out.emplace_back(characterNames[id]);
+    return out;
+}
+
+std::vector<std::string> Characters::GetPurchasedSkinsNames(int32_t characterID) const {
+    std::vector<std::string> out;
+    if (!Inventory::Instance)
+        return out;
+    if (const std::vector<int32_t>* skins = Inventory::Instance->GetPurchasedSkinsIDs(characterID))
+        for (const int32_t s : *skins)
+            if (s >= 0 && s < kStyleCount)
+                out.emplace_back(skinNames[s]);
+    return out;
+}
+
+} // namespace game

@@ -1,0 +1,422 @@
+// Inventory: ownership operations, the HUD updates they cause, and the load and save of the whole
+// progress through the preference store.
+#include "game/progression/inventory.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/prefs.h"
+#include "game/app/config.h"
+#include "game/app/game.h"
+#include "game/app/hud_controller.h"
+#include "game/progression/characters.h"
+#include "game/progression/prefs_array_codec.h"
+
+#include <algorithm>
+
+namespace game {
+
+namespace {
+bool Contains(const std::vector<int32_t>& list, int32_t value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+bool InRange(int32_t value, int32_t count) {
+    return value >= 0 && value < count;
+}
+std::string SkinsKey(int32_t characterID) {
+    return std::string(Inventory::kObtainedCharacterSkins) + std::to_string(characterID);
+}
+} // namespace
+
+// --- CharacterData --------------------------------------------------------------------------------
+
+void CharacterData::AddSkin(int32_t skinID) {
+    if (!HasSkin(skinID))
+        skins.push_back(skinID);
+}
+
+bool CharacterData::HasSkin(int32_t skinID) const {
+    return Contains(skins, skinID);
+}
+
+// --- lifecycle ------------------------------------------------------------------------------------
+
+void Inventory::OnCreate() {
+    if (Instance && Instance.Get() != this) {
+        m_duplicate = true;
+        GetEngine().Destroy(Object());
+        return;
+    }
+    GetEngine().MarkPersistent(Object());
+    Instance = this;
+}
+
+void Inventory::OnFirstTick() {
+    if (m_duplicate || m_Loaded)
+        return;
+    m_Loaded = true;
+    // Owned even when the store holds data: the first character with its normal style, the
+    // first arena.
+    m_Loading = true;
+    AddCharacter(0, 0);
+    AddPlayground(0);
+    m_Loading = false;
+    GetStoredValues();
+}
+
+void Inventory::OnLateTick() {
+    if (m_SavePending)
+        StoreValues();
+}
+
+void Inventory::OnAppPause(bool paused) {
+    if (paused && !m_duplicate && m_Loaded)
+        StoreValues();
+}
+
+void Inventory::OnAppQuit() {
+    if (!m_duplicate && m_Loaded)
+        StoreValues();
+}
+
+void Inventory::OnDestroy() {
+    if (!m_duplicate && Instance.Get() == this)
+        Instance = nullptr;
+}
+
+void Inventory::RequestSave() {
+    if (!m_Loading)
+        m_SavePending = true;
+}
+
+void Inventory::SetBoostIcon(bool visible) {
+    if (HudController::Instance)
+        if (engine::SceneObject* icon = HudController::Instance->boostActive.Get())
+            icon->SetActive(visible);
+}
+
+// --- properties -----------------------------------------------------------------------------------
+
+void Inventory::SetCoins(int32_t value) {
+    _coins = value;
+    if (HudController::Instance)
+        HudController::Instance->SetCoins(value);
+}
+
+void Inventory::SetXP(int32_t value) {
+    _xp = value;
+    if (HudController::Instance)
+        HudController::Instance->SetXP(value);
+}
+
+// --- coins, XP, boosts ----------------------------------------------------------------------------
+
+void Inventory::AddCoins(int32_t value) {
+    SetCoins(Coins() + value);
+    RequestSave();
+}
+
+bool Inventory::RemoveCoins(int32_t value) {
+    if (Coins() < value) {
+        engine::LogInfo(engine::Str("! ", Describe(), " notification not implemented"));
+        return false;
+    }
+    SetCoins(Coins() - value);
+    RequestSave();
+    return true;
+}
+
+void Inventory::AddXP(int32_t value) {
+    SetXP(XP() + value);
+    RequestSave();
+}
+
+bool Inventory::AddBoost(int32_t id) {
+    if (IsBoostAvailable(id))
+        return false;
+    boosts.push_back(id);
+    SetBoostIcon(true);
+    RequestSave();
+    return true;
+}
+
+void Inventory::RemoveBoost(int32_t id) {
+    auto it = std::find(boosts.begin(), boosts.end(), id);
+    if (it != boosts.end()) {
+        boosts.erase(it);
+        RequestSave();
+    }
+    SetBoostIcon(false);
+}
+
+bool Inventory::IsBoostAvailable(int32_t id) const {
+    return Contains(boosts, id);
+}
+
+// --- characters and styles ------------------------------------------------------------------------
+
+void Inventory::AddCharacter(int32_t characterID, int32_t skinID) {
+    if (IsCharacterAvailable(characterID))
+        return;
+    CharacterData& data = charactersAndSkins.emplace_back(characterID);
+    data.AddSkin(skinID);
+    RequestSave();
+}
+
+void Inventory::AddSkin(int32_t characterID, int32_t skinID) {
+    CharacterData* data = GetPurchasedCharacterSet(characterID);
+    if (!data || data->HasSkin(skinID))
+        return;
+    data->AddSkin(skinID);
+    RequestSave();
+}
+
+bool Inventory::IsCharacterAvailable(int32_t characterID) const {
+    return GetPurchasedCharacterSet(characterID) != nullptr;
+}
+
+bool Inventory::IsSkinAvailable(int32_t characterID, int32_t skinID) const {
+    const CharacterData* data = GetPurchasedCharacterSet(characterID);
+    return data && data->HasSkin(skinID);
+}
+
+CharacterData* Inventory::GetPurchasedCharacterSet(int32_t characterID) {
+    for (CharacterData& data : charactersAndSkins)
+        if (data.characterID == characterID)
+            return &data;
+    return nullptr;
+}
+
+const CharacterData* Inventory::GetPurchasedCharacterSet(int32_t characterID) const {
+    return const_cast<Inventory*>(this)->GetPurchasedCharacterSet(characterID);
+}
+
+std::vector<int32_t> Inventory::GetPurchasedCharactersIDs() const {
+    std::vector<int32_t> ids;
+    ids.reserve(charactersAndSkins.size());
+    for (const CharacterData& data : charactersAndSkins)
+        ids.push_back(data.characterID);
+    return ids;
+}
+
+const std::vector<int32_t>* Inventory::GetPurchasedSkinsIDs(int32_t characterID) const {
+    if (const CharacterData* data = GetPurchasedCharacterSet(characterID))
+        return &data->skins;
+    engine::LogInfo(Describe() + " GetPurchasedSkinsIDs() ID not found");
+    return nullptr;
+}
+
+int32_t Inventory::Character_generalToPurchasedID(int32_t generalID) const {
+    for (size_t i = 0; i < charactersAndSkins.size(); ++i)
+        if (charactersAndSkins[i].characterID == generalID)
+            return static_cast<int32_t>(i);
+    return 0;
+}
+
+int32_t Inventory::Character_purchasedToGeneralID(int32_t purchasedID) const {
+    if (charactersAndSkins.empty())
+        return 0;
+    if (!InRange(purchasedID, static_cast<int32_t>(charactersAndSkins.size())))
+        return charactersAndSkins.front().characterID;
+    return charactersAndSkins[purchasedID].characterID;
+}
+
+int32_t Inventory::Skin_generalToPurchasedIndex(int32_t characterID, int32_t skinID) const {
+    const CharacterData* data = GetPurchasedCharacterSet(characterID);
+    if (!data)
+        return 0;
+    for (size_t i = 0; i < data->skins.size(); ++i)
+        if (data->skins[i] == skinID)
+            return static_cast<int32_t>(i);
+    return 0;
+}
+
+// --- arenas ---------------------------------------------------------------------------------------
+
+bool Inventory::AddPlayground(int32_t id) {
+    if (IsPlaygroundAvailable(id))
+        return false;
+    playgrounds.push_back(id);
+    RequestSave();
+    return true;
+}
+
+void Inventory::RemovePlayground(int32_t id) {
+    auto it = std::find(playgrounds.begin(), playgrounds.end(), id);
+    if (it != playgrounds.end())
+        playgrounds.erase(it);
+}
+
+bool Inventory::IsPlaygroundAvailable(int32_t id) const {
+    return Contains(playgrounds, id);
+}
+
+bool Inventory::IsPlaygroundAvailable(int32_t id, int32_t price) {
+    if (!IsPlaygroundAvailable(id) && XP() > price)
+        AddPlayground(id);
+    return IsPlaygroundAvailable(id);
+}
+
+// --- stored form ----------------------------------------------------------------------------------
+
+void Inventory::ProcessStoredData(std::string_view storedKeyword,
+                                  const std::function<bool(int32_t)>& processingMethod) {
+    for (const int32_t value : PrefsArrayCodec::GetIntArray(GetEngine().GetPrefs(), storedKeyword))
+        processingMethod(value);
+}
+
+void Inventory::GetStoredValues() {
+    const engine::Prefs& prefs = GetEngine().GetPrefs();
+    m_Loading = true;
+    // Entries an older or damaged store may hold that this catalogue cannot use; each is skipped
+    // and all of them are reported on one line.
+    std::vector<std::string> ignored;
+
+    SetCoins(prefs.GetInt(Config::COINS, Config::COINS_ON_START));
+    SetXP(prefs.GetInt(Config::XP, Config::XP_ON_START));
+
+    int32_t count = prefs.GetInt(kObtainedCharactersCount, 0);
+    const std::vector<int32_t> ids = PrefsArrayCodec::GetIntArray(prefs, kObtainedCharactersIDs);
+    if (count < 0 || count > static_cast<int32_t>(ids.size())) {
+        ignored.push_back(
+            engine::Str(kObtainedCharactersCount, " ", count, " with ", ids.size(), " stored IDs"));
+        count = std::clamp(count, 0, static_cast<int32_t>(ids.size()));
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t id = ids[i];
+        if (!InRange(id, Characters::kCharacterCount)) {
+            ignored.push_back(engine::Str("character ", id));
+            continue;
+        }
+        const std::vector<int32_t> styles = PrefsArrayCodec::GetIntArray(prefs, SkinsKey(id));
+        AddCharacter(id, 0);
+        for (const int32_t s : styles) {
+            if (InRange(s, Characters::kStyleCount))
+                AddSkin(id, s);
+            else
+                ignored.push_back(engine::Str("style ", s, " of character ", id));
+        }
+    }
+
+    ProcessStoredData(Config::BOOSTS, [&](int32_t id) {
+        if (InRange(id, kBoostCount))
+            return AddBoost(id);
+        ignored.push_back(engine::Str("boost ", id));
+        return false;
+    });
+    ProcessStoredData(Config::PLAYGROUNDS, [&](int32_t id) {
+        if (InRange(id, kPlaygroundCount))
+            return AddPlayground(id);
+        ignored.push_back(engine::Str("arena ", id));
+        return false;
+    });
+
+    if (Game::Instance) {
+        // The director's start values go first, so the stored settings win.
+        Game::Instance->ApplyStartValues();
+        Game::Instance->SetMusicIsOn(prefs.GetInt(Config::MUSIC, 1) != 0);
+        Game::Instance->SetSoundIsOn(prefs.GetInt(Config::SOUND, 1) != 0);
+        Game::Instance->SetVibrationIsOn(prefs.GetInt(Config::VIBRATIONS, 1) != 0);
+    }
+
+    if (Characters::Instance) {
+        Characters& c = *Characters::Instance;
+        int32_t shown = prefs.GetInt(Config::CHARACTER_ID, 0);
+        int32_t shownStyle = prefs.GetInt(Config::SKIN_ID, 0);
+        int32_t chosen = prefs.GetInt(Config::CHOSEN_CHARACTER_ID, 0);
+        int32_t chosenStyle = prefs.GetInt(Config::CHOSEN_SKIN_ID, 0);
+        const int32_t firstID = charactersAndSkins.empty() ? 0 : charactersAndSkins.front().characterID;
+        auto firstStyleOf = [this](int32_t id) {
+            const CharacterData* data = GetPurchasedCharacterSet(id);
+            return data && !data->skins.empty() ? data->skins.front() : 0;
+        };
+        // The store may show characters and styles not owned yet, but only ones of the catalogue.
+        if (!InRange(shown, Characters::kCharacterCount)) {
+            ignored.push_back(engine::Str(Config::CHARACTER_ID, " ", shown));
+            shown = firstID;
+        }
+        if (!InRange(shownStyle, Characters::kStyleCount)) {
+            ignored.push_back(engine::Str(Config::SKIN_ID, " ", shownStyle));
+            shownStyle = firstStyleOf(firstID);
+        }
+        // The fighter to play must be owned, in an owned style.
+        if (!IsCharacterAvailable(chosen)) {
+            ignored.push_back(engine::Str(Config::CHOSEN_CHARACTER_ID, " ", chosen));
+            chosen = firstID;
+            chosenStyle = firstStyleOf(firstID);
+        }
+        if (IsCharacterAvailable(chosen) && !IsSkinAvailable(chosen, chosenStyle)) {
+            ignored.push_back(engine::Str(Config::CHOSEN_SKIN_ID, " ", chosenStyle));
+            chosenStyle = firstStyleOf(chosen);
+        }
+        c.SetCharacterIndex(shown);
+        c.SetStyleIndex(shownStyle);
+        c.SetChosenCharacterIndex(chosen);
+        c.SetChosenStyleIndex(chosenStyle);
+    }
+
+    SetChosenPlayerNickName(prefs.GetString(Config::PLAYERS_NICK, kDefaultNick));
+    m_Loading = false;
+
+    if (!ignored.empty()) {
+        std::string list;
+        for (const std::string& entry : ignored)
+            list += (list.empty() ? "" : ", ") + entry;
+        engine::LogWarning(Describe() + " ignored invalid stored progress (" + list +
+                           "); using the first owned character and style where needed");
+        RequestSave(); // write the repaired progress back
+    }
+}
+
+void Inventory::StoreValues() {
+    m_SavePending = false;
+    engine::Prefs& prefs = GetEngine().GetPrefs();
+    prefs.SetInt(Config::COINS, Coins());
+    prefs.SetInt(Config::XP, XP());
+    prefs.SetInt(kObtainedCharactersCount, static_cast<int32_t>(charactersAndSkins.size()));
+    std::vector<int32_t> ids;
+    for (const CharacterData& data : charactersAndSkins) {
+        PrefsArrayCodec::SetIntArray(prefs, SkinsKey(data.characterID), data.GetSkins());
+        ids.push_back(data.characterID);
+    }
+    PrefsArrayCodec::SetIntArray(prefs, kObtainedCharactersIDs, ids);
+    PrefsArrayCodec::SetIntArray(prefs, Config::BOOSTS, boosts);
+    PrefsArrayCodec::SetIntArray(prefs, Config::PLAYGROUNDS, playgrounds);
+    if (Game::Instance) {
+        prefs.SetInt(Config::MUSIC, Game::Instance->MusicIsOn() ? 1 : 0);
+        prefs.SetInt(Config::SOUND, Game::Instance->SoundIsOn() ? 1 : 0);
+        prefs.SetInt(Config::VIBRATIONS, Game::Instance->VibrationIsOn() ? 1 : 0);
+    }
+    if (Characters::Instance) {
+        prefs.SetInt(Config::CHARACTER_ID, Characters::Instance->CharacterIndex());
+        prefs.SetInt(Config::SKIN_ID, Characters::Instance->StyleIndex());
+        prefs.SetInt(Config::CHOSEN_CHARACTER_ID, Characters::Instance->ChosenCharacterIndex());
+        prefs.SetInt(Config::CHOSEN_SKIN_ID, Characters::Instance->ChosenStyleIndex());
+    }
+    prefs.SetString(Config::PLAYERS_NICK, ChosenPlayerNickName());
+    prefs.Save();
+}
+
+void Inventory::LogPrefs() const {
+    const engine::Prefs& prefs = GetEngine().GetPrefs();
+    const int32_t count = prefs.GetInt(kObtainedCharactersCount, 0);
+    const std::vector<int32_t> ids = PrefsArrayCodec::GetIntArray(prefs, kObtainedCharactersIDs);
+    engine::LogInfo(std::to_string(count));
+    engine::LogInfo(count == static_cast<int32_t>(ids.size()) ? "True" : "False");
+    for (int32_t i = 0; i < count && i < static_cast<int32_t>(ids.size()); ++i) {
+        const std::vector<int32_t> styles = PrefsArrayCodec::GetIntArray(prefs, SkinsKey(ids[i]));
+        engine::LogInfo(std::to_string(ids[i]));
+        engine::LogInfo(std::to_string(styles.size()));
+        for (const int32_t s : styles)
+            engine::LogInfo(std::to_string(s));
+    }
+}
+
+void Inventory::Dev_ResetValues() {
+    engine::Prefs& prefs = GetEngine().GetPrefs();
+    SetXP(10);
+    prefs.SetInt(Config::XP, XP());
+    SetCoins(10);
+    prefs.SetInt(Config::COINS, Coins());
+}
+
+} // namespace game
