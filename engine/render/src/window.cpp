@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/screenshot.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -188,8 +189,16 @@ void WindowSystem::HandleEvent(Engine& engine, const SDL_Event& event) {
 }
 
 void WindowSystem::OnPresent(Engine&) {
-    if (m_window)
-        SDL_GL_SwapWindow(m_window);
+    if (!m_window)
+        return;
+    if (!m_screenshotPath.empty()) {
+        glm::ivec2 size = DrawableSize();
+        m_screenshotWritten = WriteBackBufferPng(m_screenshotPath, size.x, size.y);
+        if (m_screenshotWritten)
+            LogInfo(Str("render: screenshot written to ", m_screenshotPath));
+        m_screenshotPath.clear();
+    }
+    SDL_GL_SwapWindow(m_window);
 }
 
 void WindowSystem::OnShutdown(Engine&) {

@@ -60,6 +60,11 @@ public:
     void SetFullscreen(bool fullscreen);
     bool Fullscreen() const { return m_fullscreen; }
 
+    /// Writes the next presented frame (3D scene and UI) to a PNG before it is shown.
+    void RequestScreenshot(std::string path) { m_screenshotPath = std::move(path); }
+    /// True once the last requested screenshot was written.
+    bool ScreenshotWritten() const { return m_screenshotWritten; }
+
     void OnInput(Engine& engine) override;
     void OnPresent(Engine& engine) override;
     void OnShutdown(Engine& engine) override;
@@ -80,6 +85,8 @@ private:
     };
     std::vector<Listener> m_listeners;
     ListenerId m_nextListener = 1;
+    std::string m_screenshotPath;
+    bool m_screenshotWritten = false;
 };
 
 } // namespace engine::render

@@ -1,0 +1,238 @@
+// GLSL sources. The toon look: two lambert bands over a hemispheric ambient, a rim light on the
+// silhouette, flat vertex colours, an inverted-hull outline, and fog toward the horizon colour.
+#include "gl/shaders.h"
+
+namespace engine::render::shaders {
+
+const char* const kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform float uOutline;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+    vec3 n = normalize(uNormalMat * aNormal);
+    vec4 w = uModel * vec4(aPos, 1.0);
+    w.xyz += n * uOutline;
+    vWorld = w.xyz;
+    vNormal = n;
+    vColor = aColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* const kMeshFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+uniform vec4 uTint;
+uniform vec3 uLightDir;   // direction the light travels
+uniform vec3 uLightColor; // colour x intensity
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
+uniform float uRim;
+uniform float uEmission;
+uniform int uMode;        // 0 toon, 1 unlit, 2 outline
+uniform vec3 uFogColor;
+uniform vec2 uFog;        // start, end
+out vec4 fragColor;
+void main() {
+    vec4 base = vColor * uTint;
+    float dist = length(vWorld - uCamPos);
+    float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    if (uMode == 2) {
+        vec3 ink = base.rgb * 0.18 + vec3(0.03, 0.02, 0.06);
+        fragColor = vec4(mix(ink, uFogColor, fog), base.a);
+        return;
+    }
+    vec3 color = base.rgb;
+    if (uMode == 0) {
+        vec3 n = normalize(vNormal);
+        vec3 l = -uLightDir;
+        float ndl = dot(n, l);
+        float band = 0.62 * smoothstep(-0.02, 0.04, ndl) + 0.38 * smoothstep(0.52, 0.58, ndl);
+        vec3 ambient = uAmbient * (0.85 + 0.15 * n.y);
+        vec3 v = normalize(uCamPos - vWorld);
+        float rim = smoothstep(0.62, 0.68, 1.0 - max(dot(n, v), 0.0)) * uRim * (0.35 + 0.65 * band);
+        vec3 lit = color * (ambient + uLightColor * band) + uLightColor * rim * 0.55;
+        color = mix(lit, color * 1.05, uEmission);
+    }
+    fragColor = vec4(mix(color, uFogColor, fog), base.a);
+}
+)";
+
+const char* const kWaterVertex = R"(#version 330 core
+layout(location = 0) in vec2 aGrid; // -0.5 .. 0.5
+uniform mat4 uViewProj;
+uniform vec3 uOrigin;
+uniform float uSize;
+uniform float uTime;
+uniform float uWaveHeight;
+out vec3 vWorld;
+out vec3 vNormal;
+out float vHeight;
+float wave(vec2 p, float s) {
+    return sin(p.x * 0.35 + s * 1.3) * 0.5 + sin(p.y * 0.42 - s * 1.1) * 0.35 + sin((p.x + p.y) * 0.9 + s * 2.1) * 0.15;
+}
+void main() {
+    vec2 p = uOrigin.xz + aGrid * uSize;
+    float h = wave(p, uTime);
+    float e = 0.2;
+    float hx = wave(p + vec2(e, 0.0), uTime);
+    float hz = wave(p + vec2(0.0, e), uTime);
+    vec3 n = normalize(vec3(-(hx - h) / e * uWaveHeight, 1.0, -(hz - h) / e * uWaveHeight));
+    vWorld = vec3(p.x, uOrigin.y + h * uWaveHeight, p.y);
+    vNormal = n;
+    vHeight = h;
+    gl_Position = uViewProj * vec4(vWorld, 1.0);
+}
+)";
+
+const char* const kWaterFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in float vHeight;
+uniform vec3 uOrigin;
+uniform vec3 uDeep;
+uniform vec3 uShallow;
+uniform vec3 uFoam;
+uniform float uFoamRadius;
+uniform float uTime;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float crest = smoothstep(0.25, 0.35, vHeight);
+    vec3 color = mix(uDeep, uShallow, 0.35 + 0.65 * crest);
+    // Soft stripes of lighter water drifting along.
+    float stripes = sin(vWorld.x * 0.8 + vWorld.z * 0.3 + uTime * 0.7) * sin(vWorld.z * 0.7 - uTime * 0.5);
+    color = mix(color, uShallow, smoothstep(0.55, 0.6, stripes) * 0.5);
+    // Foam ring around the island.
+    if (uFoamRadius > 0.0) {
+        float d = length(vWorld.xz - uOrigin.xz);
+        float wob = sin(atan(vWorld.z - uOrigin.z, vWorld.x - uOrigin.x) * 9.0 + uTime * 1.5) * 0.35;
+        float ring = 1.0 - smoothstep(0.0, 0.1, abs(d - uFoamRadius - wob - 0.3 * sin(uTime * 1.2)) - 0.3);
+        float inner = 1.0 - smoothstep(uFoamRadius - 1.0, uFoamRadius + 0.5, d);
+        color = mix(color, uFoam, max(ring, inner * 0.6));
+    }
+    // Sun sparkles, stepped for the cartoon look.
+    vec3 v = normalize(uCamPos - vWorld);
+    vec3 r = reflect(uLightDir, n);
+    float spec = pow(max(dot(r, v), 0.0), 80.0);
+    color += uLightColor * smoothstep(0.45, 0.5, spec) * 0.8;
+    float dist = length(vWorld - uCamPos);
+    float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    fragColor = vec4(mix(color, uFogColor, fog), 1.0);
+}
+)";
+
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uSunDir; // towards the sun
+out vec4 fragColor;
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    float t = clamp(dir.y * 1.6, 0.0, 1.0);
+    vec3 color = mix(uHorizon, uTop, pow(t, 0.7));
+    float sun = max(dot(dir, uSunDir), 0.0);
+    color += vec3(1.0, 0.95, 0.8) * (smoothstep(0.9975, 0.998, sun) * 0.6 + pow(sun, 24.0) * 0.25);
+    fragColor = vec4(color, 1.0);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;   // -1 .. 1
+layout(location = 1) in vec4 aCenter;   // x, y, z, radius
+layout(location = 2) in float aOpacity;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out float vOpacity;
+void main() {
+    vUv = aCorner;
+    vOpacity = aOpacity;
+    vec3 p = aCenter.xyz + vec3(aCorner.x, 0.0, aCorner.y) * aCenter.w;
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+in vec2 vUv;
+in float vOpacity;
+out vec4 fragColor;
+void main() {
+    float r = length(vUv);
+    float a = (1.0 - smoothstep(0.55, 1.0, r)) * vOpacity;
+    fragColor = vec4(0.05, 0.04, 0.12, a);
+}
+)";
+
+const char* const kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;   // -1 .. 1
+layout(location = 1) in vec4 aCenter;   // x, y, z, size
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aSpin;     // rotation radians, sprite kind
+uniform mat4 uViewProj;
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+out vec2 vUv;
+out vec4 vColor;
+flat out int vSprite;
+void main() {
+    float c = cos(aSpin.x), s = sin(aSpin.x);
+    vec2 q = vec2(aCorner.x * c - aCorner.y * s, aCorner.x * s + aCorner.y * c);
+    vec3 p = aCenter.xyz + (uCamRight * q.x + uCamUp * q.y) * aCenter.w * 0.5;
+    vUv = aCorner;
+    vColor = aColor;
+    vSprite = int(aSpin.y + 0.5);
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+flat in int vSprite;
+out vec4 fragColor;
+void main() {
+    float r = length(vUv);
+    float a;
+    if (vSprite == 1) {        // star: five points
+        float ang = atan(vUv.y, vUv.x);
+        float k = 0.55 + 0.45 * pow(abs(cos(ang * 2.5)), 3.0);
+        a = 1.0 - smoothstep(k - 0.12, k, r);
+    } else if (vSprite == 2) { // ring
+        a = 1.0 - smoothstep(0.08, 0.16, abs(r - 0.75));
+    } else if (vSprite == 3) { // spark: bright core, soft glow
+        a = (1.0 - smoothstep(0.0, 1.0, r)) * 0.6 + (1.0 - smoothstep(0.15, 0.3, r)) * 0.4;
+    } else {                   // soft round puff with a toon edge
+        a = 1.0 - smoothstep(0.8, 0.95, r);
+    }
+    if (a <= 0.003) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+} // namespace engine::render::shaders
