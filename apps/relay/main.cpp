@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
         ->group(conn);
     app.add_option("--peer-timeout-ms", s.peerTimeoutMs, "Drop a peer that does not answer for this long")
         ->group(conn);
+    app.add_option("--socket-buffer-bytes", s.socketBufferBytes, "Kernel buffer of each listening socket")
+        ->group(conn);
     app.add_option("--handshake-timeout-ms", s.handshakeTimeoutMs, "Time a new connection has to say hello")
         ->group(conn);
 

@@ -98,6 +98,7 @@ bool Server::Start() {
     // ENet's own per-address cap sits one above ours, so the first connection over our cap still
     // reaches OnConnect and is refused with a cause the client can show.
     lim.maxPeersPerAddress = static_cast<std::size_t>(std::max(1, cfg_.maxPeersPerAddress) + 1);
+    lim.socketBufferBytes = cfg_.socketBufferBytes;
     std::size_t peers = std::min<std::size_t>(kPeersPerHost, static_cast<std::size_t>(maxClients) + 64);
     hosts_ = OpenListenHosts(cfg_.bindAddress, cfg_.port, static_cast<std::size_t>(count), peers, lim, port_);
     if (hosts_.empty()) {

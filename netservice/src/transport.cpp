@@ -26,6 +26,15 @@ void ApplyHostLimits(ENetHost* host, const HostLimits& limits) {
     host->maximumWaitingData = limits.maxWaitingDataBytes;
     host->duplicatePeers =
         std::clamp<std::size_t>(limits.maxPeersPerAddress, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+    if (limits.socketBufferBytes > 0) {
+        // A busy relay takes bursts of thousands of datagrams; the kernel caps the size at
+        // net.core.rmem_max / wmem_max unless the process may force it.
+        int bytes = limits.socketBufferBytes;
+        if (setsockopt(host->socket, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
+            setsockopt(host->socket, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+        if (setsockopt(host->socket, SOL_SOCKET, SO_SNDBUFFORCE, &bytes, sizeof bytes) != 0)
+            setsockopt(host->socket, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+    }
 }
 
 namespace {

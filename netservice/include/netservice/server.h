@@ -31,6 +31,7 @@ struct ServerSettings {
     int maxConnectsPerAddressPerSecond = 20; // new connections per second from one address
     int peerTimeoutMs = 5000;                // an unanswering peer is dropped after this long
     int handshakeTimeoutMs = 3000;           // a connection must say hello within this time
+    int socketBufferBytes = 4 << 20;         // kernel receive and send buffer of each listening socket
 
     // Message limits.
     int maxMessageBytes = 4096;      // one incoming message (also the ENet packet limit)

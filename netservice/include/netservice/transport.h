@@ -18,6 +18,7 @@ struct HostLimits {
     std::size_t maxPacketBytes = 4096;       // largest packet a peer may send or be sent
     std::size_t maxWaitingDataBytes = 16384; // bytes a peer may have queued for the application
     std::size_t maxPeersPerAddress = 64;     // concurrent connections from one IP address
+    int socketBufferBytes = 0;               // kernel socket buffers; 0 keeps the ENet default (256 KiB)
 };
 
 // Opens `count` ENet hosts bound to the same address and port (SO_REUSEPORT: the kernel spreads

@@ -1,0 +1,542 @@
+// Relay load benchmark on loopback: R rooms of 5 clients, each client streaming 20 states per
+// second and sending one remote call per second, first through a bare ENet forwarder (no
+// protocol, no checks: the baseline), then through the relay, in the same run. Reports delivered
+// messages per second, end-to-end latency (and what the relay adds over the forwarder), server
+// CPU and memory per room. Each server runs in a child process so its CPU and memory are its own.
+#include "netservice/protocol.h"
+#include "netservice/server.h"
+#include "netservice/transport.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+using namespace netservice;
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    int rooms = 1000;
+    int perRoom = 5;
+    int threads = 4;
+    int hostsPerThread = 5;
+    double seconds = 6; // measured window per server kind
+    double warmup = 1;
+    double streamRate = 20;
+    double rpcRate = 1;
+};
+
+std::atomic<bool> g_stop{false};
+void OnTerm(int) {
+    g_stop = true;
+}
+
+void BigBuffers(ENetHost* h) {
+    HostLimits lim;
+    lim.maxPacketBytes = 1 << 16;
+    lim.maxWaitingDataBytes = 1 << 20;
+    lim.socketBufferBytes = 4 << 20;
+    ApplyHostLimits(h, lim);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Servers (child processes)
+// ---------------------------------------------------------------------------------------------
+
+int HostCount(const Options& o) {
+    return (o.rooms * o.perRoom + 1999) / 2000;
+}
+
+// The baseline: the first packet of a peer names its room (4 bytes); every later packet is
+// forwarded, unchanged and unchecked, to the other peers of that room.
+void RunBareForwarder(const Options& o, int portPipe) {
+    HostLimits lim;
+    lim.maxPeersPerAddress = 8192;
+    lim.maxPacketBytes = 8192;
+    lim.socketBufferBytes = ServerSettings{}.socketBufferBytes; // as the relay's
+    std::uint16_t port = 0;
+    auto hosts = OpenListenHosts("127.0.0.1", 0, static_cast<std::size_t>(HostCount(o)), 4095, lim, port);
+    std::vector<std::vector<ENetPeer*>> rooms(static_cast<std::size_t>(o.rooms));
+    if (write(portPipe, &port, sizeof port) != sizeof port)
+        return;
+    std::vector<pollfd> fds;
+    for (ENetHost* h : hosts)
+        fds.push_back({h->socket, POLLIN, 0});
+    while (!g_stop) {
+        ::poll(fds.data(), fds.size(), 2);
+        for (ENetHost* h : hosts) {
+            for (int round = 0; round < 8; ++round) {
+                ENetEvent ev;
+                if (enet_host_service(h, &ev, 0) <= 0)
+                    break;
+                do {
+                    if (ev.type != ENET_EVENT_TYPE_RECEIVE)
+                        continue;
+                    ENetPacket* p = ev.packet;
+                    if (!ev.peer->data) {
+                        std::uint32_t room = 0;
+                        if (p->dataLength == 4)
+                            std::memcpy(&room, p->data, 4);
+                        if (room < rooms.size()) {
+                            rooms[room].push_back(ev.peer);
+                            ev.peer->data = &rooms[room];
+                        }
+                    } else {
+                        for (ENetPeer* other : *static_cast<std::vector<ENetPeer*>*>(ev.peer->data))
+                            if (other != ev.peer)
+                                enet_peer_send(other, ev.channelID, p);
+                    }
+                    if (p->referenceCount == 0)
+                        enet_packet_destroy(p);
+                } while (enet_host_check_events(h, &ev) > 0);
+            }
+        }
+        for (ENetHost* h : hosts)
+            enet_host_flush(h);
+    }
+}
+
+void RunRelay(const Options& o, int portPipe) {
+    ServerSettings s;
+    s.port = 0;
+    s.maxClients = o.rooms * o.perRoom + 100;
+    s.maxPeersPerAddress = 8192; // every benchmark client comes from 127.0.0.1
+    s.maxConnectsPerSecond = 100000;
+    s.maxConnectsPerAddressPerSecond = 100000;
+    s.maxRooms = o.rooms + 10;
+    s.handshakeTimeoutMs = 30000;
+    RelayServer server(s);
+    if (!server.Start())
+        return;
+    std::uint16_t port = server.Port();
+    if (write(portPipe, &port, sizeof port) != sizeof port)
+        return;
+    while (!g_stop)
+        server.Poll(2);
+}
+
+struct Child {
+    pid_t pid = -1;
+    std::uint16_t port = 0;
+};
+
+Child StartServer(const Options& o, bool relay) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        std::signal(SIGTERM, OnTerm);
+        EnsureEnet();
+        if (relay)
+            RunRelay(o, fds[1]);
+        else
+            RunBareForwarder(o, fds[1]);
+        _exit(0);
+    }
+    close(fds[1]);
+    Child c;
+    c.pid = pid;
+    if (read(fds[0], &c.port, sizeof c.port) != sizeof c.port)
+        c.port = 0;
+    close(fds[0]);
+    return c;
+}
+
+long RssKiB(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    while (f >> key) {
+        if (key == "VmRSS:") {
+            long kib = 0;
+            f >> kib;
+            return kib;
+        }
+        f.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+double CpuSeconds(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    auto close = all.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::vector<std::string> fields;
+    std::string cur;
+    for (char ch : all.substr(close + 2)) {
+        if (ch == ' ') {
+            fields.push_back(cur);
+            cur.clear();
+        } else {
+            cur += ch;
+        }
+    }
+    // fields[0] is field 3 (state); utime and stime are fields 14 and 15.
+    if (fields.size() < 13)
+        return 0;
+    return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clients
+// ---------------------------------------------------------------------------------------------
+
+std::int64_t NowNs(Clock::time_point t0) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
+}
+
+struct Shared {
+    Options opt;
+    bool relay = false;
+    std::uint16_t port = 0;
+    Clock::time_point t0;
+    std::unique_ptr<std::atomic<bool>[]> roomReady;
+    std::atomic<int> ready{0};
+    std::atomic<bool> streaming{false};
+    std::atomic<bool> done{false};
+    std::atomic<std::int64_t> windowStart{INT64_MAX}, windowEnd{INT64_MAX};
+};
+
+struct Bot {
+    ENetPeer* peer = nullptr;
+    int room = 0;
+    int index = 0; // in the room; 0 creates it
+    int stage = 0; // 0 connecting, 1 hello sent, 2 join sent, 3 ready
+    PlayerId player = kNoPlayer;
+    ViewId view = kNoView;
+    std::int64_t nextStream = 0, nextRpc = 0;
+};
+
+struct ThreadResult {
+    std::vector<std::uint32_t> latencyUs; // messages sent and received inside the window
+    std::uint64_t delivered = 0;
+    std::uint64_t sent = 0;
+};
+
+void Send(ENetPeer* peer, const Message& m, std::uint8_t channel, bool reliable,
+          std::vector<std::uint8_t>& buf) {
+    buf.clear();
+    Encode(m, buf);
+    ENetPacket* p = enet_packet_create(buf.data(), buf.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (enet_peer_send(peer, channel, p) != 0)
+        enet_packet_destroy(p);
+}
+
+void ClientThread(Shared& sh, int thread, ThreadResult& out) {
+    const Options& o = sh.opt;
+    int total = o.rooms * o.perRoom;
+    std::vector<int> mine; // global client indices of this thread
+    for (int i = thread; i < total; i += o.threads)
+        mine.push_back(i);
+    std::vector<ENetHost*> hosts;
+    std::size_t perHost = (mine.size() + o.hostsPerThread - 1) / o.hostsPerThread;
+    for (int h = 0; h < o.hostsPerThread; ++h) {
+        ENetHost* host = enet_host_create(nullptr, std::max<std::size_t>(perHost, 1), kChannelCount, 0, 0);
+        BigBuffers(host);
+        hosts.push_back(host);
+    }
+    ENetAddress addr{};
+    enet_address_set_host_ip(&addr, "127.0.0.1");
+    addr.port = sh.port;
+    std::vector<Bot> bots(mine.size());
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        bots[i].room = mine[i] / o.perRoom;
+        bots[i].index = mine[i] % o.perRoom;
+        bots[i].peer = enet_host_connect(hosts[i / perHost], &addr, kChannelCount, kProtocolVersion);
+        bots[i].peer->data = &bots[i];
+    }
+    Decoder decoder(WireLimits{256, 4096, 64, 1024, 64, 1024, 16384});
+    Message m;
+    std::vector<std::uint8_t> buf;
+    std::uint8_t payload[40] = {};
+    out.latencyUs.reserve(1 << 20);
+
+    auto ready = [&](Bot& b) {
+        b.stage = 3;
+        ++sh.ready;
+    };
+    auto onReceive = [&](Bot& b, ENetPacket* p) {
+        std::span<const std::uint8_t> bytes(p->data, p->dataLength);
+        if (decoder.Decode(bytes, m) != DecodeStatus::Ok)
+            return;
+        std::int64_t sentNs = -1;
+        if (auto* s = std::get_if<msg::Stream>(&m)) {
+            if (s->payload.size() >= 8)
+                std::memcpy(&sentNs, s->payload.data(), 8);
+        } else if (auto* r = std::get_if<msg::RpcEvent>(&m)) {
+            if (!r->args.empty())
+                sentNs = static_cast<std::int64_t>(r->args[0].Or<double>(-1));
+        } else if (auto* r2 = std::get_if<msg::Rpc>(&m)) { // the bare forwarder relays the request itself
+            if (!r2->args.empty())
+                sentNs = static_cast<std::int64_t>(r2->args[0].Or<double>(-1));
+        } else if (std::holds_alternative<msg::Welcome>(m) && b.stage == 1) {
+            if (b.index == 0) {
+                RoomOptions ro;
+                ro.capacity = o.perRoom;
+                Send(b.peer, msg::CreateRoom{"r" + std::to_string(b.room), ro}, kChannelReliable, true, buf);
+                b.stage = 2;
+            } else {
+                b.stage = 10; // waits for the room
+            }
+        } else if (auto* j = std::get_if<msg::Joined>(&m)) {
+            b.player = j->localPlayer;
+            b.view = b.player * kViewIdBlock + 1;
+            Send(b.peer, msg::Instantiate{"Player", {}, {}, 0, {b.view}, OwnershipOption::Fixed, false, {}},
+                 kChannelReliable, true, buf);
+            if (b.index == 0)
+                sh.roomReady[b.room] = true;
+            ready(b);
+        }
+        if (sentNs >= 0) {
+            std::int64_t now = NowNs(sh.t0);
+            if (sentNs >= sh.windowStart && sentNs < sh.windowEnd) {
+                ++out.delivered;
+                out.latencyUs.push_back(
+                    static_cast<std::uint32_t>(std::max<std::int64_t>(0, now - sentNs) / 1000));
+            }
+        }
+    };
+
+    std::int64_t streamEvery = static_cast<std::int64_t>(1e9 / o.streamRate);
+    std::int64_t rpcEvery = static_cast<std::int64_t>(1e9 / o.rpcRate);
+    while (!sh.done) {
+        bool busy = false;
+        for (ENetHost* h : hosts) {
+            ENetEvent ev;
+            while (enet_host_service(h, &ev, 0) > 0) {
+                busy = true;
+                auto* b = static_cast<Bot*>(ev.peer->data);
+                if (ev.type == ENET_EVENT_TYPE_CONNECT && b->stage == 0) {
+                    if (sh.relay) {
+                        Send(b->peer, msg::Hello{"bench"}, kChannelReliable, true, buf);
+                        b->stage = 1;
+                    } else {
+                        std::uint32_t room = static_cast<std::uint32_t>(b->room);
+                        ENetPacket* p = enet_packet_create(&room, 4, ENET_PACKET_FLAG_RELIABLE);
+                        enet_peer_send(b->peer, kChannelReliable, p);
+                        ready(*b);
+                    }
+                } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+                    onReceive(*b, ev.packet);
+                    enet_packet_destroy(ev.packet);
+                }
+            }
+        }
+        std::int64_t now = NowNs(sh.t0);
+        for (Bot& b : bots) {
+            if (b.stage == 10 && sh.roomReady[b.room]) {
+                Send(b.peer, msg::JoinRoom{"r" + std::to_string(b.room)}, kChannelReliable, true, buf);
+                b.stage = 2;
+            }
+            if (b.stage != 3 || !sh.streaming)
+                continue;
+            if (b.nextStream == 0) { // spread the clients over the send interval
+                b.nextStream =
+                    now + (static_cast<std::int64_t>(b.room * 7919 + b.index * 104729) % streamEvery);
+                b.nextRpc =
+                    now + (static_cast<std::int64_t>(b.room * 15485863LL + b.index * 32452843LL) % rpcEvery);
+            }
+            if (now >= b.nextStream) {
+                b.nextStream += streamEvery;
+                std::memcpy(payload, &now, 8);
+                Send(b.peer, msg::Stream{b.view, static_cast<double>(now) * 1e-9, payload}, kChannelStream,
+                     false, buf);
+                ++out.sent;
+                busy = true;
+            }
+            if (now >= b.nextRpc) {
+                b.nextRpc += rpcEvery;
+                Send(b.peer,
+                     msg::Rpc{b.view,
+                              "TakeDamage",
+                              RpcTarget::All,
+                              false,
+                              {Value(static_cast<double>(now)), Value(Vec3{1, 0, 0}), Value(1.0f)}},
+                     kChannelReliable, true, buf);
+                ++out.sent;
+            }
+        }
+        for (ENetHost* h : hosts)
+            enet_host_flush(h);
+        if (!busy)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (sh.ready < o.rooms * o.perRoom) {
+        int stages[16] = {};
+        for (const Bot& b : bots)
+            ++stages[std::min(b.stage, 15)];
+        std::fprintf(
+            stderr,
+            "relay_bench: thread %d stages: connecting %d, hello %d, joining %d, ready %d, waiting %d\n",
+            thread, stages[0], stages[1], stages[2], stages[3], stages[10]);
+    }
+    for (ENetHost* h : hosts)
+        enet_host_destroy(h);
+}
+
+struct Result {
+    bool ok = false;
+    double deliveredPerSecond = 0;
+    double offeredPerSecond = 0;
+    double p50Ms = 0, p99Ms = 0;
+    double cpuCoreShare = 0; // server CPU seconds per second
+    double idleRoomKiB = 0;
+    double setupSeconds = 0;
+};
+
+Result RunOnce(const Options& o, bool relay) {
+    Result res;
+    Child child = StartServer(o, relay);
+    if (child.port == 0) {
+        std::fprintf(stderr, "relay_bench: the %s server did not start\n", relay ? "relay" : "forwarder");
+        return res;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    long rssStart = RssKiB(child.pid);
+    Shared sh;
+    sh.opt = o;
+    sh.relay = relay;
+    sh.port = child.port;
+    sh.t0 = Clock::now();
+    sh.roomReady = std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(o.rooms));
+    std::vector<ThreadResult> results(static_cast<std::size_t>(o.threads));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < o.threads; ++t)
+        threads.emplace_back(ClientThread, std::ref(sh), t, std::ref(results[static_cast<std::size_t>(t)]));
+
+    int total = o.rooms * o.perRoom;
+    auto setupEnd = Clock::now() + std::chrono::seconds(20);
+    while (sh.ready < total && Clock::now() < setupEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    res.setupSeconds = std::chrono::duration<double>(Clock::now() - sh.t0).count();
+    if (sh.ready < total) {
+        std::fprintf(stderr, "relay_bench: only %d of %d clients got ready\n", sh.ready.load(), total);
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000)); // settle: every room idle
+        long rssIdle = RssKiB(child.pid);
+        res.idleRoomKiB = static_cast<double>(rssIdle - rssStart) / o.rooms;
+
+        sh.streaming = true;
+        std::this_thread::sleep_for(std::chrono::duration<double>(o.warmup));
+        sh.windowStart = NowNs(sh.t0);
+        double cpu0 = CpuSeconds(child.pid);
+        std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
+        double cpu1 = CpuSeconds(child.pid);
+        sh.windowEnd = NowNs(sh.t0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // let the window's last messages land
+        res.cpuCoreShare = (cpu1 - cpu0) / o.seconds;
+        res.ok = true;
+    }
+    sh.done = true;
+    for (auto& t : threads)
+        t.join();
+    kill(child.pid, SIGTERM);
+    waitpid(child.pid, nullptr, 0);
+
+    std::vector<std::uint32_t> lat;
+    std::uint64_t delivered = 0;
+    for (auto& r : results) {
+        delivered += r.delivered;
+        lat.insert(lat.end(), r.latencyUs.begin(), r.latencyUs.end());
+    }
+    double window = static_cast<double>(sh.windowEnd - sh.windowStart) * 1e-9;
+    if (res.ok && window > 0 && !lat.empty()) {
+        res.deliveredPerSecond = static_cast<double>(delivered) / window;
+        auto pct = [&](double q) {
+            std::size_t k = static_cast<std::size_t>(q * static_cast<double>(lat.size() - 1));
+            std::nth_element(lat.begin(), lat.begin() + static_cast<std::ptrdiff_t>(k), lat.end());
+            return lat[k] / 1000.0;
+        };
+        res.p50Ms = pct(0.50);
+        res.p99Ms = pct(0.99);
+    }
+    res.offeredPerSecond = total * (o.perRoom - 1) * (o.streamRate + o.rpcRate);
+    return res;
+}
+
+void Print(const char* name, const Result& r, const Options& o) {
+    std::printf(
+        "  %-9s delivered %7.0f msg/s of %7.0f offered  latency p50 %8.3f ms  p99 %8.3f ms  "
+        "server CPU %5.1f%% of a core, %.2f us per delivered message  idle %.1f KiB/room  setup %.1f s\n",
+        name, r.deliveredPerSecond, r.offeredPerSecond, r.p50Ms, r.p99Ms, r.cpuCoreShare * 100,
+        r.deliveredPerSecond > 0 ? r.cpuCoreShare * 1e6 / r.deliveredPerSecond : 0.0, r.idleRoomKiB,
+        r.setupSeconds);
+    (void)o;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options full;
+    int latencyRooms = 200;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string k = argv[i];
+        double v = std::atof(argv[i + 1]);
+        if (k == "--rooms")
+            full.rooms = static_cast<int>(v);
+        else if (k == "--latency-rooms")
+            latencyRooms = static_cast<int>(v);
+        else if (k == "--seconds")
+            full.seconds = v;
+        else if (k == "--threads")
+            full.threads = static_cast<int>(v);
+        else if (k == "--warmup")
+            full.warmup = v;
+    }
+    EnsureEnet();
+    Options light = full;
+    light.rooms = latencyRooms;
+    std::printf("relay_bench: rooms of %d clients, each streaming %.0f states/s and sending %.0f call/s; "
+                "%d client threads; %.0f s measured per server\n",
+                full.perRoom, full.streamRate, full.rpcRate, full.threads, full.seconds);
+
+    // The full load: throughput against the forwarder, memory of idle rooms.
+    std::printf("%d rooms (%d clients):\n", full.rooms, full.rooms * full.perRoom);
+    std::fflush(stdout);
+    Result bareFull = RunOnce(full, false);
+    Print("forwarder", bareFull, full);
+    std::fflush(stdout);
+    Result relayFull = RunOnce(full, true);
+    Print("relay", relayFull, full);
+    // Latency is compared at a load the forwarder carries without queueing: a saturated server's
+    // latency is its queue length, not its own cost.
+    std::printf("%d rooms (%d clients), for latency and CPU per room below saturation:\n", light.rooms,
+                light.rooms * light.perRoom);
+    std::fflush(stdout);
+    Result bareLight = RunOnce(light, false);
+    Print("forwarder", bareLight, light);
+    std::fflush(stdout);
+    Result relayLight = RunOnce(light, true);
+    Print("relay", relayLight, light);
+    if (!bareFull.ok || !relayFull.ok || !bareLight.ok || !relayLight.ok || bareFull.deliveredPerSecond <= 0)
+        return 1;
+    if (bareFull.deliveredPerSecond < 0.95 * bareFull.offeredPerSecond)
+        std::printf("note: at %d rooms one server thread is saturated (the forwarder carries %.0f%% of the "
+                    "offered load); the throughput ratio compares saturated servers\n",
+                    full.rooms, 100 * bareFull.deliveredPerSecond / bareFull.offeredPerSecond);
+    std::printf("FIGURE relay_throughput_ratio %.3f x\n",
+                relayFull.deliveredPerSecond / bareFull.deliveredPerSecond);
+    std::printf("FIGURE relay_delivered_per_s %.0f msg/s\n", relayFull.deliveredPerSecond);
+    std::printf("FIGURE relay_p50_added_ms %.3f ms\n", relayLight.p50Ms - bareLight.p50Ms);
+    std::printf("FIGURE relay_p99_added_ms %.3f ms\n", relayLight.p99Ms - bareLight.p99Ms);
+    std::printf("FIGURE relay_idle_room_kib %.1f KiB\n", relayFull.idleRoomKiB);
+    std::printf("FIGURE relay_cpu_per_room %.3f %%core\n", relayLight.cpuCoreShare * 100 / light.rooms);
+    return 0;
+}
