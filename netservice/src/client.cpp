@@ -101,7 +101,11 @@ struct Client::Impl {
 
     // --- helpers ---
     void SendMsg(const Message& m, std::uint8_t channel = kChannelReliable, bool reliable = true) {
-        if (!peer || !welcomed)
+        if (welcomed)
+            SendNow(m, channel, reliable);
+    }
+    void SendNow(const Message& m, std::uint8_t channel = kChannelReliable, bool reliable = true) {
+        if (!peer)
             return;
         buf.clear();
         Encode(m, buf);
@@ -464,9 +468,7 @@ void Client::Service() {
     while (I.host && !ended && enet_host_service(I.host, &ev, 0) > 0) {
         switch (ev.type) {
         case ENET_EVENT_TYPE_CONNECT:
-            I.welcomed = true; // lets SendMsg through for the hello
-            I.SendMsg(msg::Hello{I.cfg.gameVersion});
-            I.welcomed = false;
+            I.SendNow(msg::Hello{I.cfg.gameVersion});
             break;
         case ENET_EVENT_TYPE_DISCONNECT:
             ended = true;
@@ -475,8 +477,11 @@ void Client::Service() {
         case ENET_EVENT_TYPE_RECEIVE: {
             std::span<const std::uint8_t> bytes(ev.packet->data, ev.packet->dataLength);
             MsgType type{};
-            bool clock = Decoder::PeekType(bytes, type) == DecodeStatus::Ok && type == MsgType::Pong;
-            if (I.paused && !clock)
+            bool known = Decoder::PeekType(bytes, type) == DecodeStatus::Ok;
+            if (I.paused && known && type == MsgType::Stream) {
+                // State samples are stale by the time the queue resumes: drop them rather than
+                // let the queue grow while a level loads.
+            } else if (I.paused && !(known && type == MsgType::Pong))
                 I.queue.emplace_back(ev.channelID, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
             else
                 I.Dispatch(ev.channelID, bytes);

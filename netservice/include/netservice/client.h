@@ -87,7 +87,8 @@ public:
     // The server-assigned id of this connection, once connected.
     const std::string& UserId() const;
     // While paused, messages are received but their callbacks wait (for example during a level
-    // load); resuming delivers them in order.
+    // load); resuming delivers them in order. State-stream samples that arrive meanwhile are
+    // dropped, as they would be stale.
     void SetMessageQueuePaused(bool paused);
 
     // --- rooms ---
