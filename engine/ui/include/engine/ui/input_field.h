@@ -1,0 +1,75 @@
+// Single-line text input. A click focuses the field; typed text, Backspace, Delete, the arrows,
+// Home and End edit it; Enter or a click elsewhere ends the edit (onEndEdit), Escape too. Every
+// edit raises onValueChanged with the new text. While a field is focused the UI system turns on
+// SDL text input, which brings up the on-screen keyboard on touch devices.
+//
+// The field draws its own text (or the placeholder when empty) and caret inside its rectangle;
+// put an Image on the same object for the background.
+#pragma once
+
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_event.h"
+
+#include <string>
+#include <string_view>
+
+namespace engine::ui {
+
+class InputField : public Selectable {
+public:
+    UiEvent<const std::string&> onValueChanged;
+    UiEvent<const std::string&> onEndEdit;
+
+    std::string placeholder;
+    /// Most code points the field holds; 0 means no limit.
+    int characterLimit = 0;
+    float fontSize = 32.0f; // canvas units
+    Color textColor{0.12f, 0.12f, 0.16f, 1.0f};
+    Color placeholderColor{0.45f, 0.45f, 0.5f, 0.8f};
+    Color caretColor{0.1f, 0.35f, 0.9f, 1.0f};
+    float padding = 16.0f; // canvas units, left and right
+    TextAlign alignment = TextAlign::MiddleLeft;
+
+    const std::string& GetText() const { return m_text; }
+    /// Replaces the text and raises onValueChanged (also when the text is the same: code that
+    /// writes a value counts as an edit). A handler that sets the text again does not re-raise.
+    void SetText(std::string text);
+    void SetTextWithoutNotify(std::string text);
+
+    bool IsFocused() const { return m_focused; }
+    void Focus();
+    /// Ends the edit: raises onEndEdit if the field was focused.
+    void Unfocus();
+
+    // Editing at the caret (the UI system feeds keyboard input here; tests may call these).
+    /// Inserts UTF-8 text; control characters and broken sequences are dropped, the limit holds.
+    void InsertText(std::string_view utf8);
+    void Backspace();
+    void Delete();
+    void MoveCaretLeft();
+    void MoveCaretRight();
+    void MoveCaretHome() { m_caret = 0; }
+    void MoveCaretEnd() { m_caret = m_text.size(); }
+    /// Caret position as a byte offset into the text (always on a code point boundary).
+    size_t Caret() const { return m_caret; }
+
+    void OnPointerClick() override { Focus(); }
+    void PaintOverlay(const PaintContext& ctx) const override;
+    void OnDisable() override;
+
+private:
+    void Changed();
+
+    std::string m_text;
+    size_t m_caret = 0;
+    bool m_focused = false;
+    bool m_notifying = false;
+    double m_focusTime = 0.0;
+};
+
+/// Number of code points in valid UTF-8 text.
+size_t CountCodePoints(std::string_view utf8);
+/// Keeps only well-formed UTF-8 sequences of printable characters (no C0/C1 controls).
+std::string SanitizeTextInput(std::string_view utf8);
+
+} // namespace engine::ui

@@ -1,0 +1,150 @@
+// Input fields: focus by click or Tab, a change event on every edit, UTF-8 editing at the caret,
+// the character limit, unsafe input dropped, and the end of an edit.
+#include "ui_fixture.h"
+
+#include <SDL_keycode.h>
+#include <string>
+#include <vector>
+
+namespace uitest {
+namespace {
+
+class InputFieldTest : public UiFixture {
+protected:
+    InputFieldTest() {
+        SceneObject& o = Box("Nick", {640, 200}, {500, 80});
+        o.AddComponent<ui::Image>();
+        field = &o.AddComponent<ui::InputField>();
+        field->onValueChanged.AddListener([this](const std::string& s) { changes.push_back(s); });
+        field->onEndEdit.AddListener([this](const std::string& s) { ends.push_back(s); });
+        Settle();
+    }
+    void Type(std::string_view text) {
+        ui.QueueText(text);
+        h.Step();
+    }
+    void Key(int32_t key) {
+        ui.QueueKey(key);
+        h.Step();
+    }
+
+    ui::InputField* field = nullptr;
+    std::vector<std::string> changes;
+    std::vector<std::string> ends;
+};
+
+TEST_F(InputFieldTest, EveryEditRaisesAChangeWithTheNewText) {
+    Type("ignored"); // not focused yet
+    EXPECT_TRUE(changes.empty());
+
+    ui.Tap({640, 200});
+    EXPECT_TRUE(field->IsFocused());
+    EXPECT_TRUE(ui.WantsTextInput());
+    Type("Bo");
+    Type("b");
+    Key(SDLK_BACKSPACE);
+    Key(SDLK_LEFT);
+    Type("x");
+    EXPECT_EQ(changes, (std::vector<std::string>{"Bo", "Bob", "Bo", "Bxo"}));
+    EXPECT_EQ(field->GetText(), "Bxo");
+
+    Key(SDLK_RETURN);
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_FALSE(ui.WantsTextInput());
+    EXPECT_EQ(ends, (std::vector<std::string>{"Bxo"}));
+    Type("more"); // the edit has ended
+    EXPECT_EQ(field->GetText(), "Bxo");
+}
+
+TEST_F(InputFieldTest, TypedTextAndKeysKeepTheirOrderWithinAFrame) {
+    ui.Tap({640, 200});
+    ui.QueueText("ab");
+    ui.QueueKey(SDLK_BACKSPACE);
+    ui.QueueText("c");
+    h.Step();
+    EXPECT_EQ(field->GetText(), "ac");
+}
+
+TEST_F(InputFieldTest, EditingStepsOverWholeCodePoints) {
+    field->Focus();
+    field->InsertText("Zo\xc3\xab"     // Zoë
+                      "\xe2\x80\x99"); // a typographic apostrophe
+    EXPECT_EQ(ui::CountCodePoints(field->GetText()), 4u);
+    field->Backspace(); // removes the three-byte apostrophe
+    EXPECT_EQ(field->GetText(), "Zo\xc3\xab");
+    field->MoveCaretLeft(); // before the two-byte ë
+    EXPECT_EQ(field->Caret(), 2u);
+    field->Delete();
+    EXPECT_EQ(field->GetText(), "Zo");
+    field->MoveCaretHome();
+    field->InsertText("\xf0\x9f\x90\xbb"); // a bear emoji
+    EXPECT_EQ(field->GetText(), "\xf0\x9f\x90\xbbZo");
+}
+
+TEST_F(InputFieldTest, ControlCharactersAndBrokenSequencesAreDropped) {
+    struct Case {
+        std::string input;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"a\nb\tc\x7f"
+         "d",
+         "abcd"},
+        {"ok\xc3", "ok"},           // cut short
+        {"\xc0\xafx", "x"},         // overlong '/'
+        {"\xed\xa0\x80y", "y"},     // a surrogate
+        {"\xc2\x85z", "z"},         // a C1 control
+        {"\xf4\x90\x80\x80w", "w"}, // beyond U+10FFFF
+        {"caf\xc3\xa9 ok", "caf\xc3\xa9 ok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept);
+        EXPECT_EQ(ui::SanitizeTextInput(c.input), c.kept);
+    }
+}
+
+TEST_F(InputFieldTest, TheCharacterLimitCountsCodePoints) {
+    field->characterLimit = 4;
+    field->Focus();
+    field->InsertText("\xc3\xa9\xc3\xa9\xc3\xa9"); // three é
+    field->InsertText("abc");
+    EXPECT_EQ(field->GetText(), "\xc3\xa9\xc3\xa9\xc3\xa9"
+                                "a");
+    const size_t before = changes.size();
+    field->InsertText("z"); // full: no edit, no event
+    EXPECT_EQ(changes.size(), before);
+}
+
+TEST_F(InputFieldTest, SettingTheTextCountsAsAnEditButAHandlerDoesNotLoop) {
+    int calls = 0;
+    field->onValueChanged.AddListener([&](const std::string& s) {
+        ++calls;
+        field->SetText(s); // writes the same value back, as a nickname handler does
+    });
+    field->SetText("Mammoth");
+    field->SetText("Mammoth");
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(changes, (std::vector<std::string>{"Mammoth", "Mammoth"}));
+    field->SetText("");
+    EXPECT_EQ(changes.back(), ""); // an empty text is a value too
+    field->SetTextWithoutNotify("quiet");
+    EXPECT_EQ(calls, 3);
+}
+
+TEST_F(InputFieldTest, AClickElsewhereOrDisablingEndsTheEdit) {
+    ui.Tap({640, 200});
+    Type("x");
+    ui.Tap({100, 600}); // empty space
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_EQ(ends, (std::vector<std::string>{"x"}));
+
+    ui.QueueKey(SDLK_TAB); // Tab focuses the field too
+    h.Step();
+    EXPECT_TRUE(field->IsFocused());
+    field->Object().SetActive(false);
+    EXPECT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ui.FocusedField(), nullptr);
+}
+
+} // namespace
+} // namespace uitest
