@@ -1,0 +1,54 @@
+// The body of a bot: takes the look of a random character, drives along its navigation agent's
+// path with forces, turns toward its destination, dies in water and passes bumps to its brain.
+#pragma once
+
+#include "engine/core/math.h"
+#include "game/match/character.h"
+#include "game/match/istats.h"
+
+#include <string>
+
+namespace engine::nav {
+class NavAgent;
+}
+
+namespace game {
+
+class Agent;
+class BotsManager;
+
+class BotController : public Character, public IStats {
+public:
+    static constexpr float kTurnSmoothing = 5.0f;
+    static constexpr float kRemovalDelay = 1.0f;
+
+    engine::Ref<engine::nav::NavAgent> navigationAgent;
+    engine::Ref<Agent> agent;
+    engine::Ref<BotsManager> botsManager;
+    int waterLayer = -1;
+    float recoveryTime = 10.0f;
+    float fMax = 7.0f;
+    engine::Vec3 targetDestination{0.0f};
+    engine::Vec3 lookDirection{0.0f};
+    std::string skinTemplate;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnFirstTick() override;
+    void OnFrameTick() override;
+    void OnPhysicsTick() override;
+    void OnLateTick() override;
+    void OnContactBegin(const engine::Contact& contact) override;
+
+    void Initialize(BotsManager* spawner, engine::SceneObject* player);
+    engine::Routine Initialize_late();
+    void ChooseLook();
+    void OnDeathAreaEnter();
+    engine::Routine OnDead();
+    void OnAttackFrom(const engine::Vec3& force, engine::SceneObject* attacker);
+    void OnSceneObjectDestroy(const std::string& name, int viewId);
+    void Victory() override;
+    void GameOver() override;
+};
+
+} // namespace game

@@ -1,0 +1,64 @@
+// The bot spawner and enemy registry.
+#include "game/bots/bots_manager.h"
+
+#include "engine/core/engine.h"
+#include "game/match/scene_controller.h"
+
+#include <limits>
+
+namespace game {
+
+void BotsManager::OnFirstTick() {
+    enemies.clear();
+    botTemplate = kBotTemplate;
+    sceneController = GetEngine().FindObjectOfType<SceneController>();
+}
+
+void BotsManager::Initialize(int count) {
+    CreateBots(count);
+}
+
+void BotsManager::CreateBots(int count) {
+    engine::Engine& eng = GetEngine();
+    for (int i = 0; i < count; ++i) {
+        engine::SceneObject* bot = eng.Instantiate(botTemplate);
+        if (!bot)
+            continue;
+        if (static_cast<size_t>(i) < waypoints.size() && waypoints[static_cast<size_t>(i)]) {
+            const engine::Vec3 p = waypoints[static_cast<size_t>(i)]->Position();
+            bot->SetPosition({p.x, 0.0f, p.z});
+        }
+        enemies.emplace_back(*bot);
+    }
+}
+
+void BotsManager::UpdateEnemyList() {
+    StartRoutine(UpdateEnemyList_delayed());
+}
+
+engine::Routine BotsManager::UpdateEnemyList_delayed() {
+    co_await engine::EndOfFrame{};
+    std::erase_if(enemies, [](const engine::ObjectRef& e) { return !e; });
+    if (SceneController* referee = sceneController.Get())
+        referee->OnCharacterDead();
+}
+
+engine::SceneObject* BotsManager::GetMyClosestEnemy(const engine::SceneObject& me) const {
+    engine::SceneObject* result = nullptr;
+    float best = std::numeric_limits<float>::infinity();
+    const engine::Vec3 mine = me.Position();
+    for (const engine::ObjectRef& entry : enemies) {
+        engine::SceneObject* e = entry.Get();
+        if (!e || e == &me)
+            continue;
+        const engine::Vec3 d = e->Position() - mine;
+        const float sq = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (sq < best) {
+            best = sq;
+            result = e;
+        }
+    }
+    return result;
+}
+
+} // namespace game

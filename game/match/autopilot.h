@@ -1,0 +1,37 @@
+// Plays the human's fighter in headless matches in place of the joystick: it steers toward the
+// nearest fighter to bump it and turns back toward the middle when the edge comes near, with a
+// human's reaction time and a little aim error, so it is a fair fifth fighter.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace game {
+
+class Player;
+
+class Autopilot : public engine::Component {
+public:
+    /// Distance from the arena centre to the edge of the play surface.
+    float edgeRadius = 10.0f;
+    /// Within this distance of the edge the autopilot heads back inward.
+    float edgeMargin = 3.0f;
+    /// Seconds between two decisions (a human's reaction time).
+    float reactionTime = 0.2f;
+    /// Largest aim error, degrees.
+    float aimError = 20.0f;
+    /// Beyond this distance a target is not chased; the autopilot circles the middle instead.
+    float chaseRange = 30.0f;
+
+    void OnFirstTick() override;
+    void OnFrameTick() override;
+
+private:
+    engine::Vec2 Decide();
+    engine::Ref<Player> m_Player;
+    double m_NextDecision = 0.0;
+    engine::Vec2 m_Intent{0.0f, 1.0f};
+};
+
+} // namespace game

@@ -1,0 +1,73 @@
+// The collision response between fighters: when two fighters begin to touch, each one's Bump
+// works out the push its own fighter receives and applies it as three impulses while the speed
+// cap is raised. Remembers the last fighter that touched it and holds the fighter's size.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "game/match/bump_math.h"
+
+#include <cstdint>
+#include <string>
+
+namespace engine::physics {
+class RigidBody;
+}
+namespace engine::render {
+class ParticleSystem;
+}
+
+namespace game {
+
+class Character;
+
+class Bump : public engine::Component {
+public:
+    bool isBot = false;
+    float size = bump::kStartSize;
+    int fightLayer = -1;
+    int64_t lastCollisionId = 0;
+    bool hasCollision = false;
+    engine::Vec3 lastVelocity{0.0f};
+    engine::Vec3 direction{0.0f};
+    engine::ObjectRef lastCollidedEnemy;
+    engine::Ref<Bump> otherBump;
+    std::string assKickAssetPath = "fx/Toon Rocket 04 PS 1";
+    engine::Ref<engine::render::ParticleSystem> assKickFx;
+    engine::Ref<Character> character;
+    bool firstHit = true;
+    engine::Vec3 force{0.0f};
+    float angleForce = 0.0f;
+    bool isPredator = false;
+    bool assKicked = false;
+    /// Multiplayer: the other fighter of the last contact.
+    engine::ObjectRef other;
+
+    float Size() const { return size; }
+    engine::SceneObject* LastCollidedEnemy() const { return lastCollidedEnemy.Get(); }
+
+    void OnFirstTick() override;
+    void OnPhysicsTick() override;
+    void OnLateTick() override;
+    void OnContactBegin(const engine::Contact& contact) override;
+
+    /// The bump of this fighter with `otherObject` (the contact handler's body).
+    void HandleBump(engine::SceneObject& otherObject);
+    void SetSize(float value) { size += value; }
+    bool CanSendBoostDamage();
+    void TakeDamage(engine::Vec3 pushForce, float otherSize);
+    engine::Routine ApplyForceSequentially(engine::Vec3 pushForce, float otherSize);
+    void BoostEffects();
+    void BoostFx();
+    void InitializeBoostFx();
+
+    /// Pushes applied so far (for tests and the headless run).
+    int pushesStarted = 0;
+
+private:
+    engine::physics::RigidBody* Body();
+    engine::Ref<engine::physics::RigidBody> m_Body;
+};
+
+} // namespace game

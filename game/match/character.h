@@ -1,0 +1,65 @@
+// Common base of the two kinds of fighter (the human's Player and a bot's BotController): the
+// speed cap, the drive factor, the death, winner and readiness flags, growth after a kill and the
+// common victory step.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace engine::physics {
+class RigidBody;
+}
+
+namespace game {
+
+class SceneController;
+
+class Character : public engine::Component {
+public:
+    static constexpr float kDefaultVMax = 5.5f;
+    /// Force per physics step = f x this.
+    static constexpr float kDriveMultiplier = 3.5f;
+    static constexpr float kGrowthStep = 0.3f;
+    static constexpr float kGrowthDelay = 0.3f;
+    static constexpr float kGrowthDuration = 0.6f;
+
+    /// Scale added per axis when the victim had `kills` kills.
+    static float GrowthFor(int kills) { return static_cast<float>(kills + 1) * kGrowthStep; }
+
+    /// Speed cap in units per second; raised while a push is applied.
+    float vMax = kDefaultVMax;
+    float vMaxDefault = kDefaultVMax;
+    bool isWinner = false;
+    engine::Ref<SceneController> sceneController;
+    /// The current drive factor.
+    float f = 0.0f;
+
+    bool IsInitialized() const { return _isInitialized; }
+    bool IsDead() const { return isDead; }
+
+    void OnCreate() override;
+    /// Grows after a kill; `kills` is the victim's kill count.
+    void SetSize(int kills);
+    void IncreaseVMax(float value) { vMax += value; }
+    void ResetVMax() { vMax = vMaxDefault; }
+    /// Drive factor 0 and velocity 0.
+    virtual void StopMovementImmediately();
+    /// The common victory step; the fighters extend it.
+    virtual void Victory();
+    virtual void VibrateOnSizeChange() {}
+
+    /// The fighter's rigid body (found when first asked for).
+    engine::physics::RigidBody* Body();
+
+protected:
+    /// Finds the referee on the object "Scene".
+    SceneController* FindSceneController();
+    /// Clamps the body's speed to vMax, keeping its direction.
+    void CapSpeed();
+
+    bool _isInitialized = false;
+    bool isDead = false;
+    engine::Ref<engine::physics::RigidBody> m_Body;
+};
+
+} // namespace game

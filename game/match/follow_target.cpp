@@ -1,0 +1,92 @@
+// The follow camera.
+#include "game/match/follow_target.h"
+
+#include "engine/core/engine.h"
+#include "game/match/match_services.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <algorithm>
+#include <any>
+#include <cmath>
+
+namespace game {
+
+void FollowTarget::OnCreate() {
+    OnMessage("OnPlayerSpawn", [this](const std::any& arg) {
+        if (const auto* obj = std::any_cast<engine::SceneObject*>(&arg))
+            OnPlayerSpawn(*obj);
+    });
+}
+
+void FollowTarget::OnPlayerSpawn(engine::SceneObject* player) {
+    target = player;
+    isEnabled = true;
+}
+
+void FollowTarget::OnFrameTick() {
+    if (isEnabled)
+        Move();
+    if (canRotateTowardPlayer)
+        RotateTowardVinner();
+}
+
+void FollowTarget::Move() {
+    engine::SceneObject* t = target.Get();
+    if (!t)
+        return;
+    engine::SceneObject& rig = Object();
+    const engine::Vec3 p = t->Position();
+    rig.SetPosition({p.x, distanceY, p.z - distanceZ});
+
+    const float pitch = rig.EulerAngles().x;
+    if (pitch > tilt.x + kPitchTolerance) {
+        const engine::Quat goal = engine::QuatFromEuler(tilt);
+        const engine::Quat current = rig.Rotation();
+        const float angle = glm::degrees(glm::angle(glm::inverse(current) * goal));
+        const float maxStep = GetEngine().GetTime().DeltaTime() * kPitchReturnRate;
+        if (angle <= maxStep || angle <= 1e-4f)
+            rig.SetRotation(goal);
+        else
+            rig.SetRotation(glm::slerp(current, goal, maxStep / angle));
+    }
+}
+
+void FollowTarget::MoveTowardVinner() {
+    engine::SceneObject* t = target.Get();
+    if (!t)
+        return;
+    const float s = t->LocalScale().y;
+    const engine::Vec3 goal =
+        t->Position() + t->Forward() * (kWinnerDistance * s) + engine::Vec3(0.0f, kWinnerHeight * s, 0.0f);
+    StartRoutine(
+        match::MoveTween(engine::ObjectRef(Object()), goal, kWinnerGlideDelay, kWinnerGlideDuration));
+    canRotateTowardPlayer = true;
+}
+
+void FollowTarget::RotateTowardVinner() {
+    engine::SceneObject* t = target.Get();
+    if (!t)
+        return;
+    engine::SceneObject& rig = Object();
+    const float s = t->LocalScale().y;
+    const engine::Vec3 look = (t->Position() - rig.Position()) + engine::Vec3(0.0f, kWinnerHeight * s, 0.0f);
+    const engine::Vec3 lookDir = engine::Normalized(look);
+    if (engine::Length(lookDir) < 0.5f)
+        return;
+    const engine::Vec3 forward = rig.Forward();
+    const float maxAngle = GetEngine().GetTime().DeltaTime() * kWinnerTurnRate;
+    const float cosAngle = std::clamp(glm::dot(forward, lookDir), -1.0f, 1.0f);
+    const float angle = std::acos(cosAngle);
+    engine::Vec3 next = lookDir;
+    if (angle > maxAngle && angle > 1e-6f) {
+        // Rotate forward toward lookDir by maxAngle in their common plane.
+        engine::Vec3 axis = glm::cross(forward, lookDir);
+        if (engine::Length(axis) < 1e-6f)
+            axis = engine::kUp;
+        next = glm::angleAxis(maxAngle, engine::Normalized(axis)) * forward;
+    }
+    rig.SetRotation(engine::QuatLookRotation(next, engine::kUp));
+}
+
+} // namespace game

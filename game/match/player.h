@@ -1,0 +1,68 @@
+// The human's fighter: always runs forward, turned at once by the joystick direction; registers in
+// the referee's warriors list, dies in water and is removed a second after death.
+#pragma once
+
+#include "engine/core/math.h"
+#include "game/match/character.h"
+#include "game/match/istats.h"
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+class BotsManager;
+
+class Player : public Character, public IStats {
+public:
+    static constexpr float kTurnThreshold = 1e-6f;
+    static constexpr float kStartDelay = 0.3f;
+    static constexpr float kRemovalDelay = 1.0f;
+
+    /// Every enabled Player, and their objects.
+    static inline std::vector<engine::Ref<Player>> All;
+    static inline std::vector<engine::ObjectRef> AllPlayersGOs;
+
+    /// Joystick direction: x right, y forward.
+    engine::Vec2 MoveIntent{0.0f, 0.0f};
+    float TurnSpeed = 50.0f;
+    float fMax = 7.0f;
+    float recoveryTime = 10.0f;
+    bool tempEnabled = true;
+    int fightLayer = -1;
+    int waterLayer = -1;
+    engine::Ref<BotsManager> botsManager;
+    float finalSpeed = 0.0f;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnFirstTick() override;
+    void OnFrameTick() override;
+    void OnPhysicsTick() override;
+    void OnContactBegin(const engine::Contact& contact) override;
+
+    void AddMeToWarriors();
+    void RemoveMeFromWarriors();
+    void OnDeathAreaEnter();
+    bool IsMatchFinished();
+    void OnPlayerDestroy(const std::string& name, int viewId);
+    void Victory() override;
+    void VibrateOnSizeChange() override;
+    void GameOver() override {}
+    void StopMovementImmediately() override { Character::StopMovementImmediately(); }
+
+    engine::Routine Start_delayed();
+    engine::Routine OnDead();
+};
+
+/// Copies the joystick axes into the player's move intent every frame.
+class HumanController : public engine::Component {
+public:
+    engine::Ref<Player> m_Player;
+    engine::Vec2 move{0.0f, 0.0f};
+
+    void OnFirstTick() override;
+    void OnFrameTick() override;
+};
+
+} // namespace game

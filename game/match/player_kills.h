@@ -1,0 +1,44 @@
+// The kill label of the arena HUD: after each kill by the own player it shows "+" and a number
+// above the player's head and plays a short animation.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine::anim {
+class Animator;
+}
+namespace engine::ui {
+class Text;
+class RectTransform;
+} // namespace engine::ui
+
+namespace game {
+
+class Character;
+
+class PlayerKills : public engine::Component {
+public:
+    static constexpr float kStartDelay = 1.0f;
+    static constexpr float kDisplayDelay = 0.1f;
+
+    /// The label's object in the HUD; its first child carries the animation controller.
+    engine::ObjectRef killLabel;
+    bool isInitialized = false;
+    engine::ObjectRef player;
+    engine::Ref<Character> playerCharacter;
+    engine::Ref<engine::ui::Text> text;
+    engine::Ref<engine::anim::Animator> animator;
+    engine::Ref<engine::ui::RectTransform> rect;
+
+    void OnFirstTick() override;
+    void OnFrameTick() override;
+    void Display(int value);
+    engine::Routine Start_late();
+    engine::Routine DisplayForWhile(float delay, float duration);
+    /// The world point the label sits on for a player at `position` with vertical scale `scaleY`.
+    static engine::Vec3 AnchorPoint(const engine::Vec3& position, float scaleY, bool multiplayer);
+};
+
+} // namespace game

@@ -1,0 +1,176 @@
+// The match referee.
+#include "game/match/scene_controller.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/app/config.h"
+#include "game/app/game.h"
+#include "game/match/character.h"
+#include "game/match/follow_target.h"
+#include "game/match/match_services.h"
+#include "game/match/stats.h"
+#include "game/progression/inventory.h"
+#include "game/ui/sound_manager.h"
+
+namespace game {
+
+namespace {
+constexpr engine::KeyCode kDebugVictoryKey = 'v';
+}
+
+void SceneController::AllWarriorsAdd(engine::SceneObject& warrior) {
+    AllWarriors.emplace_back(warrior);
+}
+
+void SceneController::AllWarriorsRemove(engine::SceneObject& warrior) {
+    for (auto it = AllWarriors.begin(); it != AllWarriors.end(); ++it) {
+        if (it->Id() == warrior.Slot()) {
+            AllWarriors.erase(it);
+            return;
+        }
+    }
+}
+
+void SceneController::OnFirstTick() {
+    const engine::Templates& templates = GetEngine().GetTemplates();
+    for (size_t i = 0; i < victoryEffects.size(); ++i)
+        victoryEffects[i] = templates.Has(kVictoryEffectPaths[i]) ? kVictoryEffectPaths[i] : "";
+}
+
+void SceneController::OnFrameTick() {
+    if (GetEngine().GetInput().KeyPressed(kDebugVictoryKey))
+        Victory(true);
+}
+
+void SceneController::OnCharacterDead() {
+    if (winnerDetected)
+        return;
+    int living = 0;
+    engine::SceneObject* lastLiving = nullptr;
+    for (size_t i = 0; i < AllWarriors.size();) {
+        engine::SceneObject* warrior = AllWarriors[i].Get();
+        if (!warrior) {
+            engine::LogError(Describe() + " OnCharacterDead() null warrior found ");
+            AllWarriors.erase(AllWarriors.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        Stats* stats = warrior->GetComponent<Stats>();
+        if (stats && !stats->IsDead()) {
+            ++living;
+            lastLiving = warrior;
+        }
+        ++i;
+    }
+    if (living == 0) {
+        engine::LogError(Describe() + " OnCharacterDead() NO alive warrior found ");
+        BackToMenu();
+        return;
+    }
+    if (living == 1) {
+        winnerDetected = true;
+        if (Character* character = lastLiving->GetComponent<Character>())
+            character->Victory();
+    }
+}
+
+bool SceneController::IsActive(const engine::ObjectRef& screen) {
+    return screen && screen->ActiveSelf();
+}
+
+void SceneController::Victory(bool showLabel) {
+    engine::Engine& eng = GetEngine();
+    FollowTarget* follow = match::CameraFollow(eng);
+    if (!IsActive(gameoverScreen)) {
+        if (victoryScreen)
+            victoryScreen->SetActive(true);
+        match::Vibrate(eng, HapticKind::Success);
+        if (follow)
+            follow->MoveTowardVinner();
+        StartRoutine(VictoryEffect_delayed());
+    }
+    if (follow)
+        follow->SetActive(false);
+    if (match::IsMultiplayer() && !autoLeavingIsRunning)
+        StartRoutine(AutoLeaveRoom());
+    if (showLabel && Inventory::Instance) {
+        Inventory::Instance->AddCoins(Config::COINS_ON_VICTORY);
+        Inventory::Instance->AddXP(Config::XP_ON_VICTORY);
+        ++rewardsPaid;
+    }
+}
+
+void SceneController::Victory() {
+    engine::LogError(Describe() + " Victory() not implemented");
+}
+
+void SceneController::GameOver() {
+    if (!IsActive(victoryScreen) && gameoverScreen)
+        gameoverScreen->SetActive(true);
+    match::Vibrate(GetEngine(), HapticKind::Failure);
+    if (match::IsMultiplayer() && !autoLeavingIsRunning)
+        StartRoutine(AutoLeaveRoom());
+    // An advert after about every second lost match, when the advertising service has one ready.
+    // No advertising service is wired into the game yet, so no advert is ever ready.
+    const int roll = GetEngine().GetRandom().Range(0, 2);
+    (void)roll;
+}
+
+void SceneController::OnRoomJoinedAfterFinish() {
+    if (tooLateScreen)
+        tooLateScreen->SetActive(true);
+    if (FollowTarget* follow = match::CameraFollow(GetEngine()))
+        follow->SetActive(false);
+    if (!autoLeavingIsRunning)
+        StartRoutine(AutoLeaveRoom());
+}
+
+void SceneController::ContinueOnClick() {
+    if (match::IsMultiplayer())
+        BackToMenu();
+    else if (Game::Instance)
+        Game::Instance->PlayAgain();
+}
+
+void SceneController::LeaveOnJoinedTooLate() {
+    BackToMenu();
+}
+
+void SceneController::BackToMenu() {
+    ResetScreens();
+    // Single-player has no room to leave; the multiplayer issue adds leaving the room here.
+    GetEngine().Scenes().Load(Game::MAIN_SCENE, engine::LoadMode::Replace);
+    if (SoundManager::Instance)
+        SoundManager::Instance->PlayMenu();
+}
+
+void SceneController::ResetScreens() {
+    for (engine::ObjectRef* screen : {&victoryScreen, &gameoverScreen, &tooLateScreen})
+        if (*screen)
+            (*screen)->SetActive(false);
+}
+
+engine::Routine SceneController::AutoLeaveRoom() {
+    autoLeavingIsRunning = true;
+    co_await engine::WaitSeconds(kAutoLeaveDelay);
+    BackToMenu();
+    autoLeavingIsRunning = false;
+}
+
+engine::Routine SceneController::VictoryEffect_delayed() {
+    co_await engine::WaitSeconds(kVictoryEffectDelay);
+    engine::SceneObject* player = Game::Instance ? Game::Instance->Player() : nullptr;
+    if (!player)
+        co_return;
+    for (const std::string& path : victoryEffects) {
+        if (path.empty())
+            continue;
+        engine::SceneObject* fx = GetEngine().Instantiate(path, player);
+        if (!fx)
+            continue;
+        fx->SetLocalPosition(engine::Vec3(0.0f));
+        fx->SetLocalRotation(engine::IdentityQuat());
+        fx->SetLocalScale(Object().LocalScale());
+    }
+}
+
+} // namespace game

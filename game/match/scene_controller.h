@@ -1,0 +1,59 @@
+// The match referee on the arena's object "Scene": keeps the list of every fighter, decides the
+// winner when fighters die, shows the victory, game-over and too-late screens, pays the victory
+// reward and takes the player back to the menu.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "game/match/istats.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace game {
+
+class SceneController : public engine::Component, public IStats {
+public:
+    static constexpr const char* kVictoryEffectPaths[2] = {"fx/heailngRitual 1", "fx/RainbowExplosionBase 1"};
+    static constexpr float kAutoLeaveDelay = 5.0f;
+    static constexpr float kVictoryEffectDelay = 0.7f;
+
+    engine::ObjectRef victoryScreen;
+    engine::ObjectRef gameoverScreen;
+    engine::ObjectRef tooLateScreen;
+    /// Template paths of the victory effects; "" where the resource is not a template.
+    std::array<std::string, 2> victoryEffects;
+    /// Every fighter of the match, in the order of registration.
+    std::vector<engine::ObjectRef> AllWarriors;
+    bool winnerDetected = false;
+    bool autoLeavingIsRunning = false;
+
+    bool MatchFinished() const { return _matchFinished; }
+    void SetMatchFinished(bool value) { _matchFinished = value; }
+
+    void AllWarriorsAdd(engine::SceneObject& warrior);
+    void AllWarriorsRemove(engine::SceneObject& warrior);
+    void OnFirstTick() override;
+    void OnFrameTick() override;
+    void OnCharacterDead();
+    void Victory(bool showLabel);
+    void Victory() override;
+    void GameOver() override;
+    void OnRoomJoinedAfterFinish();
+    void ContinueOnClick();
+    void LeaveOnJoinedTooLate();
+    void BackToMenu();
+    void ResetScreens();
+    engine::Routine AutoLeaveRoom();
+    engine::Routine VictoryEffect_delayed();
+
+    /// How many times the victory reward was paid in this match (for tests and the headless run).
+    int rewardsPaid = 0;
+
+private:
+    static bool IsActive(const engine::ObjectRef& screen);
+    bool _matchFinished = false;
+};
+
+} // namespace game
