@@ -67,7 +67,8 @@ struct Client::Impl {
     // room
     bool autoSync = false;
     bool inRoom = false;
-    bool leaving = false; // room messages are ignored until the server confirms the leave
+    bool leaving = false;                // room messages are ignored until the server confirms the leave
+    std::string rejoinRoom, rejoinToken; // the place a dropped connection may take back
     std::string roomName;
     RoomOptions options;
     std::vector<Player> players;
@@ -293,12 +294,19 @@ void Client::Impl::HandleRoomMessage(const Message& m) {
         players = j->players;
         me = j->localPlayer;
         master = j->master;
+        rejoinRoom = j->roomName;
+        rejoinToken = j->rejoinToken;
         return L.OnJoinedRoom();
     }
     if (!inRoom)
         return;
     if (auto* e = std::get_if<msg::PlayerEntered>(&m)) {
-        players.push_back(e->player);
+        auto it = std::find_if(players.begin(), players.end(),
+                               [&](const Player& p) { return p.id == e->player.id; });
+        if (it != players.end())
+            *it = e->player; // a dropped player who came back
+        else
+            players.push_back(e->player);
         return L.OnPlayerEntered(e->player);
     }
     if (auto* l = std::get_if<msg::PlayerLeft>(&m)) {
@@ -430,6 +438,7 @@ void Client::Disconnect() {
         I.Teardown();
         return;
     }
+    I.rejoinToken.clear(); // a goodbye gives the place up
     if (I.state == ConnectionState::Connected) {
         enet_peer_disconnect(I.peer, static_cast<std::uint32_t>(DisconnectCause::ClientQuit));
         I.state = ConnectionState::Disconnecting;
@@ -544,8 +553,17 @@ bool Client::JoinRoom(const std::string& name) {
     return true;
 }
 
+bool Client::RejoinRoom() {
+    Impl& I = *impl_;
+    if (!IsConnected() || I.inRoom || I.rejoinToken.empty())
+        return false;
+    I.SendMsg(msg::RejoinRoom{I.rejoinRoom, I.rejoinToken});
+    return true;
+}
+
 bool Client::LeaveRoom() {
     Impl& I = *impl_;
+    I.rejoinToken.clear();
     if (!I.inRoom)
         return false;
     I.SendMsg(msg::LeaveRoom{});

@@ -30,6 +30,7 @@ NS_TAG(RequestOwnership, RequestOwnership)
 NS_TAG(TransferOwnership, TransferOwnership)
 NS_TAG(SetProperty, SetProperty)
 NS_TAG(Ping, Ping)
+NS_TAG(RejoinRoom, RejoinRoom)
 NS_TAG(Welcome, Welcome)
 NS_TAG(JoinFailed, JoinFailed)
 NS_TAG(Joined, Joined)
@@ -140,12 +141,13 @@ struct EncodeBody {
     void operator()(const msg::TransferOwnership& m) { w.Array(2), w.Int(m.viewId), w.Int(m.newOwner); }
     void operator()(const msg::SetProperty& m) { w.Array(2), w.Str(m.key), w.Str(m.value); }
     void operator()(const msg::Ping& m) { w.Array(1), w.F64(m.clientTime); }
+    void operator()(const msg::RejoinRoom& m) { w.Array(2), w.Str(m.name), w.Str(m.token); }
     void operator()(const msg::Welcome& m) { w.Array(2), w.Str(m.userId), w.F64(m.serverTime); }
     void operator()(const msg::JoinFailed& m) {
         w.Array(2), w.Int(static_cast<int>(m.kind)), w.Int(static_cast<int>(m.error));
     }
     void operator()(const msg::Joined& m) {
-        w.Array(10);
+        w.Array(11);
         w.Str(m.roomName);
         w.Int(m.localPlayer);
         w.Int(m.master);
@@ -153,6 +155,7 @@ struct EncodeBody {
         w.Array(static_cast<std::uint32_t>(m.players.size()));
         for (const auto& p : m.players)
             PlayerOut(w, p);
+        w.Str(m.rejoinToken);
     }
     void operator()(const msg::Left&) { w.Array(0); }
     void operator()(const msg::PlayerEntered& m) { w.Array(1), PlayerOut(w, m.player); }
@@ -415,6 +418,11 @@ DecodeStatus Body(Fields& f, msg::SetProperty& m) {
     NS_TRY(f.Name(m.key));
     return f.Str(m.value, f.lim().maxStringBytes);
 }
+DecodeStatus Body(Fields& f, msg::RejoinRoom& m) {
+    NS_TRY(f.Expect(2));
+    NS_TRY(f.Name(m.name));
+    return f.Name(m.token);
+}
 DecodeStatus Body(Fields& f, msg::Ping& m) {
     NS_TRY(f.Expect(1));
     return f.F64(m.clientTime);
@@ -430,7 +438,7 @@ DecodeStatus Body(Fields& f, msg::JoinFailed& m) {
     return f.Enum(m.error, JoinError::NotConnected);
 }
 DecodeStatus Body(Fields& f, msg::Joined& m) {
-    NS_TRY(f.Expect(10));
+    NS_TRY(f.Expect(11));
     NS_TRY(f.Name(m.roomName));
     NS_TRY(f.Int(m.localPlayer));
     NS_TRY(f.Int(m.master));
@@ -444,7 +452,7 @@ DecodeStatus Body(Fields& f, msg::Joined& m) {
     m.players.resize(list.via.array.size);
     for (auto& p : m.players)
         NS_TRY(items.PlayerIn(p));
-    return DecodeStatus::Ok;
+    return f.Name(m.rejoinToken);
 }
 DecodeStatus Body(Fields& f, msg::Left&) {
     return f.Expect(0);
@@ -536,6 +544,7 @@ bool MakeMessage(std::uint8_t type, Message& out) {
         NS_CASE(TransferOwnership)
         NS_CASE(SetProperty)
         NS_CASE(Ping)
+        NS_CASE(RejoinRoom)
         NS_CASE(Welcome)
         NS_CASE(JoinFailed)
         NS_CASE(Joined)

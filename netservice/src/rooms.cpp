@@ -8,6 +8,7 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace netservice::detail {
 
@@ -56,6 +57,8 @@ void Server::Handle(Session& s, const Message& m, ENetPacket* packet) {
                 OnSetProperty(s, v);
             else if constexpr (std::is_same_v<T, msg::Ping>)
                 OnPing(s, v);
+            else if constexpr (std::is_same_v<T, msg::RejoinRoom>)
+                OnRejoinRoom(s, v);
             else
                 Refuse(s, Reject::WrongDirection);
         },
@@ -150,18 +153,57 @@ void Server::OnJoinRoom(Session& s, const msg::JoinRoom& m) {
     AddMember(r, s);
 }
 
+void Server::OnRejoinRoom(Session& s, const msg::RejoinRoom& m) {
+    if (s.room)
+        return JoinFailed(s, JoinKind::Named, JoinError::AlreadyInRoom);
+    auto it = rooms_.find(RoomKey(s.version, m.name));
+    Member* mem = nullptr;
+    if (it != rooms_.end())
+        for (auto& cand : it->second->members)
+            if (!cand.Active() && !m.token.empty() && cand.rejoinToken == m.token)
+                mem = &cand;
+    if (!mem)
+        return JoinFailed(s, JoinKind::Named, JoinError::RoomNotFound);
+    Room& r = *it->second;
+    // The place comes back with its number, objects and views; the user id is the new
+    // connection's, as the server assigns one per connection.
+    mem->session = &s;
+    mem->inactiveUntilMs = 0;
+    mem->userId = s.userId;
+    r.emptySinceMs = 0;
+    s.room = &r;
+    s.player = mem->id;
+    bool needMaster = r.master == kNoPlayer;
+    if (needMaster)
+        r.master = mem->id;
+    SendRoomState(r, s, *mem);
+    Player back{mem->id, r.options.publishUserId ? mem->userId : std::string(), false};
+    Broadcast(r, msg::PlayerEntered{back}, &s);
+    if (needMaster)
+        Broadcast(r, msg::MasterChanged{mem->id}, &s);
+}
+
 void Server::AddMember(Room& r, Session& s) {
     Member mem;
     mem.id = r.nextPlayer++;
     mem.session = &s;
     mem.userId = s.userId;
+    char token[17];
+    unsigned long long bits = (static_cast<unsigned long long>(entropy_()) << 32) ^ entropy_();
+    std::snprintf(token, sizeof token, "%016llx", bits);
+    mem.rejoinToken = token;
     r.members.push_back(mem);
     r.emptySinceMs = 0;
     s.room = &r;
     s.player = mem.id;
     if (r.master == kNoPlayer || !r.FindMember(r.master) || !r.FindMember(r.master)->Active())
         r.master = mem.id;
+    SendRoomState(r, s, r.members.back());
+    Player announced{mem.id, r.options.publishUserId ? mem.userId : std::string(), false};
+    Broadcast(r, msg::PlayerEntered{announced}, &s);
+}
 
+void Server::SendRoomState(Room& r, Session& s, const Member& mem) {
     msg::Joined j;
     j.roomName = r.name;
     j.localPlayer = mem.id;
@@ -173,6 +215,7 @@ void Server::AddMember(Room& r, Session& s) {
             p.userId.clear();
         j.players.push_back(std::move(p));
     }
+    j.rejoinToken = mem.rejoinToken;
     Send(s, j);
     // A later joiner catches up: properties, the level, then creations and buffered calls in
     // the order they happened (creations carry the views' current owners).
@@ -197,8 +240,6 @@ void Server::AddMember(Room& r, Session& s) {
                 enet_packet_destroy(p);
         }
     }
-    Player announced{mem.id, r.options.publishUserId ? mem.userId : std::string(), false};
-    Broadcast(r, msg::PlayerEntered{announced}, &s);
 }
 
 void Server::OnLeaveRoom(Session& s) {

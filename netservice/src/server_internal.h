@@ -49,6 +49,7 @@ struct Member {
     PlayerId id = kNoPlayer;
     Session* session = nullptr; // null while dropped (inactive)
     std::string userId;
+    std::string rejoinToken; // secret of the member's client; never logged
     std::uint64_t inactiveUntilMs = 0;
     int buffered = 0; // buffered items this player sent that the room still keeps
     bool Active() const { return session != nullptr; }
@@ -125,6 +126,7 @@ private:
     void OnJoinRandom(Session& s);
     void OnCreateRoom(Session& s, const msg::CreateRoom& m);
     void OnJoinRoom(Session& s, const msg::JoinRoom& m);
+    void OnRejoinRoom(Session& s, const msg::RejoinRoom& m);
     void OnLeaveRoom(Session& s);
     void OnLoadLevel(Session& s, const msg::LoadLevel& m);
     void OnInstantiate(Session& s, const msg::Instantiate& m);
@@ -139,6 +141,8 @@ private:
     // rooms (rooms.cpp)
     void JoinFailed(Session& s, JoinKind kind, JoinError e);
     void AddMember(Room& r, Session& s);
+    // Sends the room to a member that just (re)joined: its list, properties, level, buffered state.
+    void SendRoomState(Room& r, Session& s, const Member& mem);
     // Removes s from its room: for good, or (dropped) keeping its place for the player TTL.
     void LeaveRoom(Session& s, bool dropped);
     void RemoveMember(Room& r, PlayerId id);
@@ -168,6 +172,7 @@ private:
     Bucket connectBucket_;
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
     std::mt19937 rng_;
+    std::random_device entropy_; // rejoin tokens
     std::vector<std::uint8_t> buf_;
     Message scratch_;
     ServerStats stats_;

@@ -199,6 +199,49 @@ TEST(Rooms, ADroppedPlayerKeepsItsPlaceForThePlayerTtlThenLeavesWithItsObjects) 
     EXPECT_EQ(a->Players().size(), 1u);
 }
 
+TEST(Rooms, ADroppedClientTakesItsPlaceBackWithinThePlayerTtl) {
+    Harness h; // the server drops a peer after 400 ms of silence
+    TestClient a, b;
+    ASSERT_TRUE(h.Connect(a));
+    ASSERT_TRUE(h.Connect(b));
+    a->CreateRoom("abc", GameRoomOptions()); // dropped players keep their place for 5 s
+    ASSERT_TRUE(h.PumpUntil([&] { return a->InRoom(); }));
+    ViewId mine = a->Instantiate("Player", {}, {});
+    b->JoinRoom("abc");
+    ASSERT_TRUE(h.PumpUntil([&] { return b->InRoom() && b->FindObject(mine) != nullptr; }));
+    PlayerId id = a->LocalPlayer();
+    EXPECT_FALSE(a->RejoinRoom()); // still in the room
+
+    // a's network stalls: only the server and b run until the server has dropped a.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (b.rec.inactive.empty() && std::chrono::steady_clock::now() < until) {
+        h.server.Poll(1);
+        b->Service();
+    }
+    ASSERT_EQ(b.rec.inactive.size(), 1u);
+    EXPECT_TRUE(b->IsMasterClient());
+    ASSERT_TRUE(h.PumpUntil([&] { return !a.rec.disconnected.empty(); }, 4000)); // a notices too
+    EXPECT_EQ(a.rec.disconnected[0], DisconnectCause::None);
+    EXPECT_FALSE(a->InRoom());
+
+    a->Connect(h.ClientCfg());
+    ASSERT_TRUE(h.PumpUntil([&] { return a->IsConnected(); }));
+    ASSERT_TRUE(a->RejoinRoom());
+    ASSERT_TRUE(h.PumpUntil([&] { return a->InRoom() && b.rec.entered.size() == 1; }));
+    EXPECT_EQ(a->LocalPlayer(), id);
+    ASSERT_NE(a->FindObject(mine), nullptr); // its object waited and comes back as its own
+    EXPECT_TRUE(a->IsMine(mine));
+    EXPECT_EQ(b->Players().size(), 2u);
+    EXPECT_FALSE(b->FindPlayer(id)->inactive);
+    EXPECT_TRUE(b.rec.left.empty());
+    EXPECT_TRUE(b->IsMasterClient()); // the master stays where it moved
+
+    // A client that left for good has no place to take back.
+    a->LeaveRoom();
+    ASSERT_TRUE(h.PumpUntil([&] { return a.rec.leftRoom == 1; }));
+    EXPECT_FALSE(a->RejoinRoom());
+}
+
 TEST(Rooms, AnEmptyRoomLivesForItsTtlWithItsState) {
     Harness h;
     TestClient a, b;

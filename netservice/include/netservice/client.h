@@ -96,6 +96,10 @@ public:
     bool JoinRandomRoom();
     bool CreateRoom(const std::string& name, const RoomOptions& options);
     bool JoinRoom(const std::string& name);
+    // After a dropped connection (not a Disconnect() or LeaveRoom()), connect again and call this
+    // to take the old place back (number, objects, views) while the room's player time to live
+    // runs. The room's state arrives as on a first join. False when there is no place to return to.
+    bool RejoinRoom();
     bool LeaveRoom();
     bool InRoom() const;
     const std::string& RoomName() const;

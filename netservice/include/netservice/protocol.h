@@ -44,6 +44,7 @@ enum class MsgType : std::uint8_t {
     TransferOwnership = 12,
     SetProperty = 13,
     Ping = 14,
+    RejoinRoom = 15,
     // server -> client
     Welcome = 64,
     JoinFailed = 65,
@@ -138,6 +139,10 @@ struct TransferOwnership {
 struct SetProperty {
     std::string key, value;
 };
+struct RejoinRoom {
+    std::string name;
+    std::string token;
+};
 struct Ping {
     double clientTime = 0;
 };
@@ -156,6 +161,7 @@ struct Joined {
     PlayerId master = kNoPlayer;
     RoomOptions options;
     std::vector<Player> players;
+    std::string rejoinToken; // lets this client take its place back after a drop; never log it
 };
 struct Left {};
 struct PlayerEntered {
@@ -203,10 +209,10 @@ struct Pong {
 using Message =
     std::variant<msg::Hello, msg::JoinRandom, msg::CreateRoom, msg::JoinRoom, msg::LeaveRoom, msg::LoadLevel,
                  msg::Instantiate, msg::Destroy, msg::Rpc, msg::Stream, msg::RequestOwnership,
-                 msg::TransferOwnership, msg::SetProperty, msg::Ping, msg::Welcome, msg::JoinFailed,
-                 msg::Joined, msg::Left, msg::PlayerEntered, msg::PlayerLeft, msg::MasterChanged,
-                 msg::LevelLoaded, msg::Created, msg::Destroyed, msg::RpcEvent, msg::OwnershipRequest,
-                 msg::OwnershipTransferred, msg::PropertyChanged, msg::Pong>;
+                 msg::TransferOwnership, msg::SetProperty, msg::Ping, msg::RejoinRoom, msg::Welcome,
+                 msg::JoinFailed, msg::Joined, msg::Left, msg::PlayerEntered, msg::PlayerLeft,
+                 msg::MasterChanged, msg::LevelLoaded, msg::Created, msg::Destroyed, msg::RpcEvent,
+                 msg::OwnershipRequest, msg::OwnershipTransferred, msg::PropertyChanged, msg::Pong>;
 
 MsgType TypeOf(const Message& m);
 // True for the types a client may send to the server.
