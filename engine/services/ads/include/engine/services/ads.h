@@ -1,0 +1,65 @@
+// Interstitial adverts. One advert is loaded at a time: it becomes ready `loadSeconds` after the
+// service starts and after each showing, and at most one is shown every `minInterval` seconds.
+// Game code asks IsReady() and Show(); a shown advert stays up until the player closes it, which
+// is possible at once. Adverts are never shown while play runs (the host tells the service when it
+// does) and never when switched off by the setting stored under kEnabledKey.
+//
+// The service only decides; a presenter (the game's UI) listens to `shown` and draws the advert,
+// and calls Dismiss() when the player closes it.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+
+#include <functional>
+
+namespace engine::ads {
+
+class AdService : public Component {
+public:
+    /// Preference key of the on/off setting (int 1 or 0; absent means on).
+    static constexpr const char* kEnabledKey = "Ads.Enabled";
+
+    /// The running service (the first enabled one), or null.
+    static AdService* Instance() { return s_instance.Get(); }
+
+    /// Seconds until a new advert is ready, after start and after each showing.
+    double loadSeconds = 5.0;
+    /// Least seconds between two adverts.
+    double minInterval = 90.0;
+    /// Tells whether play runs right now; none means never.
+    std::function<bool()> playInProgress;
+
+    /// Raised when an advert is shown, and when it is closed.
+    Event<> shown;
+    Event<> dismissed;
+
+    bool Enabled() const;
+    /// Stores the setting; switching off closes an advert that is up.
+    void SetEnabled(bool enabled);
+    /// An advert is loaded, the setting is on, no advert is up, the interval has passed and play
+    /// does not run.
+    bool IsReady() const;
+    /// Shows the advert if IsReady(); returns whether it did.
+    bool Show();
+    /// Closes the advert that is up (nothing otherwise).
+    void Dismiss();
+    bool IsShowing() const { return m_showing; }
+    /// Adverts shown since start.
+    int ShownCount() const { return m_shownCount; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    double Now() const;
+
+    double m_readyAt = 0.0;
+    double m_lastShown = -1.0e9;
+    bool m_showing = false;
+    int m_shownCount = 0;
+    static inline Ref<AdService> s_instance;
+};
+
+} // namespace engine::ads

@@ -1,0 +1,63 @@
+// Interstitial advert service: readiness, the interval, the play guard and the stored setting.
+#include "engine/services/ads.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace engine::ads {
+
+void AdService::OnEnable() {
+    if (!s_instance)
+        s_instance = this;
+    m_readyAt = Now() + loadSeconds;
+}
+
+void AdService::OnDisable() {
+    if (s_instance.Get() == this)
+        s_instance = nullptr;
+    m_showing = false;
+}
+
+double AdService::Now() const {
+    return GetEngine().GetTime().UnscaledNow();
+}
+
+bool AdService::Enabled() const {
+    return GetEngine().GetPrefs().GetInt(kEnabledKey, 1) != 0;
+}
+
+void AdService::SetEnabled(bool enabled) {
+    GetEngine().GetPrefs().SetInt(kEnabledKey, enabled ? 1 : 0);
+    if (!enabled)
+        Dismiss();
+}
+
+bool AdService::IsReady() const {
+    if (!Enabled() || m_showing)
+        return false;
+    if (playInProgress && playInProgress())
+        return false;
+    const double now = Now();
+    return now >= m_readyAt && now - m_lastShown >= minInterval;
+}
+
+bool AdService::Show() {
+    if (!IsReady())
+        return false;
+    m_showing = true;
+    m_lastShown = Now();
+    ++m_shownCount;
+    LogInfo("Ads: interstitial shown");
+    shown.Raise();
+    return true;
+}
+
+void AdService::Dismiss() {
+    if (!m_showing)
+        return;
+    m_showing = false;
+    m_readyAt = Now() + loadSeconds;
+    dismissed.Raise();
+}
+
+} // namespace engine::ads

@@ -1,0 +1,18 @@
+// Haptic pulses asked for by the menus, passed to the engine's haptic-feedback module. The menus
+// check the vibration setting themselves before they ask.
+#pragma once
+
+namespace engine {
+class Engine;
+}
+
+namespace game::ui {
+
+enum class PulseKind { LightImpact, MediumImpact, Success, Failure };
+
+/// One pulse of the given kind.
+void Pulse(engine::Engine& engine, PulseKind kind);
+/// Pulses of this kind asked for through Pulse() since start (for tests and headless runs).
+int PulseCount(PulseKind kind);
+
+} // namespace game::ui

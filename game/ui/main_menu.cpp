@@ -1,0 +1,83 @@
+// Main menu handlers.
+#include "game/ui/main_menu.h"
+
+#include "engine/core/engine.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "game/app/game.h"
+#include "game/progression/inventory.h"
+#include "game/ui/sound_manager.h"
+
+namespace game {
+
+void MainMenu::OnCreate() {
+    const auto bind = [](const engine::Ref<engine::ui::Button>& button, auto handler) {
+        if (button)
+            button->onClick.AddListener(handler);
+    };
+    bind(singleplayerButton, [this] { OnSingleplayerClick(); });
+    bind(multiplayerButton, [this] { OnMultiplayerClick(); });
+    bind(characterButton, [this] { OnCharacterClick(); });
+    bind(optionsButton, [this] { OnOptionsClick(); });
+    bind(shopButton, [this] { OnShopClick(); });
+    if (nickInput)
+        nickInput->onValueChanged.AddListener([this](const std::string& text) { OnNickValueEnd(text); });
+}
+
+void MainMenu::OnFirstTick() {
+    m_Game = Game::Instance;
+    StartRoutine(Start_late());
+}
+
+engine::Routine MainMenu::Start_late() {
+    co_await engine::EndOfFrame{};
+    if (nickInput && Inventory::Instance)
+        nickInput->SetText(Inventory::Instance->ChosenPlayerNickName());
+}
+
+void MainMenu::OnShopClick() {
+    ButtonSfx();
+    if (Game::Instance)
+        Game::Instance->DisplayScreen(Game::SHOP_SCREEN);
+}
+
+void MainMenu::OnOptionsClick() {
+    ButtonSfx();
+    if (Game::Instance)
+        Game::Instance->DisplayScreen(Game::OPTIONS);
+}
+
+void MainMenu::OnCharacterClick() {
+    ButtonSfx();
+    if (Game::Instance)
+        Game::Instance->DisplayScreen(Game::CHARACTER_SCREEN);
+}
+
+void MainMenu::OnSingleplayerClick() {
+    ButtonSfx();
+    if (!Game::Instance)
+        return;
+    Game::Instance->SetChosenSceneMode(Game::SINGLEPLAYER_SCENE);
+    Game::Instance->DisplayScreen(Game::PLAYGROUND_SCREEN);
+}
+
+void MainMenu::OnMultiplayerClick() {
+    ButtonSfx();
+    if (SoundManager::Instance)
+        SoundManager::Instance->StopMenu();
+    if (Game::Instance)
+        Game::Instance->SetChosenSceneMode(Game::MULTIPLAYER_SCENE);
+    GetEngine().Scenes().Load(Game::SEARCHING_PLAYERS, engine::LoadMode::Replace);
+}
+
+void MainMenu::OnNickValueEnd(const std::string& s) {
+    if (Inventory::Instance)
+        Inventory::Instance->SetChosenPlayerNickName(s);
+}
+
+void MainMenu::Play(const std::string& mode) {
+    if (Game* game = m_Game.Get())
+        game->Play(mode);
+}
+
+} // namespace game

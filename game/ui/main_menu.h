@@ -1,0 +1,49 @@
+// The main menu: single-player (to the arena screen), multiplayer (to matchmaking), the character,
+// options and store screens, and the nickname field, which writes the nickname on every change.
+#pragma once
+
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "game/ui/ui_base.h"
+
+#include <string>
+
+namespace engine::ui {
+class Button;
+class InputField;
+} // namespace engine::ui
+
+namespace game {
+
+class Game;
+
+class MainMenu : public UIBase {
+public:
+    engine::Ref<engine::ui::Button> singleplayerButton;
+    engine::Ref<engine::ui::Button> multiplayerButton;
+    engine::Ref<engine::ui::Button> characterButton;
+    engine::Ref<engine::ui::Button> optionsButton;
+    engine::Ref<engine::ui::Button> shopButton;
+    engine::Ref<engine::ui::InputField> nickInput;
+    engine::Ref<Game> m_Game;
+
+    void OnShopClick();
+    void OnOptionsClick();
+    void OnCharacterClick();
+    void OnSingleplayerClick();
+    /// Menu music off, mode "Multiplayer", and matchmaking loads at once (no screen delay).
+    void OnMultiplayerClick();
+    /// Stores the field's current text as the nickname, as it stands.
+    void OnNickValueEnd(const std::string& s);
+    /// Plays the named scene through the director, if there is one.
+    void Play(const std::string& mode);
+
+    void OnCreate() override;
+    void OnFirstTick() override;
+
+private:
+    /// Fills the nickname field once the frame has ended.
+    engine::Routine Start_late();
+};
+
+} // namespace game

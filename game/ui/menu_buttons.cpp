@@ -1,0 +1,45 @@
+// Play, back, home and no-connection buttons of the menus.
+#include "game/ui/menu_buttons.h"
+
+#include "engine/ui/button.h"
+#include "game/app/game.h"
+#include "game/ui/sound_manager.h"
+
+namespace game {
+
+void PlayScene::OnFirstTick() {
+    if (button)
+        button->onClick.AddListener([this] { OnClick(); });
+}
+
+void PlayScene::OnClick() {
+    ButtonSfx();
+    if (SoundManager::Instance)
+        SoundManager::Instance->StopMenu();
+    if (Game::Instance)
+        Game::Instance->Play();
+}
+
+void BackToMenu::OnCreate() {
+    if (button)
+        button->onClick.AddListener([this] { OnClick(); });
+}
+
+void BackToMenu::OnClick() {
+    ButtonSfx();
+    if (Game::Instance)
+        Game::Instance->DisplayScreen(Game::MAIN_SCENE);
+}
+
+void HomeButton::OnEnable() {
+    const bool multiplayer = Game::Instance && Game::Instance->ChosenSceneMode() == Game::MULTIPLAYER_SCENE;
+    Object().SetActive(!multiplayer);
+}
+
+void NoConnectionScreen::OnMainMenu() {
+    if (Game::Instance)
+        Game::Instance->DisplayScreen(Game::MAIN_SCENE);
+    ButtonSfx();
+}
+
+} // namespace game

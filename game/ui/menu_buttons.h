@@ -1,0 +1,45 @@
+// The small single-purpose buttons of the menu scenes: the arena screen's play button, the back
+// button to the main menu, the home button that hides itself in multiplayer, and the button of the
+// no-connection screen.
+#pragma once
+
+#include "engine/core/object.h"
+#include "game/ui/ui_base.h"
+
+namespace engine::ui {
+class Button;
+}
+
+namespace game {
+
+/// Plays the chosen arena (menu music stops).
+class PlayScene : public UIBase {
+public:
+    engine::Ref<engine::ui::Button> button;
+    void OnClick();
+    void OnFirstTick() override;
+};
+
+/// Shows the main menu.
+class BackToMenu : public UIBase {
+public:
+    engine::Ref<engine::ui::Button> button;
+    void OnClick();
+    void OnCreate() override;
+};
+
+/// Shown exactly when the play mode is not multiplayer, checked each time it is enabled; its
+/// click is bound by the scene.
+class HomeButton : public engine::Component {
+public:
+    void OnEnable() override;
+};
+
+/// Leads from the no-connection screen back to the main menu; bound by the scene.
+class NoConnectionScreen : public UIBase {
+public:
+    engine::Ref<engine::ui::Button> button;
+    void OnMainMenu();
+};
+
+} // namespace game

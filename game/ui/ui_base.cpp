@@ -1,0 +1,21 @@
+// Button feedback shared by every menu widget.
+#include "game/ui/ui_base.h"
+
+#include "game/app/game.h"
+#include "game/ui/haptics.h"
+#include "game/ui/sound_manager.h"
+
+namespace game {
+
+void UIBase::ButtonSfx(bool forcedPlay) {
+    if (SoundManager* sound = SoundManager::Instance.Get())
+        sound->PlayUI(forcedPlay);
+    ButtonVibrate();
+}
+
+void UIBase::ButtonVibrate() {
+    if (Game::Instance && Game::Instance->VibrationIsOn())
+        ui::Pulse(GetEngine(), ui::PulseKind::MediumImpact);
+}
+
+} // namespace game
