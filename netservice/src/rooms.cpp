@@ -391,8 +391,17 @@ void Server::OnInstantiate(Session& s, const msg::Instantiate& m) {
     if (!mem)
         return;
     Room& r = *s.room;
+    // The creator made its copy already; when a creation it could not have known to be refused
+    // (the master moved meanwhile, a buffer filled up) is refused, it is told to remove it.
+    auto refuseCreation = [&](Reject why) {
+        bool idsFree =
+            std::none_of(m.viewIds.begin(), m.viewIds.end(), [&](ViewId id) { return r.views.count(id); });
+        Refuse(s, why);
+        if (idsFree && s.room == &r)
+            Send(s, msg::Destroyed{m.viewIds.front()});
+    };
     if (m.roomObject && r.master != mem->id)
-        return Refuse(s, Reject::NotMaster);
+        return refuseCreation(Reject::NotMaster);
     for (std::size_t i = 0; i < m.viewIds.size(); ++i) {
         ViewId id = m.viewIds[i];
         bool inBlock = m.roomObject ? (id > 0 && id < kViewIdBlock) : InPlayerBlock(id, mem->id);
@@ -400,8 +409,9 @@ void Server::OnInstantiate(Session& s, const msg::Instantiate& m) {
         if (!inBlock || repeated || r.views.count(id))
             return Refuse(s, Reject::BadViewId);
     }
-    if (!MayBuffer(s, r, *mem))
-        return;
+    if (static_cast<int>(r.buffered.size()) >= cfg_.maxBufferedPerRoom ||
+        mem->buffered >= cfg_.maxBufferedPerClient)
+        return refuseCreation(Reject::BufferFull);
     ObjectInfo o;
     o.templateName = m.templateName;
     o.position = m.position;

@@ -297,6 +297,30 @@ TEST(Limits, RoomsPerClientAndPropertiesPerRoomAreCapped) {
     EXPECT_EQ(a.rec.joinFailed[0], std::make_pair(JoinKind::Create, JoinError::TooManyRooms));
 }
 
+TEST(Limits, ARefusedCreationIsTakenBackFromItsCreator) {
+    ServerSettings s = Harness::TestSettings();
+    s.maxBufferedPerClient = 2;
+    Harness h(s);
+    TestClient a, b;
+    ASSERT_TRUE(h.Connect(a));
+    ASSERT_TRUE(h.Connect(b));
+    a->CreateRoom("abc", GameRoomOptions());
+    ASSERT_TRUE(h.PumpUntil([&] { return a->InRoom(); }));
+    b->JoinRoom("abc");
+    ASSERT_TRUE(h.PumpUntil([&] { return b->InRoom(); }));
+    ViewId v1 = a->Instantiate("Player", {}, {});
+    ViewId v2 = a->Instantiate("Player", {}, {});
+    ViewId v3 = a->Instantiate("Player", {}, {}); // over the cap
+    ASSERT_TRUE(h.PumpUntil([&] { return a.rec.destroyed.size() == 1; }));
+    EXPECT_EQ(a.rec.destroyed[0].viewIds[0], v3);
+    EXPECT_EQ(a->FindObject(v3), nullptr);
+    EXPECT_NE(a->FindObject(v1), nullptr);
+    h.PumpFor(30);
+    ASSERT_EQ(b.rec.created.size(), 2u);
+    EXPECT_EQ(b.rec.created[1].viewIds[0], v2);
+    EXPECT_EQ(h.server.Stats().rejected[R::BufferFull], 1u);
+}
+
 TEST(Limits, ADeadPeerIsDetectedByTimeOut) {
     Harness h; // peer time-out 400 ms
     TestClient a;
