@@ -7,7 +7,6 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
-#include <memory>
 #include <vector>
 
 namespace engine::audio {
@@ -19,7 +18,8 @@ namespace game {
 
 class SoundManager : public engine::Component {
 public:
-    using Clip = std::shared_ptr<const engine::audio::AudioClip>;
+    /// A clip of the audio system's library (which owns it).
+    using Clip = const engine::audio::AudioClip*;
     using Clips = std::vector<Clip>;
 
     static inline engine::Ref<SoundManager> Instance;
@@ -47,7 +47,7 @@ public:
     void PlayAmbient();
     void StopAmbient();
     /// Puts `clip` on the music source at ambientVolume, looping, from the start.
-    void PlaySingle(const Clip& clip);
+    void PlaySingle(Clip clip);
     /// Effects gated by the sound setting.
     void PlayBump();
     void PlaySplash();

@@ -1,0 +1,85 @@
+// The inventory writes the whole progress after every change that pays, spends or unlocks (at most
+// once per frame). This measures what such a frame costs: a frame with one payment (encoding of
+// every key plus the atomic, flushed write of the file) against the bare atomic write of the same
+// store in the same run, and against a frame without a change.
+#include "engine/core/engine.h"
+#include "game/app/game.h"
+#include "game/progression/characters.h"
+#include "game/progression/inventory.h"
+#include "support/harness.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("splash-save-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+
+    test::Harness h;
+    h.engine.GetPrefs().Open((dir / "prefs.json").string());
+    h.LoadScene("Boot", [](engine::Engine& e, engine::Scene&) {
+        e.CreateObject("Game").AddComponent<game::Game>();
+        e.CreateObject("Characters").AddComponent<game::Characters>();
+        e.CreateObject("Inventory").AddComponent<game::Inventory>();
+    });
+    h.Step();
+    game::Inventory& inv = *game::Inventory::Instance;
+    // A well-played profile: every character in every style, both boosts, every arena.
+    for (int c = 0; c < 9; ++c) {
+        inv.AddCharacter(c, 0);
+        for (int s = 1; s < 4; ++s)
+            inv.AddSkin(c, s);
+    }
+    inv.AddBoost(0);
+    inv.AddBoost(1);
+    for (int a = 1; a < 6; ++a)
+        inv.AddPlayground(a);
+    h.Step();
+
+    std::vector<double> paying, idle, bare;
+    for (int i = 0; i < rounds; ++i) {
+        inv.AddCoins(10);
+        auto t0 = Clock::now();
+        h.Step();
+        paying.push_back(Ms(Clock::now() - t0));
+
+        t0 = Clock::now();
+        h.Step();
+        idle.push_back(Ms(Clock::now() - t0));
+
+        t0 = Clock::now();
+        h.engine.GetPrefs().Save();
+        bare.push_back(Ms(Clock::now() - t0));
+    }
+    const double payingMs = Median(paying), idleMs = Median(idle), bareMs = Median(bare);
+    std::printf("frame with a payment: median %.3f ms; frame without: %.4f ms; bare store write: %.3f ms\n",
+                payingMs, idleMs, bareMs);
+    std::printf("FIGURE inventory_save_frame_ms %.3f ms\n", payingMs);
+    std::printf("FIGURE inventory_bare_prefs_write_ms %.3f ms\n", bareMs);
+    std::printf("FIGURE inventory_save_vs_bare_write %.2f x\n", bareMs > 0 ? payingMs / bareMs : 0.0);
+    fs::remove_all(dir);
+    return 0;
+}

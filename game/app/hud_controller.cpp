@@ -1,0 +1,69 @@
+// HUD: singleton set-up, the labels, the boost icon and the panel's visibility by scene.
+#include "game/app/hud_controller.h"
+
+#include "engine/core/engine.h"
+#include "engine/ui/text.h"
+#include "game/progression/inventory.h"
+
+#include <algorithm>
+#include <string>
+
+namespace game {
+
+void HudController::OnCreate() {
+    if (Instance && Instance.Get() != this) {
+        m_duplicate = true;
+        GetEngine().Destroy(Object());
+        return;
+    }
+    GetEngine().MarkPersistent(Object());
+    m_LoadedHandler = GetEngine().Scenes().sceneLoaded.Add(
+        [this](engine::Scene& scene, engine::LoadMode mode) { OnLevelLoaded(scene, mode); });
+    Instance = this;
+}
+
+void HudController::OnFirstTick() {
+    if (m_duplicate)
+        return;
+    SetBoost(Inventory::Instance && Inventory::Instance->IsBoostAvailable(0));
+}
+
+void HudController::OnDestroy() {
+    if (m_duplicate)
+        return;
+    if (m_LoadedHandler)
+        GetEngine().Scenes().sceneLoaded.Remove(m_LoadedHandler);
+    m_LoadedHandler = 0;
+    if (Instance.Get() == this)
+        Instance = nullptr;
+}
+
+void HudController::SetXP(int32_t value) {
+    if (engine::ui::Text* label = xp.Get())
+        label->SetText(std::to_string(value));
+}
+
+void HudController::SetCoins(int32_t value) {
+    if (engine::ui::Text* label = coins.Get())
+        label->SetText(std::to_string(value));
+}
+
+void HudController::SetBoost(bool flag) {
+    if (engine::SceneObject* icon = boostActive.Get())
+        icon->SetActive(flag);
+}
+
+void HudController::Display(bool flag) {
+    if (engine::SceneObject* panel = hudHolder.Get())
+        panel->SetActive(flag);
+}
+
+bool HudController::HiddenOn(std::string_view sceneName) {
+    return std::find(kHiddenOn.begin(), kHiddenOn.end(), sceneName) != kHiddenOn.end();
+}
+
+void HudController::OnLevelLoaded(engine::Scene& scene, engine::LoadMode) {
+    Display(!HiddenOn(scene.Name()));
+}
+
+} // namespace game
