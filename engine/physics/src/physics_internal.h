@@ -103,6 +103,12 @@ struct BodyState {
     Quat moveRotation = IdentityQuat();
     btVector3 startLinear{0, 0, 0}; // velocities at the start of the current step
     btVector3 startAngular{0, 0, 0};
+    btVector3 startCentre{0, 0, 0}; // centre of the shape at the start of the current step
+    float sweepThreshold = 0.0f;    // metres per step above which the motion is swept; 0: never
+    float sweepRadius = 0.0f;       // radius of the swept sphere
+
+    /// World centre of the shape's bounds (the body's origin when it has no solid collider).
+    btVector3 ShapeCentre() const;
 
     bool HasSolidChildren() const { return !(children.size() == 1 && children.front() == nullptr); }
     /// Mass, inertia, kinematic flags, CCD radius and the carrier's response flag.
@@ -241,6 +247,7 @@ struct WorldImpl {
     void SyncBody(RigidBody& body);
     void SyncStandalone(Collider& c);
     void WriteBack();
+    void Sweep(BodyState& b);
     void FollowBody(BodyState& b);
     void Gather();
     void Dispatch();

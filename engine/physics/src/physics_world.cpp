@@ -56,9 +56,16 @@ void WorldImpl::Step(float dt) {
         BodyState& b = StateOf(*body);
         b.startLinear = b.rb->getLinearVelocity();
         b.startAngular = b.rb->getAngularVelocity();
+        if (b.sweepThreshold > 0.0f)
+            b.startCentre = b.ShapeCentre();
     }
     points.clear();
     world->stepSimulation(dt, 0);
+    for (RigidBody* body : bodies) {
+        BodyState& b = StateOf(*body);
+        if (b.sweepThreshold > 0.0f && !body->IsKinematic())
+            Sweep(b);
+    }
     WriteBack();
     Dispatch();
     ++steps;
@@ -175,6 +182,50 @@ void WorldImpl::SyncStandalone(Collider& c) {
     }
     if (refilter)
         ReAddStandalone(c);
+}
+
+namespace {
+
+/// Closest solid hit of a swept sphere, filtered like contacts.
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SweepCallback(const WorldImpl& w, const Proxy& self, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), world(w), me(self) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Proxy* other = ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!other || other->trigger || other == &me || (other->body && other->body == me.body))
+            return false;
+        return world.ProxiesMayTouch(me, *other);
+    }
+    const WorldImpl& world;
+    const Proxy& me;
+};
+
+} // namespace
+
+void WorldImpl::Sweep(BodyState& b) {
+    // Continuous collision: a body that moved farther than its threshold in this step is swept
+    // from where it was; if the sweep hits something solid, it is put back at the hit and loses
+    // the part of its velocity that points into the surface.
+    const btVector3 end = b.ShapeCentre();
+    const btVector3 motion = end - b.startCentre;
+    if (motion.length2() <= btScalar(b.sweepThreshold) * b.sweepThreshold)
+        return;
+    const btSphereShape sphere(b.sweepRadius);
+    const btTransform from(btQuaternion::getIdentity(), b.startCentre);
+    const btTransform to(btQuaternion::getIdentity(), end);
+    SweepCallback hit(*this, b.proxy, b.startCentre, end);
+    world->convexSweepTest(&sphere, from, to, hit, world->getDispatchInfo().m_allowedCcdPenetration);
+    if (!hit.hasHit())
+        return;
+    btTransform pose = b.rb->getWorldTransform();
+    pose.setOrigin(pose.getOrigin() - motion * (btScalar(1) - hit.m_closestHitFraction));
+    b.rb->setWorldTransform(pose);
+    b.rb->setInterpolationWorldTransform(pose);
+    const btVector3 normal = hit.m_hitNormalWorld.normalized();
+    const btVector3 v = b.rb->getLinearVelocity();
+    const btScalar into = v.dot(normal);
+    if (into < 0)
+        b.rb->setLinearVelocity(v - normal * into);
 }
 
 void WorldImpl::WriteBack() {

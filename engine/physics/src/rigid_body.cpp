@@ -71,18 +71,26 @@ void BodyState::ApplyMass() {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     rb->setCollisionFlags(flags);
     rb->updateInertiaTensor();
-    // Sweep fast bodies: the threshold and sphere follow the smallest extent of the shape.
+    // Fast bodies are swept after each step (WorldImpl::Sweep); the threshold and the swept
+    // sphere follow the smallest half extent of the shape.
+    sweepThreshold = 0.0f;
+    sweepRadius = 0.0f;
     if (owner.m_continuous && !kinematic && HasSolidChildren()) {
         btVector3 lo, hi;
         compound->getAabb(btTransform::getIdentity(), lo, hi);
         const btVector3 half = (hi - lo) * 0.5f;
-        const btScalar extent = std::max(btScalar(0.01f), std::min({half.x(), half.y(), half.z()}));
-        rb->setCcdMotionThreshold(extent);
-        rb->setCcdSweptSphereRadius(extent * 0.8f);
-    } else {
-        rb->setCcdMotionThreshold(0);
-        rb->setCcdSweptSphereRadius(0);
+        const float extent = std::max(0.01f, float(std::min({half.x(), half.y(), half.z()})));
+        sweepThreshold = extent;
+        sweepRadius = extent * 0.8f;
     }
+}
+
+btVector3 BodyState::ShapeCentre() const {
+    if (!HasSolidChildren())
+        return rb->getWorldTransform().getOrigin();
+    btVector3 lo, hi;
+    compound->getAabb(rb->getWorldTransform(), lo, hi);
+    return (lo + hi) * btScalar(0.5);
 }
 
 void BodyState::ApplyConstraints() {
@@ -245,11 +253,7 @@ bool RigidBody::AddExplosionForce(float strength, const Vec3& centre, float radi
     }
     if (m_kinematic)
         return false;
-    const BodyState& s = *m_state;
-    btVector3 lo, hi;
-    s.compound->getAabb(s.rb->getWorldTransform(), lo, hi);
-    const Vec3 bodyCentre = s.HasSolidChildren() ? ToVec((lo + hi) * 0.5f) : Position();
-    const Vec3 offset = bodyCentre - centre;
+    const Vec3 offset = ToVec(m_state->ShapeCentre()) - centre;
     const float distance = Length(offset);
     if (distance > radius)
         return false;
