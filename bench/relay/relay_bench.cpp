@@ -485,7 +485,7 @@ void Print(const char* name, const Result& r, const Options& o) {
 
 int main(int argc, char** argv) {
     Options full;
-    int latencyRooms = 200;
+    int latencyRooms = 100;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string k = argv[i];
         double v = std::atof(argv[i + 1]);
@@ -515,17 +515,26 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     Result relayFull = RunOnce(full, true);
     Print("relay", relayFull, full);
-    // Latency is compared at a load the forwarder carries without queueing: a saturated server's
-    // latency is its queue length, not its own cost.
+    // Latency is compared at a load the forwarder carries without queueing (a saturated server's
+    // latency is its queue length, not its own cost), in the order forwarder, relay, relay,
+    // forwarder, so that drift in the machine's load cancels out.
     std::printf("%d rooms (%d clients), for latency and CPU per room below saturation:\n", light.rooms,
                 light.rooms * light.perRoom);
     std::fflush(stdout);
-    Result bareLight = RunOnce(light, false);
-    Print("forwarder", bareLight, light);
-    std::fflush(stdout);
-    Result relayLight = RunOnce(light, true);
-    Print("relay", relayLight, light);
-    if (!bareFull.ok || !relayFull.ok || !bareLight.ok || !relayLight.ok || bareFull.deliveredPerSecond <= 0)
+    Result bareLight, relayLight;
+    bool lightOk = true;
+    for (bool relayRun : {false, true, true, false}) {
+        Result r = RunOnce(light, relayRun);
+        Print(relayRun ? "relay" : "forwarder", r, light);
+        std::fflush(stdout);
+        lightOk = lightOk && r.ok;
+        Result& sum = relayRun ? relayLight : bareLight;
+        sum.ok = r.ok;
+        sum.p50Ms += r.p50Ms / 2;
+        sum.p99Ms += r.p99Ms / 2;
+        sum.cpuCoreShare += r.cpuCoreShare / 2;
+    }
+    if (!bareFull.ok || !relayFull.ok || !lightOk || bareFull.deliveredPerSecond <= 0)
         return 1;
     if (bareFull.deliveredPerSecond < 0.95 * bareFull.offeredPerSecond)
         std::printf("note: at %d rooms one server thread is saturated (the forwarder carries %.0f%% of the "
