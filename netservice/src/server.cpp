@@ -88,8 +88,10 @@ bool Server::Start() {
     constexpr int kPeersPerHost = ENET_PROTOCOL_MAXIMUM_PEER_ID;
     int maxClients = std::max(1, cfg_.maxClients);
     int count = cfg_.listenSockets;
-    if (count <= 0) // leave headroom: the kernel spreads clients unevenly over the hosts
-        count = maxClients <= 2000 ? 1 : (maxClients + 1999) / 2000;
+    // One host serves up to 4000 clients. Past that, several hosts share the port; the kernel
+    // spreads clients over them unevenly, so they are given room for twice their share.
+    if (count <= 0)
+        count = maxClients <= 4000 ? 1 : (maxClients + 1999) / 2000;
     HostLimits lim;
     // Our replies (a room's player list, a creation with its owners) may be a little longer than
     // the longest message a client may send; incoming messages are checked against the setting.
