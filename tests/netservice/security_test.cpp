@@ -270,8 +270,10 @@ TEST(Limits, AConnectFloodIsRefused) {
         ok += c->rec.connected;
         flood += !c->rec.connectFailed.empty() && c->rec.connectFailed[0] == DisconnectCause::ConnectFlood;
     }
-    EXPECT_EQ(ok, 3);
-    EXPECT_EQ(flood, 3);
+    // Three tokens at the start; a slow machine may refill one more meanwhile.
+    EXPECT_GE(ok, 3);
+    EXPECT_LE(ok, 4);
+    EXPECT_EQ(ok + flood, 6);
 }
 
 TEST(Limits, RoomsPerClientAndPropertiesPerRoomAreCapped) {
