@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", options.frames, "Run this many frames, then quit as closing the window does")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--prefs", options.prefsPath, "Preference file (default: the per-user preference folder)");
+    cli.add_option("--scene", options.startScene,
+                   "Open this registered scene directly (e.g. Level0, Gallery)");
+    cli.add_option("--screenshot", options.screenshotPath,
+                   "Write the last frame to this PNG (with --frames N)");
     auto* seedOption = cli.add_option("--seed", seed, "Seed of every random draw");
     CLI11_PARSE(cli, argc, argv);
     if (seedOption->count() > 0)

@@ -4,7 +4,10 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/render_system.h"
+#include "engine/render/window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -17,6 +20,21 @@ int Launch(const LaunchOptions& options, const std::function<void(engine::Engine
     eng.GetRandom().Seed(seed);
     eng.GetPrefs().Open(options.prefsPath.empty() ? engine::Prefs::DefaultPath() : options.prefsPath);
 
+    // The window and renderer; without a display the null renderer keeps cameras sized.
+    engine::render::WindowSystem* window = nullptr;
+    if (!options.headless) {
+        auto& w = eng.AddSystem<engine::render::WindowSystem>();
+        if (w.Open())
+            window = &w;
+        else
+            eng.SetHeadless(true);
+    }
+    eng.AddSystem<engine::render::RenderSystem>(window);
+    if (!options.screenshotPath.empty() && !window) {
+        engine::LogError("A screenshot needs a window: run under a display (xvfb-run -a ...)");
+        return 1;
+    }
+
     registerContent(eng);
     const std::string start = options.startScene.empty() ? kStartupScene : options.startScene;
     if (!eng.Scenes().IsRegistered(start)) {
@@ -27,13 +45,16 @@ int Launch(const LaunchOptions& options, const std::function<void(engine::Engine
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    const int frames = options.frames < 0 && !options.screenshotPath.empty() ? 30 : options.frames;
     for (int frame = 0; !eng.QuitRequested(); ++frame) {
-        if (options.frames >= 0 && frame >= options.frames) {
+        if (frames >= 0 && frame >= frames) {
             eng.Quit();
             break;
         }
+        if (window && !options.screenshotPath.empty() && frame == std::max(0, frames - 1))
+            window->RequestScreenshot(options.screenshotPath);
         float dt = kHeadlessFrameTime;
-        if (!options.headless) {
+        if (!eng.Headless()) {
             const auto now = Clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
@@ -41,6 +62,8 @@ int Launch(const LaunchOptions& options, const std::function<void(engine::Engine
         eng.Frame(dt);
     }
     eng.Shutdown();
+    if (window && !options.screenshotPath.empty() && !window->ScreenshotWritten())
+        return 1;
     return 0;
 }
 

@@ -19,6 +19,7 @@ struct LaunchOptions {
     std::string prefsPath;        // "" = the per-user preference folder
     std::optional<uint64_t> seed; // seeds every random draw
     std::string startScene;       // "" = the start-up scene
+    std::string screenshotPath;   // "" = none; else a PNG of the last frame (needs a window)
 };
 
 /// Name of the scene the app loads at start-up.

@@ -33,10 +33,28 @@ void ParticleSystem::OnCreate() {
 
 void ParticleSystem::OnEnable() {
     if (m_settings.playOnAwake && !m_playing)
-        Play();
+        PlaySelf();
 }
 
-void ParticleSystem::Play() {
+void ParticleSystem::Play(bool withChildren) {
+    if (!withChildren) {
+        PlaySelf();
+        return;
+    }
+    for (ParticleSystem* ps : Object().GetComponentsInChildren<ParticleSystem>(true))
+        ps->PlaySelf();
+}
+
+void ParticleSystem::Stop(bool clear, bool withChildren) {
+    if (!withChildren) {
+        StopSelf(clear);
+        return;
+    }
+    for (ParticleSystem* ps : Object().GetComponentsInChildren<ParticleSystem>(true))
+        ps->StopSelf(clear);
+}
+
+void ParticleSystem::PlaySelf() {
     std::sort(m_settings.bursts.begin(), m_settings.bursts.end(),
               [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; });
     m_lastWorld = Object().LocalToWorld();
@@ -47,7 +65,7 @@ void ParticleSystem::Play() {
     m_delayLeft = m_settings.startDelay;
 }
 
-void ParticleSystem::Stop(bool clear) {
+void ParticleSystem::StopSelf(bool clear) {
     m_playing = false;
     if (clear)
         m_particles.clear();
@@ -83,6 +101,16 @@ void ParticleSystem::SpawnOne() {
         dir = Normalized(Vec3(std::cos(a) * spread, 1.0f, std::sin(a) * spread));
         float rr = s.shapeRadius * std::sqrt(RandomRange(0.0f, 1.0f));
         offset = Vec3(std::cos(a) * rr, 0.0f, std::sin(a) * rr);
+        // Turn the cone from +Y onto the configured axis.
+        Vec3 axis = Normalized(s.axis);
+        if (glm::dot(axis, axis) > 0.5f && axis.y < 0.9999f) {
+            Quat turn = axis.y < -0.9999f
+                            ? QuatAngleAxis(180.0f, kRight)
+                            : QuatAngleAxis(glm::degrees(std::acos(std::clamp(axis.y, -1.0f, 1.0f))),
+                                            glm::cross(kUp, axis));
+            dir = turn * dir;
+            offset = turn * offset;
+        }
         break;
     }
     case EmitterShape::Circle: {

@@ -13,7 +13,10 @@ RenderSystem::RenderSystem(WindowSystem* window, Vec2 nullSize) : m_window(windo
         m_gl = std::make_unique<GlRenderer>();
 }
 
-RenderSystem::~RenderSystem() = default;
+RenderSystem::~RenderSystem() {
+    // Without an OnShutdown the window's context may be gone already: never touch GL then.
+    (void)m_gl.release();
+}
 
 Vec2 RenderSystem::TargetSize() const {
     if (m_gl) {

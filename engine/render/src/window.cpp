@@ -202,7 +202,8 @@ void WindowSystem::OnPresent(Engine&) {
 }
 
 void WindowSystem::OnShutdown(Engine&) {
-    Close();
+    // The window and context stay until destruction: systems added later (renderer, UI) release
+    // their GL objects in their own OnShutdown, which runs after this one.
 }
 
 } // namespace engine::render

@@ -50,17 +50,27 @@ void main() {
         fragColor = vec4(mix(ink, uFogColor, fog), base.a);
         return;
     }
+    // Vertex alpha below 1 marks ground that gets a world-space checker (mown-lawn tiles).
+    float checker = 1.0 - vColor.a;
+    if (checker > 0.0) {
+        vec2 cell = floor(vWorld.xz / 2.5);
+        float odd = mod(cell.x + cell.y, 2.0);
+        base.rgb *= 1.0 - checker * 0.22 * odd;
+        base.a = uTint.a;
+    }
     vec3 color = base.rgb;
     if (uMode == 0) {
         vec3 n = normalize(vNormal);
         vec3 l = -uLightDir;
         float ndl = dot(n, l);
-        float band = 0.62 * smoothstep(-0.02, 0.04, ndl) + 0.38 * smoothstep(0.52, 0.58, ndl);
-        vec3 ambient = uAmbient * (0.85 + 0.15 * n.y);
+        // Two bands: shadow (ambient), half-lit, fully lit; soft 1-2 pixel edges.
+        float band = 0.55 * smoothstep(-0.02, 0.04, ndl) + 0.45 * smoothstep(0.42, 0.48, ndl);
+        vec3 ambient = uAmbient * (0.9 + 0.1 * n.y);
+        vec3 light = mix(ambient, uLightColor, band);
         vec3 v = normalize(uCamPos - vWorld);
-        float rim = smoothstep(0.62, 0.68, 1.0 - max(dot(n, v), 0.0)) * uRim * (0.35 + 0.65 * band);
-        vec3 lit = color * (ambient + uLightColor * band) + uLightColor * rim * 0.55;
-        color = mix(lit, color * 1.05, uEmission);
+        float rim = smoothstep(0.6, 0.66, 1.0 - max(dot(n, v), 0.0)) * uRim * (0.3 + 0.7 * band);
+        vec3 lit = color * light + uLightColor * rim * 0.35;
+        color = mix(lit, color, uEmission);
     }
     fragColor = vec4(mix(color, uFogColor, fog), base.a);
 }
@@ -111,11 +121,12 @@ uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
-    float crest = smoothstep(0.25, 0.35, vHeight);
-    vec3 color = mix(uDeep, uShallow, 0.35 + 0.65 * crest);
-    // Soft stripes of lighter water drifting along.
-    float stripes = sin(vWorld.x * 0.8 + vWorld.z * 0.3 + uTime * 0.7) * sin(vWorld.z * 0.7 - uTime * 0.5);
-    color = mix(color, uShallow, smoothstep(0.55, 0.6, stripes) * 0.5);
+    // Lighter water near the island, deeper colour far out, a gentle lift on the wave crests.
+    float near = uFoamRadius > 0.0 ? 1.0 - smoothstep(uFoamRadius, uFoamRadius + 14.0, length(vWorld.xz - uOrigin.xz)) : 0.0;
+    vec3 color = mix(uDeep, uShallow, 0.2 + 0.5 * near + 0.15 * smoothstep(-0.2, 0.8, vHeight));
+    // Thin wavy highlight lines drifting across the sea.
+    float lines = sin(vWorld.x * 0.45 + sin(vWorld.z * 0.3 + uTime * 0.6) * 1.6 + uTime * 0.4);
+    color = mix(color, uShallow * 1.12, smoothstep(0.93, 0.97, lines) * 0.55);
     // Foam ring around the island.
     if (uFoamRadius > 0.0) {
         float d = length(vWorld.xz - uOrigin.xz);

@@ -87,7 +87,11 @@ public:
     /// Recolours every vertex appended from index `firstVertex` on with `recolor(position, normal, color)`.
     size_t VertexCount() const { return m_vertices.size(); }
     template <typename F> void Recolor(size_t firstVertex, F recolor) {
-        for (size_t i = firstVertex; i < m_vertices.size(); ++i)
+        RecolorRange(firstVertex, m_vertices.size(), recolor);
+    }
+    /// Same for the vertices in [firstVertex, endVertex).
+    template <typename F> void RecolorRange(size_t firstVertex, size_t endVertex, F recolor) {
+        for (size_t i = firstVertex; i < endVertex && i < m_vertices.size(); ++i)
             m_vertices[i].color = PackColor(
                 recolor(m_vertices[i].position, m_vertices[i].normal, UnpackColor(m_vertices[i].color)));
     }

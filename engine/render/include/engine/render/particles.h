@@ -38,7 +38,8 @@ struct ParticleSettings {
     std::vector<ParticleBurst> bursts;
     EmitterShape shape = EmitterShape::Cone;
     float shapeRadius = 0.1f;
-    float shapeAngle = 25.0f; // cone half angle, degrees; the cone opens along the object's +Y
+    float shapeAngle = 25.0f;                       // cone half angle, degrees
+    Vec3 axis{0.0f, 1.0f, 0.0f};                    // the cone's opening direction in the object's space
     Color endColor = Color(1.0f, 1.0f, 1.0f, 0.0f); // colour multiplier at the end of life
     float endSize = 1.0f;                           // size multiplier at the end of life
     float spin = 0.0f;                              // degrees per second, random sign
@@ -72,10 +73,11 @@ public:
     void SetRateOverTime(float rate) { m_settings.rateOverTime = rate; }
     float RateOverTime() const { return m_settings.rateOverTime; }
 
-    /// Starts (or restarts after Stop) emitting from the beginning of a cycle.
-    void Play();
-    /// Stops emitting; live particles finish their lives unless `clear`.
-    void Stop(bool clear = false);
+    /// Starts (or restarts after Stop) emitting from the beginning of a cycle; with `withChildren`
+    /// the particle systems on descendant objects start too.
+    void Play(bool withChildren = true);
+    /// Stops emitting; live particles finish their lives unless `clear`. Children as for Play.
+    void Stop(bool clear = false, bool withChildren = true);
     void Clear() { m_particles.clear(); }
     bool IsPlaying() const { return m_playing; }
     /// Emitting or still showing particles.
@@ -95,6 +97,8 @@ public:
 
 private:
     float RandomRange(float a, float b);
+    void PlaySelf();
+    void StopSelf(bool clear);
     void SpawnOne();
 
     ParticleSettings m_settings;
