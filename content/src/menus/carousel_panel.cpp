@@ -1,0 +1,82 @@
+// Shared carousel widgets (see carousel_panel.h).
+#include "carousel_panel.h"
+
+#include "engine/core/engine.h"
+#include "engine/ui/ui.h"
+#include "menu_kit_anim.h"
+
+namespace content::menus {
+
+namespace ui = engine::ui;
+using engine::SceneObject;
+
+CarouselPanel MakeCarouselPanel(engine::Engine& e, SceneObject& canvas, const CarouselPanelStyle& style) {
+    CarouselPanel p;
+    p.tabRow = &Placed(e, canvas, "Tabs", At(0.5f, 0.0f, 0.0f, 268.0f, 680.0f, 130.0f),
+                       At(0.5f, 0.0f, 0.0f, 128.0f, 720.0f, 130.0f));
+    p.group = &p.tabRow->AddComponent<ui::ToggleGroup>();
+
+    SceneObject& previous =
+        Placed(e, canvas, "PreviousButton", At(0.5f, 0.5f, -280.0f, -20.0f, 112.0f, 112.0f),
+               At(0.5f, 0.5f, -330.0f, 20.0f, 120.0f, 120.0f));
+    p.previous = &MakeIconButton(e, previous, ui::Shape::ArrowLeft, palette::kSky);
+    SceneObject& next = Placed(e, canvas, "NextButton", At(0.5f, 0.5f, 280.0f, -20.0f, 112.0f, 112.0f),
+                               At(0.5f, 0.5f, 330.0f, 20.0f, 120.0f, 120.0f));
+    p.next = &MakeIconButton(e, next, ui::Shape::ArrowRight, palette::kSky);
+
+    // Name plate with the owned tick at its right end.
+    SceneObject& plate = Placed(e, canvas, "NamePlate", At(0.5f, 1.0f, 0.0f, -356.0f, 460.0f, 86.0f),
+                                At(0.5f, 1.0f, 0.0f, -194.0f, 460.0f, 80.0f));
+    AddPanel(plate, palette::kPanel, 0.5f);
+    SceneObject& name = Filled(e, plate, "NameLabel");
+    p.name = &AddText(name, "...", 50.0f, palette::kCream, 3.0f);
+    SceneObject& check = e.CreateObject("CheckedIcon", &plate);
+    check.AddComponent<ui::RectTransform>().Place({1.0f, 0.5f}, {26.0f, 0.0f}, {76.0f, 76.0f});
+    auto& checkFace = check.AddComponent<ui::Image>();
+    checkFace.SetPicture(ui::Picture::Icon(ui::Shape::Circle));
+    checkFace.color = palette::kLeaf;
+    checkFace.outlineWidth = 3.0f;
+    checkFace.outlineColor = palette::kInk;
+    SceneObject& tick = e.CreateObject("Tick", &check);
+    tick.AddComponent<ui::RectTransform>().Stretch(16.0f, 16.0f, 16.0f, 16.0f);
+    tick.AddComponent<ui::Image>().SetPicture(ui::Picture::Icon(ui::Shape::Check, "owned"));
+    p.check = &check;
+
+    if (style.price) {
+        SceneObject& row = Placed(e, canvas, "PriceRow", At(0.5f, 1.0f, 0.0f, -292.0f, 300.0f, 56.0f),
+                                  At(0.5f, 1.0f, 0.0f, -138.0f, 300.0f, 52.0f));
+        SceneObject& price = Filled(e, row, "PriceLabel");
+        p.price = &AddText(price, "...", 42.0f, palette::kSun, 3.0f);
+        SceneObject& icon = e.CreateObject("Icon", &price);
+        icon.AddComponent<ui::RectTransform>().Place({0.0f, 0.5f}, {10.0f, 0.0f}, {46.0f, 46.0f});
+        auto& image = icon.AddComponent<ui::Image>();
+        image.SetPicture(ui::Picture::Icon(style.priceIcon, "price"));
+        image.color = style.priceTint;
+        image.preserveAspect = true;
+    }
+
+    if (!style.actionLabel.empty()) {
+        SceneObject& holder =
+            Placed(e, canvas, style.actionName + "Holder", At(0.5f, 1.0f, 0.0f, -150.0f, 340.0f, 116.0f),
+                   At(0.5f, 1.0f, 0.0f, -22.0f, 320.0f, 104.0f));
+        SceneObject& action = Filled(e, holder, style.actionName);
+        MakeButton(e, action, style.actionLabel, style.actionColor, 54.0f, style.actionIcon);
+        AddShowAnimator(holder);
+        p.action = &action;
+    }
+    return p;
+}
+
+SceneObject& AddCarouselTab(engine::Engine& e, CarouselPanel& panel, const std::string& name,
+                            const std::string& label, int index, int count, bool on) {
+    const float portraitWidth = count > 2 ? 212.0f : 300.0f;
+    const float landscapeWidth = count > 2 ? 228.0f : 300.0f;
+    const auto x = [index, count](float width) {
+        return (float(index) - float(count - 1) * 0.5f) * (width + 12.0f);
+    };
+    return MakeTab(e, *panel.tabRow, name, label, *panel.group, on,
+                   At(0.5f, 0.0f, x(portraitWidth), 0.0f, portraitWidth, 100.0f),
+                   At(0.5f, 0.0f, x(landscapeWidth), 0.0f, landscapeWidth, 100.0f));
+}
+
+} // namespace content::menus

@@ -1,0 +1,61 @@
+// The widgets a carousel screen shares between its tabs: the tab row, the step arrows on either
+// side of the model, the item's name, its price (or XP progress) with an icon, the owned tick and
+// the action button (buy or play) in its animated holder.
+#pragma once
+
+#include "engine/ui/image.h"
+#include "menu_kit.h"
+
+#include <string>
+
+namespace content::menus {
+
+struct CarouselPanel {
+    engine::SceneObject* tabRow = nullptr;
+    engine::ui::ToggleGroup* group = nullptr;
+    engine::ui::Button* previous = nullptr;
+    engine::ui::Button* next = nullptr;
+    engine::ui::Text* name = nullptr;
+    engine::ui::Text* price = nullptr; // null without a price row
+    engine::SceneObject* action = nullptr;
+    engine::SceneObject* check = nullptr;
+};
+
+struct CarouselPanelStyle {
+    bool price = true;
+    engine::ui::Shape priceIcon = engine::ui::Shape::Coin;
+    engine::ui::Color priceTint = engine::ui::ColorFromBytes(255, 205, 60);
+    std::string actionLabel; // "" for none
+    engine::ui::Color actionColor = palette::kLeaf;
+    engine::ui::Shape actionIcon = engine::ui::Shape::Rect;
+    std::string actionName = "GetButton";
+};
+
+CarouselPanel MakeCarouselPanel(engine::Engine& engine, engine::SceneObject& canvas,
+                                const CarouselPanelStyle& style);
+
+/// A tab of the panel's row, `index` of `count`, selected when `on`.
+engine::SceneObject& AddCarouselTab(engine::Engine& engine, CarouselPanel& panel, const std::string& name,
+                                    const std::string& label, int index, int count, bool on);
+
+/// Binds the tab's toggle to its look and to the carousel on it, in that order.
+template <typename Carousel> void BindTab(engine::SceneObject& tab, Carousel& carousel);
+
+} // namespace content::menus
+
+#include "engine/ui/toggle.h"
+#include "game/ui/toggle_tab_controller.h"
+
+namespace content::menus {
+template <typename Carousel> void BindTab(engine::SceneObject& tab, Carousel& carousel) {
+    auto* toggle = tab.GetComponent<engine::ui::Toggle>();
+    engine::Ref<game::ToggleTabController> look = tab.GetComponent<game::ToggleTabController>();
+    engine::Ref<Carousel> target(carousel);
+    toggle->onValueChanged.AddListener([look, target](bool) {
+        if (look)
+            look->OnValueChange(false);
+        if (target)
+            target->OnActiveStateChange();
+    });
+}
+} // namespace content::menus

@@ -1,0 +1,52 @@
+// The menu scene "Character": the owned fighters and the owned styles of the chosen one, in two
+// tabs over shared arrows and the name plate; the choice is the fighter the next match spawns.
+#include "carousel_panel.h"
+#include "menu_scenes.h"
+
+#include "engine/core/engine.h"
+#include "engine/ui/ui.h"
+#include "game/app/game.h"
+#include "game/ui/character_categories.h"
+
+namespace content::menus {
+
+namespace ui = engine::ui;
+using engine::SceneObject;
+
+namespace {
+
+void BuildCharacter(engine::Engine& e) {
+    const Stage stage = MakeStage(e, engine::Vec3(0.0f), 2.0f, 10.0f, 1.9f);
+    SceneObject& canvas = MakeCanvas(e, "CharacterCanvas");
+    MakeTitle(e, canvas, "FIGHTERS");
+    CarouselPanelStyle style;
+    style.price = false;
+    CarouselPanel panel = MakeCarouselPanel(e, canvas, style);
+    panel.check->SetActive(false);
+
+    SceneObject& characterTab = AddCarouselTab(e, panel, "CharacterTab", "FIGHTER", 0, 2, true);
+    SceneObject& skinTab = AddCarouselTab(e, panel, "SkinTab", "STYLE", 1, 2, false);
+    auto& characters = characterTab.AddComponent<game::CharacterCategoryCharacter>();
+    auto& skins = skinTab.AddComponent<game::CharacterCategorySkin>();
+    for (game::CharacterCategoryBase* c : {static_cast<game::CharacterCategoryBase*>(&characters),
+                                           static_cast<game::CharacterCategoryBase*>(&skins)}) {
+        c->characterParent = stage.holder;
+        c->buttonPrevious = panel.previous;
+        c->buttonNext = panel.next;
+        c->nameLabel = panel.name;
+        c->canAnimate = true;
+    }
+    BindTab(characterTab, characters);
+    BindTab(skinTab, skins);
+
+    MakeBackButton(e, canvas);
+}
+
+} // namespace
+
+void RegisterCharacterScene(engine::Engine& engine) {
+    engine.Scenes().Register(game::Game::CHARACTER_SCREEN,
+                             [](engine::Engine& e, engine::Scene&) { BuildCharacter(e); });
+}
+
+} // namespace content::menus

@@ -1,0 +1,124 @@
+// The menu scene "Main": the player's fighter on its pedestal, the game's title, the nickname
+// field, the single-player and multiplayer buttons, the ways to the store, the fighters and the
+// options, the coin and XP counters and the timed-reward gift.
+#include "menu_kit.h"
+#include "menu_scenes.h"
+
+#include "engine/core/engine.h"
+#include "engine/ui/ui.h"
+#include "game/app/game.h"
+#include "game/progression/characters.h"
+#include "game/ui/ad_interstitial.h"
+#include "game/ui/balance_label.h"
+#include "game/ui/carousel_parts.h"
+#include "game/ui/main_menu.h"
+#include "game/ui/menu_stage.h"
+#include "game/ui/reward_gift.h"
+
+namespace content::menus {
+
+namespace ui = engine::ui;
+using engine::SceneObject;
+
+namespace {
+
+/// Coins or XP with its icon, in a pill.
+void Counter(engine::Engine& e, SceneObject& canvas, const char* name, ui::Shape icon, ui::Color tint,
+             game::BalanceLabel::Kind kind, const Placement& portrait, const Placement& landscape) {
+    SceneObject& pill = Placed(e, canvas, name, portrait, landscape);
+    AddPanel(pill, palette::kPanel, 0.5f);
+    SceneObject& picture = e.CreateObject("Icon", &pill);
+    picture.AddComponent<ui::RectTransform>().Place({0.0f, 0.5f}, {10.0f, 0.0f}, {48.0f, 48.0f});
+    auto& image = picture.AddComponent<ui::Image>();
+    image.SetPicture(ui::Picture::Icon(icon, name));
+    image.color = tint;
+    image.preserveAspect = true;
+    SceneObject& value = e.CreateObject("Value", &pill);
+    value.AddComponent<ui::RectTransform>().Stretch(66.0f, 0.0f, 12.0f, 0.0f);
+    AddText(value, "", 38.0f).alignment = ui::TextAlign::MiddleLeft;
+    value.AddComponent<game::BalanceLabel>().kind = kind;
+}
+
+void BuildMain(engine::Engine& e) {
+    game::AdInterstitial::Ensure(e);
+
+    // The chosen fighter on its pedestal.
+    const Stage stage = MakeStage(e, engine::Vec3(0.0f), 2.1f, 10.0f, 1.7f);
+    stage.camera->GetComponent<game::MenuStage>()->portraitRise = 0.12f;
+    if (game::Characters::Instance) {
+        const std::string look = game::Characters::Instance->GetPlayerTemplate();
+        if (SceneObject* model = look.empty() ? nullptr : e.Instantiate(look)) {
+            game::carousel::PlaceModel(*model, stage.holder, 0.3f);
+            game::carousel::DisableCollider(*model);
+        }
+    }
+
+    SceneObject& canvas = MakeCanvas(e, "MainCanvas");
+    auto& menu = canvas.AddComponent<game::MainMenu>();
+
+    SceneObject& title = Placed(e, canvas, "Title", At(0.5f, 0.0f, 0.0f, 96.0f, 700.0f, 120.0f),
+                                At(0.5f, 0.0f, 0.0f, 24.0f, 700.0f, 110.0f));
+    auto& titleText = AddText(title, "SPLASHBRAWL", 92.0f, palette::kSun, 6.0f);
+    (void)titleText;
+
+    Counter(e, canvas, "Coins", ui::Shape::Coin, ui::ColorFromBytes(255, 205, 60),
+            game::BalanceLabel::Kind::Coins, At(0.0f, 0.0f, 24.0f, 20.0f, 200.0f, 62.0f),
+            At(0.0f, 0.0f, 24.0f, 20.0f, 200.0f, 62.0f));
+    Counter(e, canvas, "XP", ui::Shape::Star, ui::ColorFromBytes(120, 220, 255), game::BalanceLabel::Kind::XP,
+            At(1.0f, 0.0f, -24.0f, 20.0f, 200.0f, 62.0f), At(0.0f, 0.0f, 24.0f, 92.0f, 200.0f, 62.0f));
+
+    // Nickname.
+    SceneObject& nickRow = Placed(e, canvas, "NickRow", At(0.5f, 0.0f, 0.0f, 226.0f, 520.0f, 84.0f),
+                                  At(1.0f, 0.0f, -30.0f, 142.0f, 400.0f, 84.0f));
+    AddPanel(nickRow, palette::kCream, 0.4f, 4.0f);
+    auto& nick = nickRow.AddComponent<ui::InputField>();
+    nick.placeholder = "YOUR NICK";
+    nick.characterLimit = 16;
+    nick.fontSize = 38.0f;
+    nick.padding = 24.0f;
+    nick.alignment = ui::TextAlign::MiddleCenter;
+    nickRow.SetName("NickInput");
+    SceneObject& nickCaption = Placed(e, canvas, "NickCaption", At(0.5f, 0.0f, 0.0f, 190.0f, 520.0f, 40.0f),
+                                      At(1.0f, 0.0f, -30.0f, 106.0f, 400.0f, 40.0f));
+    AddText(nickCaption, "NICKNAME", 28.0f, palette::kCream, 2.0f);
+    menu.nickInput = &nick;
+
+    // Play buttons.
+    SceneObject& single =
+        Placed(e, canvas, "SingleplayerButton", At(0.5f, 1.0f, 0.0f, -380.0f, 540.0f, 130.0f),
+               At(0.0f, 1.0f, 40.0f, -200.0f, 400.0f, 124.0f));
+    menu.singleplayerButton = &MakeButton(e, single, "PLAY", palette::kSun, 64.0f, ui::Shape::Play);
+    SceneObject& multi = Placed(e, canvas, "MultiplayerButton", At(0.5f, 1.0f, 0.0f, -256.0f, 460.0f, 96.0f),
+                                At(0.0f, 1.0f, 40.0f, -84.0f, 400.0f, 96.0f));
+    menu.multiplayerButton = &MakeButton(e, multi, "ONLINE", palette::kSky, 44.0f, ui::Shape::Star);
+
+    // The other screens.
+    SceneObject& shop = Placed(e, canvas, "ShopButton", At(0.0f, 1.0f, 24.0f, -110.0f, 212.0f, 96.0f),
+                               At(1.0f, 1.0f, -40.0f, -316.0f, 300.0f, 96.0f));
+    menu.shopButton = &MakeButton(e, shop, "STORE", palette::kLeaf, 38.0f, ui::Shape::Coin);
+    SceneObject& fighters = Placed(e, canvas, "CharacterButton", At(0.5f, 1.0f, 0.0f, -110.0f, 236.0f, 96.0f),
+                                   At(1.0f, 1.0f, -40.0f, -200.0f, 300.0f, 96.0f));
+    menu.characterButton = &MakeButton(e, fighters, "FIGHTERS", palette::kGrape, 36.0f);
+    SceneObject& options = Placed(e, canvas, "OptionsButton", At(1.0f, 1.0f, -24.0f, -110.0f, 212.0f, 96.0f),
+                                  At(1.0f, 1.0f, -40.0f, -84.0f, 300.0f, 96.0f));
+    menu.optionsButton = &MakeButton(e, options, "OPTIONS", palette::kCoral, 36.0f);
+
+    // The gift.
+    SceneObject& gift = Placed(e, canvas, "GiftButton", At(1.0f, 0.0f, -24.0f, 340.0f, 150.0f, 150.0f),
+                               At(0.0f, 0.0f, 40.0f, 186.0f, 150.0f, 150.0f));
+    auto& giftButton = MakeIconButton(e, gift, ui::Shape::Star, palette::kSun);
+    SceneObject& giftLabel = e.CreateObject("GiftLabel", &gift);
+    giftLabel.AddComponent<ui::RectTransform>().Place({0.5f, 1.0f}, {0.0f, 26.0f}, {220.0f, 44.0f});
+    auto& giftText = AddText(giftLabel, "", 30.0f);
+    auto& reward = gift.AddComponent<game::RewardGift>();
+    reward.button = &giftButton;
+    reward.label = &giftText;
+}
+
+} // namespace
+
+void RegisterMainScene(engine::Engine& engine) {
+    engine.Scenes().Register(game::Game::MAIN_SCENE, [](engine::Engine& e, engine::Scene&) { BuildMain(e); });
+}
+
+} // namespace content::menus

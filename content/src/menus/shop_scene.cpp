@@ -1,0 +1,64 @@
+// The menu scene "Shop": three tabs (fighters, styles, boosts), each with its store carousel over
+// the shared arrows, labels and buy button, the model on its pedestal, and the back button.
+#include "carousel_panel.h"
+#include "menu_scenes.h"
+
+#include "engine/core/engine.h"
+#include "engine/ui/ui.h"
+#include "game/app/game.h"
+#include "game/ui/shop_categories.h"
+
+namespace content::menus {
+
+namespace ui = engine::ui;
+using engine::SceneObject;
+
+namespace {
+
+void Wire(game::ShopCategoryBase& c, const CarouselPanel& p, SceneObject& holder) {
+    c.instanceHolder = &holder;
+    c.buttonPrevious = p.previous;
+    c.buttonNext = p.next;
+    c.nameLabel = p.name;
+    c.priceLabel = p.price;
+    c.getButton = p.action;
+    c.checkedIcon = p.check;
+    c.canAnimate = true;
+}
+
+void BuildShop(engine::Engine& e) {
+    const Stage stage = MakeStage(e, engine::Vec3(0.0f), 2.0f, 10.0f, 1.9f);
+    SceneObject& canvas = MakeCanvas(e, "ShopCanvas");
+    canvas.AddComponent<game::Shop>();
+    MakeTitle(e, canvas, "STORE");
+    CarouselPanelStyle style;
+    style.actionLabel = "BUY";
+    style.actionIcon = ui::Shape::Coin;
+    CarouselPanel panel = MakeCarouselPanel(e, canvas, style);
+
+    SceneObject& characterTab = AddCarouselTab(e, panel, "CharacterTab", "FIGHTERS", 0, 3, true);
+    SceneObject& skinTab = AddCarouselTab(e, panel, "SkinTab", "STYLES", 1, 3, false);
+    SceneObject& boostTab = AddCarouselTab(e, panel, "BoostTab", "BOOSTS", 2, 3, false);
+    auto& characters = characterTab.AddComponent<game::ShopCategoryCharacter>();
+    auto& skins = skinTab.AddComponent<game::ShopCategorySkin>();
+    auto& boosts = boostTab.AddComponent<game::ShopCategoryBoost>();
+    boosts.templates.assign(std::begin(kBoostModels), std::end(kBoostModels));
+    for (game::ShopCategoryBase* c :
+         {static_cast<game::ShopCategoryBase*>(&characters), static_cast<game::ShopCategoryBase*>(&skins),
+          static_cast<game::ShopCategoryBase*>(&boosts)})
+        Wire(*c, panel, *stage.holder);
+    BindTab(characterTab, characters);
+    BindTab(skinTab, skins);
+    BindTab(boostTab, boosts);
+
+    MakeBackButton(e, canvas);
+}
+
+} // namespace
+
+void RegisterShopScene(engine::Engine& engine) {
+    engine.Scenes().Register(game::Game::SHOP_SCREEN,
+                             [](engine::Engine& e, engine::Scene&) { BuildShop(e); });
+}
+
+} // namespace content::menus
