@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/render/camera.h"
 #include "engine/render/window.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -574,7 +575,19 @@ void UiSystem::UpdateJoysticks(Engine& engine) {
 bool UiSystem::WorldToScreen(const Vec3& world, Vec2& screen) const {
     if (m_projector)
         return m_projector(world, screen);
-    return false;
+    if (!m_engine)
+        return false;
+    const render::Camera* camera = render::Camera::Main(*m_engine);
+    if (!camera)
+        return false;
+    const Vec3 p = camera->WorldToScreen(world);
+    if (!(p.z > camera->NearClip()))
+        return false; // behind the camera (or on it)
+    // The camera measures in its own pixel size (set by the renderer); map to the UI's screen.
+    const Vec2 size = camera->PixelSize();
+    screen = Vec2(p) * Vec2(size.x > 0.0f ? m_screenSize.x / size.x : 1.0f,
+                            size.y > 0.0f ? m_screenSize.y / size.y : 1.0f);
+    return true;
 }
 
 // --- engine hooks ---------------------------------------------------------------------------------
@@ -599,7 +612,8 @@ void UiSystem::OnInput(Engine& engine) {
     UpdateTextInput();
 }
 
-void UiSystem::OnLateUpdate(Engine&, float) {
+void UiSystem::OnLateUpdate(Engine& engine, float) {
+    m_engine = &engine;
     Prune(m_labels);
     const std::vector<Ref<WorldLabel>> labels = m_labels;
     for (const auto& r : labels)

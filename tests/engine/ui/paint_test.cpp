@@ -1,5 +1,6 @@
 // What the canvases paint, recorded through a painter: draw order, hidden objects, the loading
 // bar's fill, button press feedback, and world-anchored labels following a projected point.
+#include "engine/render/camera.h"
 #include "ui_fixture.h"
 
 #include <cmath>
@@ -160,6 +161,36 @@ TEST_F(PaintTest, AWorldLabelFollowsItsProjectedPointAndHidesBehindTheCamera) {
     h.engine.Destroy(fighter); // a gone target: the label stays on its last world point
     h.Step();
     EXPECT_EQ(follow.Anchor(), follow.worldPosition + follow.offset);
+}
+
+TEST_F(PaintTest, WithoutAProjectorLabelsFollowTheMainCameraIntoTheUiScreen) {
+    SceneObject& camObject = h.engine.CreateObject("Main Camera");
+    camObject.SetPosition({0.0f, 0.0f, -10.0f}); // looking along +Z at the origin
+    auto& camera = camObject.AddComponent<engine::render::Camera>();
+    camera.SetPixelSize({640.0f, 360.0f}); // the renderer's size may differ from the UI's
+    SceneObject& label = Box("Name", {0, 0}, {100, 30});
+    auto& follow = label.AddComponent<ui::WorldLabel>();
+    Settle();
+
+    const struct {
+        engine::Vec3 world;
+        bool visible;
+    } cases[] = {{{0, 0, 0}, true}, {{2, 1, 5}, true}, {{0, 0, -20}, false}};
+    for (const auto& c : cases) {
+        follow.worldPosition = c.world;
+        h.Step();
+        EXPECT_EQ(follow.IsVisible(), c.visible);
+        if (!c.visible)
+            continue;
+        const engine::Vec3 cam = camera.WorldToScreen(c.world);
+        const Vec2 expected = Vec2(cam) * 2.0f; // 640 x 360 camera pixels on a 1280 x 720 UI
+        EXPECT_NEAR(label.GetComponent<ui::RectTransform>()->Position().x, expected.x, 1e-2f);
+        EXPECT_NEAR(label.GetComponent<ui::RectTransform>()->Position().y, expected.y, 1e-2f);
+    }
+    follow.worldPosition = {0, 0, 0}; // straight ahead: the middle of the UI screen
+    h.Step();
+    EXPECT_NEAR(label.GetComponent<ui::RectTransform>()->Position().x, 640.0f, 1e-2f);
+    EXPECT_NEAR(label.GetComponent<ui::RectTransform>()->Position().y, 360.0f, 1e-2f);
 }
 
 TEST_F(PaintTest, TheJoystickShowsAFaintHintAtRestAndTheKnobUnderTheFinger) {

@@ -105,6 +105,7 @@ public:
     using Projector = std::function<bool(const Vec3& world, Vec2& screen)>;
     /// Replaces the projection of world-anchored labels (by default the main camera's).
     void SetProjector(Projector projector) { m_projector = std::move(projector); }
+    /// Through the projector if one is set, else the renderer's main camera; false without one.
     bool WorldToScreen(const Vec3& world, Vec2& screen) const;
 
     // --- registry (the components call these) ------------------------------------------------
