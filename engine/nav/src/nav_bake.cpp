@@ -54,7 +54,7 @@ std::unique_ptr<NavMeshData> Bake(const std::vector<float>& vertices, const std:
     cfg.mergeRegionArea = int(20.0f / (cfg.cs * cfg.cs));
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = cfg.cs * 6.0f;
-    cfg.detailSampleMaxError = cfg.ch;
+    cfg.detailSampleMaxError = cfg.ch * 2.0f; // finer detail costs bake time, not path quality
     rcCalcBounds(vertices.data(), nverts, cfg.bmin, cfg.bmax);
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width <= 0 || cfg.height <= 0 || (long long)cfg.width * cfg.height > kMaxGridCells) {

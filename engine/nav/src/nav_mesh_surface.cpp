@@ -134,6 +134,14 @@ PathStatus NavMeshSurface::FindPath(const Vec3& from, const Vec3& to, std::vecto
     return partial ? PathStatus::Partial : PathStatus::Complete;
 }
 
+dtNavMeshQuery* NavMeshSurface::DetourQuery() const {
+    return m_data ? m_data->query : nullptr;
+}
+
+const dtQueryFilter* NavMeshSurface::DetourFilter() const {
+    return m_data ? &m_data->filter : nullptr;
+}
+
 void NavMeshSurface::OnEnable() {
     NavSystem::Of(GetEngine()).Add(*this);
 }

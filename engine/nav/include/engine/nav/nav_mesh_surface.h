@@ -13,6 +13,9 @@
 #include <memory>
 #include <vector>
 
+class dtNavMeshQuery;
+class dtQueryFilter;
+
 namespace engine::nav {
 
 struct NavMeshData;
@@ -78,6 +81,9 @@ public:
 
     /// The Detour objects; null before the first bake.
     NavMeshData* Data() const { return m_data.get(); }
+    /// Detour's query object and filter of the mesh, for benchmarks and diagnostics only.
+    dtNavMeshQuery* DetourQuery() const;
+    const dtQueryFilter* DetourFilter() const;
 
     void OnEnable() override;
     void OnDisable() override;
