@@ -1,6 +1,7 @@
 // Registers every scene and object template of the game.
 #include "content/register.h"
 
+#include "content/app_scenes.h"
 #include "content/arenas.h"
 #include "content/fighters.h"
 #include "content/props.h"
@@ -11,8 +12,9 @@
 namespace content {
 
 void RegisterAll(engine::Engine& engine) {
-    // The start-up scene; the singletons of the game live here.
-    engine.Scenes().Register(game::kStartupScene, [](engine::Engine&, engine::Scene&) {});
+    // The start-up scene with the singletons of the game, and the loading screen.
+    RegisterStartupScene(engine);
+    RegisterLoadingScene(engine);
     RegisterFighters(engine);
     RegisterArenas(engine);
     RegisterVictoryCrown(engine);
@@ -21,6 +23,8 @@ void RegisterAll(engine::Engine& engine) {
     RegisterRainbowEffect(engine);
     engine.Scenes().Register(kGalleryScene, BuildGallery);
     engine.Scenes().Register(kArenaTourScene, BuildArenaTour);
+    // Last: only when no main menu has been registered above.
+    RegisterPlaceholderMenus(engine);
 }
 
 } // namespace content

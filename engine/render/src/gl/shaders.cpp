@@ -123,7 +123,7 @@ void main() {
     vec3 n = normalize(vNormal);
     // Lighter water near the island, deeper colour far out, a gentle lift on the wave crests.
     float near = uFoamRadius > 0.0 ? 1.0 - smoothstep(uFoamRadius, uFoamRadius + 14.0, length(vWorld.xz - uOrigin.xz)) : 0.0;
-    vec3 color = mix(uDeep, uShallow, 0.2 + 0.5 * near + 0.15 * smoothstep(-0.2, 0.8, vHeight));
+    vec3 color = mix(uDeep, uShallow, 0.25 + 0.5 * near);
     // Thin wavy highlight lines drifting across the sea.
     float lines = sin(vWorld.x * 0.45 + sin(vWorld.z * 0.3 + uTime * 0.6) * 1.6 + uTime * 0.4);
     color = mix(color, uShallow * 1.12, smoothstep(0.93, 0.97, lines) * 0.55);
@@ -135,11 +135,11 @@ void main() {
         float inner = 1.0 - smoothstep(uFoamRadius - 1.0, uFoamRadius + 0.5, d);
         color = mix(color, uFoam, max(ring, inner * 0.6));
     }
-    // Sun sparkles, stepped for the cartoon look.
+    // A broad soft sheen toward the sun.
     vec3 v = normalize(uCamPos - vWorld);
     vec3 r = reflect(uLightDir, n);
-    float spec = pow(max(dot(r, v), 0.0), 80.0);
-    color += uLightColor * smoothstep(0.45, 0.5, spec) * 0.8;
+    float sheen = pow(max(dot(r, v), 0.0), 6.0);
+    color += uLightColor * sheen * 0.12;
     float dist = length(vWorld - uCamPos);
     float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     fragColor = vec4(mix(color, uFogColor, fog), 1.0);
