@@ -8,6 +8,7 @@ class Engine;
 
 namespace game::ui {
 
+/// In the order of the haptic-feedback module's kinds.
 enum class PulseKind { LightImpact, MediumImpact, Success, Failure };
 
 /// One pulse of the given kind.

@@ -22,8 +22,11 @@ void MenuStage::Frame() {
     const float pitch = glm::radians(elevation);
     const engine::Vec3 back{0.0f, std::sin(pitch), -std::cos(pitch)};
     // Aim below the target so that it appears `rise` of the screen height above the centre.
-    const float drop = rise * 2.0f * d * std::tan(halfFov);
-    const engine::Vec3 aim = target - engine::Vec3(0.0f, drop, 0.0f);
+    const float visibleHeight = 2.0f * d * std::tan(halfFov);
+    const float drop = rise * visibleHeight;
+    const float shift = aspect < 1.0f ? 0.0f : landscapeShift * visibleHeight * aspect;
+    // The camera looks along +Z, so screen right is world +X.
+    const engine::Vec3 aim = target - engine::Vec3(shift, drop, 0.0f);
     Object().SetPosition(target + back * d);
     Object().LookAt(aim);
 }

@@ -20,6 +20,9 @@ public:
     /// its centre, per orientation.
     float portraitRise = 0.06f;
     float landscapeRise = 0.02f;
+    /// Where the target appears across a landscape screen: fraction of the screen width right (+)
+    /// or left (-) of its centre (portrait screens keep it centred).
+    float landscapeShift = 0.0f;
     /// The width the framing keeps in view at the target (world units): portrait screens pull back.
     float keepWidth = 1.6f;
     /// The swaying holder (may be none) and its sway in degrees and cycles per second.

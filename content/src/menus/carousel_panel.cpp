@@ -18,20 +18,20 @@ CarouselPanel MakeCarouselPanel(engine::Engine& e, SceneObject& canvas, const Ca
 
     SceneObject& previous =
         Placed(e, canvas, "PreviousButton", At(0.5f, 0.5f, -280.0f, -20.0f, 112.0f, 112.0f),
-               At(0.5f, 0.5f, -330.0f, 20.0f, 120.0f, 120.0f));
+               At(0.4f, 0.5f, -270.0f, 110.0f, 110.0f, 110.0f));
     p.previous = &MakeIconButton(e, previous, ui::Shape::ArrowLeft, palette::kSky);
     SceneObject& next = Placed(e, canvas, "NextButton", At(0.5f, 0.5f, 280.0f, -20.0f, 112.0f, 112.0f),
-                               At(0.5f, 0.5f, 330.0f, 20.0f, 120.0f, 120.0f));
+                               At(0.4f, 0.5f, 270.0f, 110.0f, 110.0f, 110.0f));
     p.next = &MakeIconButton(e, next, ui::Shape::ArrowRight, palette::kSky);
 
     // Name plate with the owned tick at its right end.
     SceneObject& plate = Placed(e, canvas, "NamePlate", At(0.5f, 1.0f, 0.0f, -356.0f, 460.0f, 86.0f),
-                                At(0.5f, 1.0f, 0.0f, -194.0f, 460.0f, 80.0f));
+                                At(1.0f, 0.5f, -40.0f, -40.0f, 380.0f, 84.0f));
     AddPanel(plate, palette::kPanel, 0.5f);
     SceneObject& name = Filled(e, plate, "NameLabel");
     p.name = &AddText(name, "...", 50.0f, palette::kCream, 3.0f);
     SceneObject& check = e.CreateObject("CheckedIcon", &plate);
-    check.AddComponent<ui::RectTransform>().Place({1.0f, 0.5f}, {26.0f, 0.0f}, {76.0f, 76.0f});
+    check.AddComponent<ui::RectTransform>().Place({1.0f, 0.5f}, {-6.0f, 0.0f}, {72.0f, 72.0f});
     auto& checkFace = check.AddComponent<ui::Image>();
     checkFace.SetPicture(ui::Picture::Icon(ui::Shape::Circle));
     checkFace.color = palette::kLeaf;
@@ -43,8 +43,8 @@ CarouselPanel MakeCarouselPanel(engine::Engine& e, SceneObject& canvas, const Ca
     p.check = &check;
 
     if (style.price) {
-        SceneObject& row = Placed(e, canvas, "PriceRow", At(0.5f, 1.0f, 0.0f, -292.0f, 300.0f, 56.0f),
-                                  At(0.5f, 1.0f, 0.0f, -138.0f, 300.0f, 52.0f));
+        SceneObject& row = Placed(e, canvas, "PriceRow", At(0.5f, 1.0f, 0.0f, -292.0f, 220.0f, 56.0f),
+                                  At(1.0f, 0.5f, -120.0f, 40.0f, 220.0f, 56.0f));
         SceneObject& price = Filled(e, row, "PriceLabel");
         p.price = &AddText(price, "...", 42.0f, palette::kSun, 3.0f);
         SceneObject& icon = e.CreateObject("Icon", &price);
@@ -58,7 +58,7 @@ CarouselPanel MakeCarouselPanel(engine::Engine& e, SceneObject& canvas, const Ca
     if (!style.actionLabel.empty()) {
         SceneObject& holder =
             Placed(e, canvas, style.actionName + "Holder", At(0.5f, 1.0f, 0.0f, -150.0f, 340.0f, 116.0f),
-                   At(0.5f, 1.0f, 0.0f, -22.0f, 320.0f, 104.0f));
+                   At(1.0f, 0.5f, -70.0f, 150.0f, 320.0f, 108.0f));
         SceneObject& action = Filled(e, holder, style.actionName);
         MakeButton(e, action, style.actionLabel, style.actionColor, 54.0f, style.actionIcon);
         AddShowAnimator(holder);

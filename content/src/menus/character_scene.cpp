@@ -16,7 +16,8 @@ using engine::SceneObject;
 namespace {
 
 void BuildCharacter(engine::Engine& e) {
-    const Stage stage = MakeStage(e, engine::Vec3(0.0f), 2.0f, 10.0f, 1.9f);
+    const Stage stage = MakeStage(e, engine::Vec3(0.0f), 3.0f, 12.0f, 1.5f);
+    FrameModelLeft(stage);
     SceneObject& canvas = MakeCanvas(e, "CharacterCanvas");
     MakeTitle(e, canvas, "FIGHTERS");
     CarouselPanelStyle style;

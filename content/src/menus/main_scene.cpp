@@ -43,8 +43,10 @@ void BuildMain(engine::Engine& e) {
     game::AdInterstitial::Ensure(e);
 
     // The chosen fighter on its pedestal.
-    const Stage stage = MakeStage(e, engine::Vec3(0.0f), 2.1f, 10.0f, 1.7f);
-    stage.camera->GetComponent<game::MenuStage>()->portraitRise = 0.12f;
+    const Stage stage = MakeStage(e, engine::Vec3(0.0f), 2.7f, 10.0f, 1.4f);
+    auto* framing = stage.camera->GetComponent<game::MenuStage>();
+    framing->portraitRise = 0.1f;
+    framing->landscapeRise = -0.06f;
     if (game::Characters::Instance) {
         const std::string look = game::Characters::Instance->GetPlayerTemplate();
         if (SceneObject* model = look.empty() ? nullptr : e.Instantiate(look)) {
@@ -58,7 +60,7 @@ void BuildMain(engine::Engine& e) {
 
     SceneObject& title = Placed(e, canvas, "Title", At(0.5f, 0.0f, 0.0f, 96.0f, 700.0f, 120.0f),
                                 At(0.5f, 0.0f, 0.0f, 24.0f, 700.0f, 110.0f));
-    auto& titleText = AddText(title, "SPLASHBRAWL", 92.0f, palette::kSun, 6.0f);
+    auto& titleText = AddText(title, "SPLASHBRAWL", 84.0f, palette::kSun, 6.0f);
     (void)titleText;
 
     Counter(e, canvas, "Coins", ui::Shape::Coin, ui::ColorFromBytes(255, 205, 60),

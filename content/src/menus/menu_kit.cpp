@@ -6,6 +6,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/water.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -19,6 +20,17 @@ namespace content::menus {
 
 namespace ui = engine::ui;
 using engine::SceneObject;
+
+namespace {
+/// Coins are gold and stars are bright wherever they appear; other icons are white.
+ui::Color IconTint(ui::Shape icon) {
+    if (icon == ui::Shape::Coin)
+        return ui::ColorFromBytes(255, 214, 70);
+    if (icon == ui::Shape::Star)
+        return ui::ColorFromBytes(255, 246, 190);
+    return ui::kWhite;
+}
+} // namespace
 
 SceneObject& MakeCanvas(engine::Engine& engine, const std::string& name) {
     SceneObject& root = engine.CreateObject(name);
@@ -85,6 +97,7 @@ ui::Button& MakeButton(engine::Engine& engine, SceneObject& object, const std::s
                                                         {fontSize * 1.05f, fontSize * 1.05f});
         auto& image = picture.AddComponent<ui::Image>();
         image.SetPicture(ui::Picture::Icon(icon, label));
+        image.color = IconTint(icon);
         image.preserveAspect = true;
         image.raycastTarget = false;
         image.outlineWidth = 2.0f;
@@ -157,20 +170,35 @@ Stage MakeStage(engine::Engine& engine, const engine::Vec3& holderPosition, floa
 
     if (pedestal) {
         render::MeshBuilder mb;
-        mb.Cylinder(engine::Vec3(0.0f, -0.16f, 0.0f), 0.5f, 0.44f, 0.16f, render::Rgb(0xfff3d6), 28);
-        mb.Cylinder(engine::Vec3(0.0f, -0.34f, 0.0f), 0.4f, 0.5f, 0.18f, render::Rgb(0x6fcf5a), 28);
-        mb.Torus(engine::Vec3(0.0f, -0.005f, 0.0f), 0.47f, 0.03f, render::Rgb(0xffc428), 28, 8);
+        mb.Cylinder(engine::Vec3(0.0f, -0.1f, 0.0f), 0.36f, 0.33f, 0.1f, render::Rgb(0xfff3d6), 28);
+        mb.Cylinder(engine::Vec3(0.0f, -0.26f, 0.0f), 0.22f, 0.36f, 0.16f, render::Rgb(0x6fcf5a), 28);
+        mb.Torus(engine::Vec3(0.0f, -0.005f, 0.0f), 0.34f, 0.022f, render::Rgb(0xffc428), 28, 8);
         SceneObject& base = engine.CreateObject("Pedestal");
         base.SetPosition(holderPosition);
         render::Material material("Pedestal");
         material.SetOutlineWidth(0.01f);
         base.AddComponent<render::MeshRenderer>(mb.Build(), material);
     }
+    // The sea far below, so the stage floats like the arenas do.
+    SceneObject& sea = engine.CreateObject("Sea");
+    sea.SetPosition(holderPosition + engine::Vec3(0.0f, -1.6f, 0.0f));
+    render::WaterStyle water;
+    water.waveHeight = 0.05f;
+    water.waveSpeed = 0.6f;
+    sea.AddComponent<render::WaterPlane>(90.0f, water);
+
     stage.holder = &engine.CreateObject("Holder");
     stage.holder->SetPosition(holderPosition);
     framing.holder = stage.holder;
     framing.target = holderPosition + engine::Vec3(0.0f, 0.3f, 0.0f);
     return stage;
+}
+
+void FrameModelLeft(const Stage& stage) {
+    auto* framing = stage.camera->GetComponent<game::MenuStage>();
+    framing->landscapeShift = -0.1f;
+    framing->landscapeRise = -0.13f;
+    framing->portraitRise = 0.06f;
 }
 
 } // namespace content::menus

@@ -86,4 +86,8 @@ struct Stage {
 Stage MakeStage(engine::Engine& engine, const engine::Vec3& holderPosition, float distance, float elevation,
                 float keepWidth, bool pedestal = true);
 
+/// Frames the stage for a carousel screen: the model left of centre on a landscape screen (the
+/// item's details stand on the right), a little lower than centre on both.
+void FrameModelLeft(const Stage& stage);
+
 } // namespace content::menus

@@ -19,9 +19,10 @@ namespace {
 
 void BuildPlayground(engine::Engine& e) {
     // Previews stand at (0, 0.4, 0) and are about 1.6 units across.
-    const Stage stage = MakeStage(e, engine::Vec3(0.0f, 0.4f, 0.0f), 3.1f, 34.0f, 2.3f, false);
+    const Stage stage = MakeStage(e, engine::Vec3(0.0f, 0.4f, 0.0f), 6.8f, 30.0f, 4.0f, false);
     stage.camera->GetComponent<game::MenuStage>()->target = engine::Vec3(0.0f, 0.35f, 0.0f);
     stage.camera->GetComponent<game::MenuStage>()->swaySpeed = 0.05f;
+    FrameModelLeft(stage);
     SceneObject& canvas = MakeCanvas(e, "PlaygroundCanvas");
     MakeTitle(e, canvas, "ARENAS");
     CarouselPanelStyle style;

@@ -27,7 +27,8 @@ void Wire(game::ShopCategoryBase& c, const CarouselPanel& p, SceneObject& holder
 }
 
 void BuildShop(engine::Engine& e) {
-    const Stage stage = MakeStage(e, engine::Vec3(0.0f), 2.0f, 10.0f, 1.9f);
+    const Stage stage = MakeStage(e, engine::Vec3(0.0f), 3.0f, 12.0f, 1.5f);
+    FrameModelLeft(stage);
     SceneObject& canvas = MakeCanvas(e, "ShopCanvas");
     canvas.AddComponent<game::Shop>();
     MakeTitle(e, canvas, "STORE");
