@@ -187,9 +187,10 @@ std::unique_ptr<AudioDevice> OpenMixerDevice(int voices, int sampleRate, int buf
         LogWarning(Str("audio: no audio subsystem (", SDL_GetError(), "), using the silent device"));
         return nullptr;
     }
+    // On failure the audio subsystem stays initialised: quitting it waits about 100 ms for SDL's
+    // device-detection thread, which start-up should not pay for.
     if (Mix_OpenAudio(sampleRate, AUDIO_S16SYS, 2, bufferFrames) != 0) {
         LogWarning(Str("audio: no audio device (", Mix_GetError(), "), using the silent device"));
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     int rate = 0, channels = 0;
@@ -198,7 +199,6 @@ std::unique_ptr<AudioDevice> OpenMixerDevice(int voices, int sampleRate, int buf
         (format != AUDIO_S16SYS && format != AUDIO_F32SYS)) {
         LogWarning("audio: the device opened with an unusable format, using the silent device");
         Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     LogInfo(Str("audio: device open at ", rate, " Hz, ", channels, " channels"));
