@@ -13,6 +13,8 @@ namespace engine {
 
 namespace {
 uint32_t g_nextSerial = 1;
+/// Bullet's quantized triangle tree numbers triangles with 21 bits.
+constexpr size_t kMaxMeshTriangles = size_t(1) << 21;
 
 bool PositiveFinite(float v) {
     return std::isfinite(v) && v > 0.0f;
@@ -213,8 +215,10 @@ bool MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> ind
     for (uint32_t i : indices)
         if (!problem && i >= vertices.size())
             problem = "index out of range";
-    if (!problem && indices.size() / 3 > size_t(std::numeric_limits<int>::max() / 3))
-        problem = "too many triangles";
+    if (!problem && indices.size() / 3 > kMaxMeshTriangles)
+        problem = "more than 2,097,152 triangles";
+    if (!problem && vertices.size() > size_t(std::numeric_limits<int>::max() / 3))
+        problem = "too many vertices";
     if (problem) {
         LogError(Str("MeshCollider: mesh rejected (", problem, ")"));
         return false;

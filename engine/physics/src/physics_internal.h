@@ -192,12 +192,12 @@ struct WorldImpl {
     ~WorldImpl();
 
     Engine& engine;
+    OverlapFilter filter; // before the Bullet objects: it outlives the pair cache that points at it
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<DynamicsWorld> world;
-    OverlapFilter filter;
     Vec3 gravity{0.0f, -9.81f, 0.0f};
 
     std::unordered_set<Collider*> registered; // colliders whose m_world is this

@@ -115,9 +115,10 @@ private:
     Axis m_direction = Axis::Y;
 };
 
-/// A static triangle mesh in the object's local space. Indices are triangles (three per face);
-/// out-of-range indices and non-finite vertices make the mesh invalid (logged, not used). A mesh
-/// collider never moves with a rigid body; a mesh with no triangles takes part in nothing.
+/// A static triangle mesh in the object's local space. Indices are triangles (three per face, at
+/// most 2,097,152 faces); out-of-range indices and non-finite vertices make the mesh invalid
+/// (logged, not used). A mesh collider never moves with a rigid body (it follows its object when
+/// game code moves it); a mesh with no triangles takes part in nothing.
 class MeshCollider : public Collider {
 public:
     MeshCollider();
