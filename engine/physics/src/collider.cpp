@@ -63,7 +63,8 @@ void Collider::ShapeChanged() {
 
 physics::RigidBody* Collider::AttachedRigidBody() const {
     if (m_state->where != physics::ColliderState::Where::Detached)
-        return m_state->where == physics::ColliderState::Where::Child || m_trigger ? m_state->body : nullptr;
+        return m_state->body; // a child's body, or the body a trigger follows; null for static
+    // Not attached yet (enabled since the last step): read it off the hierarchy.
     if (m_type == physics::ShapeType::Mesh)
         return nullptr;
     for (const SceneObject* o = &Object(); o; o = o->Parent())
