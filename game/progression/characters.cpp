@@ -29,17 +29,17 @@ void Characters::Initialize() {
         defaultCharacters.push_back(set.empty() ? Template{} : set.front());
 }
 
-std::vector<Characters::Template> Characters::SetOf(int32_t characterID) const {
+const std::vector<Characters::Template>* Characters::SetOf(int32_t characterID) const {
     if (characterID < 0 || characterID >= static_cast<int32_t>(characters.size()))
-        return {};
-    return characters[characterID];
+        return nullptr;
+    return &characters[characterID];
 }
 
 Characters::Template Characters::GetPlayerTemplate() const {
-    const auto set = SetOf(_chosenCharacterIndex);
-    if (_chosenStyleIndex < 0 || _chosenStyleIndex >= static_cast<int32_t>(set.size()))
+    const auto* set = SetOf(_chosenCharacterIndex);
+    if (!set || _chosenStyleIndex < 0 || _chosenStyleIndex >= static_cast<int32_t>(set->size()))
         return {};
-    return set[_chosenStyleIndex];
+    return (*set)[_chosenStyleIndex];
 }
 
 std::string Characters::GetPlayerTemplateName() const {
@@ -57,11 +57,13 @@ Characters::Template Characters::GetTemplateByName(std::string_view n) const {
 }
 
 std::vector<Characters::Template> Characters::GetActualCharacterSet() const {
-    return SetOf(_characterIndex);
+    const auto* set = SetOf(_characterIndex);
+    return set ? *set : std::vector<Template>{};
 }
 
 std::vector<Characters::Template> Characters::GetChosenCharacterSet() const {
-    return SetOf(_chosenCharacterIndex);
+    const auto* set = SetOf(_chosenCharacterIndex);
+    return set ? *set : std::vector<Template>{};
 }
 
 std::vector<Characters::Template> Characters::GetPurchasedCharacters() const {
@@ -69,8 +71,8 @@ std::vector<Characters::Template> Characters::GetPurchasedCharacters() const {
     if (!Inventory::Instance)
         return out;
     for (const int32_t id : Inventory::Instance->GetPurchasedCharactersIDs()) {
-        const auto set = SetOf(id);
-        out.push_back(set.empty() ? Template{} : set.front());
+        const auto* set = SetOf(id);
+        out.push_back(set && !set->empty() ? set->front() : Template{});
     }
     return out;
 }

@@ -68,7 +68,8 @@ public:
     void SetChosenStyleIndex(int32_t value) { _chosenStyleIndex = value; }
 
 private:
-    std::vector<Template> SetOf(int32_t characterID) const;
+    /// The template array of a character; null outside the catalogue.
+    const std::vector<Template>* SetOf(int32_t characterID) const;
 
     int32_t _characterIndex = 0;
     int32_t _chosenCharacterIndex = 0;
