@@ -168,19 +168,26 @@ void WindowSystem::HandleEvent(Engine& engine, const SDL_Event& event) {
         if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
             input.PointerUp(Vec2(float(event.button.x), float(event.button.y)));
         break;
-    // Touches arrive normalised to 0..1; only the first finger drives the pointer.
+    // Touches arrive normalised to 0..1; the first finger down drives the pointer until it lifts.
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-        if (event.tfinger.fingerId != 0 && event.type == SDL_FINGERDOWN && input.Pointer().down)
+        const int64_t finger = int64_t(event.tfinger.fingerId);
+        if (event.type == SDL_FINGERDOWN && !m_fingerDown) {
+            m_fingerDown = true;
+            m_primaryFinger = finger;
+        } else if (!m_fingerDown || finger != m_primaryFinger) {
             break;
+        }
         Vec2 p(event.tfinger.x * float(window.x), event.tfinger.y * float(window.y));
-        if (event.type == SDL_FINGERDOWN)
+        if (event.type == SDL_FINGERDOWN) {
             input.PointerDown(p);
-        else if (event.type == SDL_FINGERUP)
+        } else if (event.type == SDL_FINGERUP) {
             input.PointerUp(p);
-        else
+            m_fingerDown = false;
+        } else {
             input.PointerMove(p);
+        }
         break;
     }
     default:

@@ -10,6 +10,7 @@
 #include "engine/core/math.h"
 #include "engine/core/system.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -85,6 +86,8 @@ private:
     };
     std::vector<Listener> m_listeners;
     ListenerId m_nextListener = 1;
+    bool m_fingerDown = false;   // a touch is driving the pointer
+    int64_t m_primaryFinger = 0; // the finger doing so
     std::string m_screenshotPath;
     bool m_screenshotWritten = false;
 };
