@@ -43,8 +43,7 @@ void Engine::Shutdown() {
     if (m_shutdown)
         return;
     m_shutdown = true;
-    for (auto& entry : m_systems)
-        entry.system->OnShutdown(*this);
+    ForEachSystem([this](EngineSystem& s) { s.OnShutdown(*this); });
     m_scenes->UnloadEverything();
 }
 
@@ -430,8 +429,7 @@ void Engine::Frame(float dt) {
 
     // 1. input
     m_input.BeginFrame();
-    for (auto& entry : m_systems)
-        entry.system->OnInput(*this);
+    ForEachSystem([this](EngineSystem& s) { s.OnInput(*this); });
 
     // 2. pending creation hooks, then first ticks
     if (m_constructionDepth == 0 && !m_createQueue.empty()) {
@@ -448,8 +446,7 @@ void Engine::Frame(float dt) {
         ++steps;
         m_time.m_inPhysics = true;
         RunTicks(kPhysicsList, [](Component* c) { c->OnPhysicsTick(); });
-        for (auto& entry : m_systems)
-            entry.system->OnPhysicsStep(*this, Time::kFixedStep);
+        ForEachSystem([this](EngineSystem& s) { s.OnPhysicsStep(*this, Time::kFixedStep); });
         m_time.m_inPhysics = false;
         ++m_time.m_physicsSteps;
         m_routines->ResumePhysicsWaits();
@@ -459,8 +456,7 @@ void Engine::Frame(float dt) {
 
     // 4. frame ticks
     RunTicks(kFrameList, [](Component* c) { c->OnFrameTick(); });
-    for (auto& entry : m_systems)
-        entry.system->OnFrameUpdate(*this, m_time.m_deltaTime);
+    ForEachSystem([this](EngineSystem& s) { s.OnFrameUpdate(*this, m_time.m_deltaTime); });
 
     // 5. routines waiting for a frame, seconds or another routine; delayed calls
     m_routines->ResumeFrameWaits();
@@ -468,14 +464,11 @@ void Engine::Frame(float dt) {
 
     // 6. late ticks
     RunTicks(kLateList, [](Component* c) { c->OnLateTick(); });
-    for (auto& entry : m_systems)
-        entry.system->OnLateUpdate(*this, m_time.m_deltaTime);
+    ForEachSystem([this](EngineSystem& s) { s.OnLateUpdate(*this, m_time.m_deltaTime); });
 
     // 7. render and UI
-    for (auto& entry : m_systems)
-        entry.system->OnRender(*this);
-    for (auto& entry : m_systems)
-        entry.system->OnPresent(*this);
+    ForEachSystem([this](EngineSystem& s) { s.OnRender(*this); });
+    ForEachSystem([this](EngineSystem& s) { s.OnPresent(*this); });
 
     // 8. end of frame
     m_routines->ResumeEndOfFrameWaits();

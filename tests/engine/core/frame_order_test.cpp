@@ -127,3 +127,31 @@ TEST(FrameOrder, ComponentAddedDuringATickStartsNextFrame) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FrameOrder, ASystemAddedFromASystemHookJoinsSafely) {
+    test::Harness h;
+    std::vector<std::string> log;
+    struct Late : engine::EngineSystem {
+        explicit Late(std::vector<std::string>& log) : log(log) {}
+        void OnFrameUpdate(engine::Engine&, float) override { log.push_back("late-system"); }
+        std::vector<std::string>& log;
+    };
+    struct Adder : engine::EngineSystem {
+        explicit Adder(std::vector<std::string>& log) : log(log) {}
+        void OnInput(engine::Engine& e) override {
+            for (int i = 0; i < 16 && !added; ++i) // enough to make the list reallocate
+                e.AddSystem<Late>(log);
+            added = true;
+        }
+        std::vector<std::string>& log;
+        bool added = false;
+    };
+    h.engine.AddSystem<Adder>(log);
+    h.Step(1);
+    EXPECT_EQ(log.size(), 16u);
+    EXPECT_NE(h.engine.GetSystem<Late>(), nullptr);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -225,6 +226,29 @@ TEST(Quit, NotifiesEveryComponentOnce) {
     h.engine.Quit();
     EXPECT_EQ(std::count(log.begin(), log.end(), "a:quit"), 1);
     EXPECT_TRUE(h.engine.QuitRequested());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Transforms, VersionChangesOnEveryMoveOfTheChainAndOnReparenting) {
+    test::Harness h;
+    auto& a = h.engine.CreateObject("A");
+    auto& b = h.engine.CreateObject("B");
+    auto& child = h.engine.CreateObject("C", &a);
+    std::set<uint64_t> seen{child.TransformVersion()};
+    auto changed = [&] { return seen.insert(child.TransformVersion()).second; };
+    a.SetPosition({1, 0, 0});
+    EXPECT_TRUE(changed());
+    b.SetPosition({2, 0, 0}); // unrelated object
+    EXPECT_FALSE(changed());
+    child.SetParent(&b);
+    EXPECT_TRUE(changed());
+    a.SetPosition({3, 0, 0}); // the old parent no longer matters
+    EXPECT_FALSE(changed());
+    b.SetLocalScale(engine::Vec3(2.0f));
+    EXPECT_TRUE(changed());
 }
 
 } // namespace

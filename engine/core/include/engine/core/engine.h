@@ -101,7 +101,7 @@ public:
     void SetHeadless(bool headless) { m_headless = headless; }
 
     // --- systems -------------------------------------------------------------------------------
-    /// Adds a system; systems run in the order they were added.
+    /// Adds a system; systems run in the order they were added. Safe from inside a system hook.
     template <typename T, typename... Args> T& AddSystem(Args&&... args) {
         auto system = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *system;
@@ -136,6 +136,11 @@ private:
     void RunDeferredDestroys();
     void RunFirstTicks();
     template <typename Call> void RunTicks(int list, Call call);
+    /// Index loop: a system hook may add systems (they join this very pass).
+    template <typename Fn> void ForEachSystem(const Fn& fn) {
+        for (size_t i = 0; i < m_systems.size(); ++i)
+            fn(*m_systems[i].system);
+    }
     void ForEachCreatedComponent(const std::function<void(Component&)>& visit);
     SceneObject* InstantiateInternal(std::string_view path, SceneObject* parent, const Vec3* position,
                                      const Quat* rotation);

@@ -77,7 +77,8 @@ public:
     void LookAt(const Vec3& target, const Vec3& up = kUp);
     /// Moves the position by `delta` in world space.
     void Translate(const Vec3& delta) { SetPosition(Position() + delta); }
-    /// Increments on every change of this object's or an ancestor's transform (for caches).
+    /// Changes (grows) on every change of this object's or an ancestor's transform, and on
+    /// re-parenting: caches compare it with the value they saw.
     uint64_t TransformVersion() const;
 
     // --- hierarchy -----------------------------------------------------------------------------
