@@ -1,4 +1,5 @@
 // splashbrawl: parses the command line and launches the game.
+#include "content/arenas.h"
 #include "content/register.h"
 #include "game/app/launcher.h"
 
@@ -17,11 +18,16 @@ int main(int argc, char** argv) {
                    "Open this registered scene directly (e.g. Level0, Gallery)");
     cli.add_option("--screenshot", options.screenshotPath,
                    "Write the last frame to this PNG (with --frames N)");
+    cli.add_option("--matches", options.matches,
+                   "Play this many whole single-player matches headless with the autopilot, print the results")
+        ->check(CLI::NonNegativeNumber);
     auto* seedOption = cli.add_option("--seed", seed, "Seed of every random draw");
     CLI11_PARSE(cli, argc, argv);
     if (seedOption->count() > 0)
         options.seed = seed;
     if (!options.headless && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
         options.headless = true; // no display: run the simulation only
+    for (const content::ArenaInfo& arena : content::kArenas)
+        options.arenaRadii.push_back(arena.radius);
     return game::Launch(options, content::RegisterAll);
 }

@@ -8,6 +8,8 @@
 #include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "game/app/launcher.h"
+#include "match/match_templates.h"
+#include "match/pyrofuze_creature.h"
 
 namespace content {
 
@@ -21,6 +23,8 @@ void RegisterAll(engine::Engine& engine) {
     RegisterBoostEffect(engine);
     RegisterHealingEffect(engine);
     RegisterRainbowEffect(engine);
+    match::RegisterMatchTemplates(engine);
+    match::RegisterFireTemplates(engine);
     engine.Scenes().Register(kGalleryScene, BuildGallery);
     engine.Scenes().Register(kArenaTourScene, BuildArenaTour);
     // Last: only when no main menu has been registered above.

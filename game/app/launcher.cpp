@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
+#include "game/match/headless_runner.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +15,13 @@
 namespace game {
 
 int Launch(const LaunchOptions& options, const std::function<void(engine::Engine&)>& registerContent) {
+    if (options.matches > 0) {
+        HeadlessOptions headless;
+        headless.matches = options.matches;
+        headless.seed = options.seed.value_or(1);
+        headless.arenaRadii = options.arenaRadii;
+        return RunHeadlessMatches(headless, registerContent);
+    }
     engine::Engine eng;
     eng.SetHeadless(options.headless);
     const uint64_t seed = options.seed ? *options.seed : std::random_device{}();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Engine;
@@ -20,6 +21,8 @@ struct LaunchOptions {
     std::optional<uint64_t> seed; // seeds every random draw
     std::string startScene;       // "" = the start-up scene
     std::string screenshotPath;   // "" = none; else a PNG of the last frame (needs a window)
+    int matches = 0;              // > 0: play this many headless matches with the autopilot, then quit
+    std::vector<float> arenaRadii; // island radius per arena id, for the autopilot
 };
 
 /// Name of the scene the app loads at start-up.

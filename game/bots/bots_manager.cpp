@@ -9,8 +9,8 @@
 namespace game {
 
 void BotsManager::OnFirstTick() {
-    enemies.clear();
-    botTemplate = kBotTemplate;
+    // The registry and the template are ready from construction: the single-player start may ask
+    // for bots in the same frame as this first tick.
     sceneController = GetEngine().FindObjectOfType<SceneController>();
 }
 
@@ -33,6 +33,8 @@ void BotsManager::CreateBots(int count) {
 }
 
 void BotsManager::UpdateEnemyList() {
+    if (!sceneController)
+        sceneController = GetEngine().FindObjectOfType<SceneController>();
     StartRoutine(UpdateEnemyList_delayed());
 }
 

@@ -22,7 +22,8 @@ public:
     std::vector<engine::ObjectRef> waypoints;
     /// Every bot of this match, in creation order; may hold destroyed entries until pruned.
     std::vector<engine::ObjectRef> enemies;
-    std::string botTemplate;
+    /// Set at construction, so Initialize works even before the first tick.
+    std::string botTemplate = kBotTemplate;
     engine::Ref<SceneController> sceneController;
 
     int EnemiesCount() const { return static_cast<int>(enemies.size()); }

@@ -10,9 +10,6 @@
 namespace engine::anim {
 class Animator;
 }
-namespace engine::physics {
-class Collider;
-}
 namespace engine::render {
 class ParticleSystem;
 }
@@ -33,7 +30,7 @@ public:
     /// Template paths, set in the scene; "" means none.
     std::string FireBall;
     std::string FireBreath;
-    engine::Ref<engine::physics::Collider> objBox;
+    engine::Ref<engine::Collider> objBox;
     /// The breath's particle effect, whose emission rate is switched.
     engine::Ref<engine::render::ParticleSystem> emision;
     engine::Ref<engine::audio::AudioSource> zdrojZvuku;

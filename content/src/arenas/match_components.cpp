@@ -3,9 +3,12 @@
 #include "arenas/arena_scene.h"
 
 #include "engine/core/object.h"
+#include "match/arena_match.h"
 
 namespace content::arenas {
 
-void AddMatchComponents(engine::SceneObject&, const ArenaInfo&) {}
+void AddMatchComponents(engine::SceneObject& sceneObject, const ArenaInfo& info) {
+    content::match::AddMatchObjects(sceneObject, info);
+}
 
 } // namespace content::arenas

@@ -1,0 +1,156 @@
+// Match benchmarks. In one run: headless matches with the autopilot, timed per frame, against a
+// bare stepping of the same physics world (PhysicsWorld::Step, contacts included) for the same
+// number of steps; the arena load from Game::Play() to the end of the match-start job; and the
+// peak resident memory of the game's own 100-match headless run (a child process).
+#include "content/arenas.h"
+#include "content/register.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
+#include "game/app/game.h"
+#include "game/bots/bots_manager.h"
+#include "game/match/headless_runner.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+struct Game {
+    engine::Engine eng;
+    std::unique_ptr<game::HeadlessRunner> runner;
+    Game() {
+        game::SetUpHeadlessEngine(eng);
+        eng.GetTime().SetWallClock([this] { return eng.GetTime().UnscaledNow(); });
+        eng.GetRandom().Seed(5);
+        content::RegisterAll(eng);
+        game::HeadlessOptions options;
+        for (const auto& a : content::kArenas)
+            options.arenaRadii.push_back(a.radius);
+        runner = std::make_unique<game::HeadlessRunner>(eng, options);
+        runner->Boot();
+    }
+    ~Game() { eng.Shutdown(); }
+};
+
+/// Median wall milliseconds from Play() until the arena's player and four bots stand.
+double ArenaLoadMs() {
+    Game g;
+    std::vector<double> ms;
+    for (int i = 0; i < 12; ++i) {
+        const int arena = i % 6;
+        game::Game* director = game::Game::Instance.Get();
+        director->SetChosenSceneMode(game::Game::SINGLEPLAYER_SCENE);
+        director->SetChosenPlaygroundID(arena);
+        director->SetPlayer(nullptr);
+        const auto t0 = Clock::now();
+        director->Play();
+        for (int f = 0; f < 1000; ++f) {
+            g.runner->Frame();
+            auto* bots = g.eng.FindObjectOfType<game::BotsManager>();
+            if (director->Player() && bots && bots->EnemiesCount() == 4)
+                break;
+        }
+        ms.push_back(Seconds(t0, Clock::now()) * 1000.0);
+        for (int f = 0; f < 20; ++f)
+            g.runner->Frame();
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+/// Peak resident MiB of `exe --headless --matches 100 --seed 1`, and its summary line.
+double HeadlessRunRss(const std::string& exe, std::string& summary) {
+    const std::string out = "/tmp/bench_match_headless.txt";
+    std::vector<std::string> args = {exe, "--headless", "--matches", "100", "--seed", "1"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return -1.0;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (FILE* f = std::fopen(out.c_str(), "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, f))
+            if (std::string(line).rfind("summary", 0) == 0)
+                summary = line;
+        std::fclose(f);
+    }
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    engine::SetLogLevel(engine::LogLevel::Warning);
+
+    // Headless matches, each frame timed; then the same world's physics stepped bare as often.
+    Game g;
+    double gameSeconds = 0.0, simulated = 0.0;
+    int64_t steps = 0;
+    const int kMatches = 12;
+    for (int i = 0; i < kMatches; ++i) {
+        if (!g.runner->StartMatch(i % 6, true))
+            continue;
+        const int64_t before = g.eng.GetTime().PhysicsStepCount();
+        const double simBefore = g.eng.GetTime().Now();
+        const auto t0 = Clock::now();
+        g.runner->FinishMatch(i, i % 6);
+        gameSeconds += Seconds(t0, Clock::now());
+        simulated += g.eng.GetTime().Now() - simBefore;
+        steps += g.eng.GetTime().PhysicsStepCount() - before;
+    }
+    // The last arena is still loaded with its fighters: step its physics alone.
+    auto& world = engine::physics::PhysicsWorld::Of(g.eng);
+    const auto b0 = Clock::now();
+    for (int64_t s = 0; s < steps; ++s)
+        world.Step(engine::Time::kFixedStep);
+    const double bareSeconds = Seconds(b0, Clock::now());
+
+    const double speed = simulated / gameSeconds;
+    const double ratio = gameSeconds / bareSeconds;
+    std::printf("headless matches: %d, %.0f simulated s in %.3f wall s, %lld physics steps\n", kMatches,
+                simulated, gameSeconds, static_cast<long long>(steps));
+    std::printf("bare physics, same world and steps: %.3f wall s (%.2f us per step; game %.2f us per step)\n",
+                bareSeconds, bareSeconds / static_cast<double>(steps) * 1e6,
+                gameSeconds / static_cast<double>(steps) * 1e6);
+    std::printf("FIGURE match_sim_speed %.0f x\n", speed);
+    std::printf("FIGURE match_step_ratio %.2f x\n", ratio);
+
+    const double loadMs = ArenaLoadMs();
+    std::printf("FIGURE arena_load_ms %.1f ms\n", loadMs);
+
+    if (argc > 1) {
+        std::string summary;
+        const double rss = HeadlessRunRss(argv[1], summary);
+        std::printf("100-match headless run: %s", summary.c_str());
+        std::printf("FIGURE headless_rss_mib %.1f MiB\n", rss);
+    }
+    return 0;
+}

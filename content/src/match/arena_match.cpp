@@ -1,0 +1,193 @@
+// Builds the match objects of an arena scene.
+#include "match/arena_match.h"
+
+#include "content/arenas.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/app/game.h"
+#include "game/app/multiplayer_scene.h"
+#include "game/app/singleplayer_scene.h"
+#include "game/bots/bot_nav_agent.h"
+#include "game/bots/bots_manager.h"
+#include "game/bots/navigation_baker.h"
+#include "game/match/follow_target.h"
+#include "game/match/player_kills.h"
+#include "game/match/scene_controller.h"
+#include "match/match_tuning.h"
+#include "match/pyrofuze_creature.h"
+
+#include <cmath>
+#include <string>
+
+namespace content::match {
+
+namespace {
+
+namespace ui = engine::ui;
+
+/// Waypoints of the arena ("Waypoints"/"Waypoint<i>"); a ring of six when the arena has fewer
+/// than four.
+std::vector<engine::ObjectRef> CollectWaypoints(engine::Engine& engine, engine::SceneObject& root,
+                                                const ArenaInfo& arena) {
+    std::vector<engine::ObjectRef> points;
+    if (engine::SceneObject* holder = engine.FindObject("Waypoints"))
+        for (size_t i = 0; i < holder->ChildCount(); ++i)
+            points.emplace_back(holder->Child(i));
+    if (points.size() >= 4)
+        return points;
+    points.clear();
+    engine::SceneObject& holder = engine.CreateObject("Waypoints", &root);
+    const float r = arena.radius * 0.55f;
+    for (int i = 0; i < 6; ++i) {
+        const float a = static_cast<float>(i) * 6.2831853f / 6.0f;
+        engine::SceneObject& p = engine.CreateObject("Waypoint" + std::to_string(i), &holder);
+        p.SetPosition({r * std::sin(a), 0.0f, r * std::cos(a)});
+        points.emplace_back(p);
+    }
+    return points;
+}
+
+void AddWaterCollider(engine::Engine& engine, engine::SceneObject& root, const ArenaInfo& arena) {
+    engine::SceneObject* water = nullptr;
+    engine.ForEachObject([&](engine::SceneObject& o) {
+        if (!water && o.Layer() == engine::Layers::kWater)
+            water = &o;
+    });
+    if (!water) {
+        water = &engine.CreateObject("Water", &root);
+        water->SetLayer(engine::Layers::kWater);
+        water->SetPosition({0.0f, -arena.waterDepth, 0.0f});
+    }
+    if (water->GetComponent<engine::Collider>())
+        return;
+    // A wide slab whose top is the water surface: whoever falls in touches it at once.
+    engine::SceneObject& slab = engine.CreateObject("WaterVolume", water);
+    slab.SetLayer(engine::Layers::kWater);
+    slab.SetLocalPosition({0.0f, -1.0f, 0.0f});
+    const engine::Vec3 s = water->LossyScale();
+    slab.SetLocalScale({1.0f / s.x, 1.0f / s.y, 1.0f / s.z});
+    slab.AddComponent<engine::physics::BoxCollider>(engine::Vec3(400.0f, 2.0f, 400.0f));
+}
+
+engine::SceneObject& Panel(engine::Engine& engine, engine::SceneObject& canvas, const char* name,
+                           const char* title, ui::Color tint, game::SceneController& referee, bool leave) {
+    engine::SceneObject& screen = engine.CreateObject(name, &canvas);
+    screen.AddComponent<ui::RectTransform>().Stretch();
+    screen.AddComponent<ui::Image>().color = ui::Color(0.0f, 0.0f, 0.0f, 0.35f);
+
+    engine::SceneObject& heading = engine.CreateObject("Title", &screen);
+    heading.AddComponent<ui::RectTransform>().Place({0.5f, 0.3f}, {0.0f, 0.0f}, {900.0f, 140.0f});
+    auto& text = heading.AddComponent<ui::Text>();
+    text.SetText(title);
+    text.SetFontSize(110.0f);
+    text.color = tint;
+    text.outlineWidth = 5.0f;
+
+    engine::SceneObject& button = engine.CreateObject("Continue", &screen);
+    button.AddComponent<ui::RectTransform>().Place({0.5f, 0.72f}, {0.0f, 0.0f}, {360.0f, 110.0f});
+    button.AddComponent<ui::Image>().color = ui::ColorFromBytes(255, 196, 40);
+    auto& click = button.AddComponent<ui::Button>();
+    engine::Ref<game::SceneController> ref(referee);
+    if (leave)
+        click.onClick.AddListener([ref] {
+            if (ref)
+                ref->LeaveOnJoinedTooLate();
+        });
+    else
+        click.onClick.AddListener([ref] {
+            if (ref)
+                ref->ContinueOnClick();
+        });
+    engine::SceneObject& label = engine.CreateObject("Label", &button);
+    label.AddComponent<ui::RectTransform>().Stretch();
+    auto& caption = label.AddComponent<ui::Text>();
+    caption.SetText(leave ? "LEAVE" : "CONTINUE");
+    caption.SetFontSize(52.0f);
+    caption.color = ui::ColorFromBytes(60, 30, 10);
+
+    screen.SetActive(false);
+    return screen;
+}
+
+void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneController& referee) {
+    engine::SceneObject& canvas = engine.CreateObject("MatchCanvas", &root);
+    canvas.AddComponent<ui::Canvas>().sortOrder = 5;
+
+    engine::SceneObject& killLabel = engine.CreateObject("KillLabel", &canvas);
+    killLabel.AddComponent<ui::RectTransform>().Place({0.0f, 0.0f}, {0.0f, 0.0f}, {200.0f, 90.0f});
+    engine::SceneObject& pop = engine.CreateObject("Pop", &killLabel);
+    pop.AddComponent<ui::RectTransform>().Stretch();
+    auto& text = pop.AddComponent<ui::Text>();
+    text.color = ui::ColorFromBytes(255, 230, 70);
+    text.outlineWidth = 4.0f;
+    auto& kills = canvas.AddComponent<game::PlayerKills>();
+    kills.killLabel = &killLabel;
+
+    referee.victoryScreen =
+        &Panel(engine, canvas, "VictoryScreen", "VICTORY!", ui::ColorFromBytes(255, 220, 60), referee, false);
+    referee.gameoverScreen = &Panel(engine, canvas, "GameOverScreen", "SPLASHED!",
+                                    ui::ColorFromBytes(120, 200, 255), referee, false);
+    referee.tooLateScreen =
+        &Panel(engine, canvas, "TooLateScreen", "TOO LATE", ui::ColorFromBytes(255, 140, 90), referee, true);
+}
+
+void AddFollowCamera(engine::Engine& engine) {
+    engine::render::Camera* camera = engine::render::Camera::Main(engine);
+    engine::SceneObject* rig = camera ? camera->Object().Parent() : nullptr;
+    if (!rig) {
+        engine::LogError("Arena has no camera rig: the follow camera is missing");
+        return;
+    }
+    auto& follow = rig->AddComponent<game::FollowTarget>();
+    follow.tilt = rig->EulerAngles();
+}
+
+void AddNavigation(engine::Engine& engine, engine::SceneObject& root) {
+    engine::SceneObject& nav = engine.CreateObject("Navigation", &root);
+    auto& surface = nav.AddComponent<game::BotNavSurface>();
+    surface.agentRadius = kNavAgentRadius;
+    surface.layerMask = engine::Layers::Bit(engine::Layers::kDefault);
+    nav.AddComponent<game::NavigationBaker>();
+}
+
+/// Wires the match objects that need the rest of the arena (waypoints, camera rig, water) once
+/// the whole scene has been built.
+class MatchSceneBinder : public engine::Component {
+public:
+    const ArenaInfo* arena = nullptr;
+
+    void OnCreate() override {
+        engine::Engine& engine = GetEngine();
+        // Everything goes under the "Scene" object, so it lives in the arena's own scene whatever
+        // scene is active while the arena loads.
+        engine::SceneObject& root = Object();
+        AddWaterCollider(engine, root, *arena);
+        AddNavigation(engine, root);
+        if (auto* bots = root.GetComponent<game::BotsManager>())
+            bots->waypoints = CollectWaypoints(engine, root, *arena);
+        AddFollowCamera(engine);
+        if (auto* referee = root.GetComponent<game::SceneController>())
+            AddHud(engine, root, *referee);
+        if (arena->shape == IslandShape::Star)
+            AddPyrofuzeCreature(engine, root, *arena);
+    }
+};
+
+} // namespace
+
+void AddMatchObjects(engine::SceneObject& holder, const ArenaInfo& arena) {
+    holder.AddComponent<game::SingleplayerScene>();
+    holder.AddComponent<game::MultiplayerScene>();
+    holder.AddComponent<game::BotsManager>();
+    holder.AddComponent<game::SceneController>();
+    holder.AddComponent<MatchSceneBinder>().arena = &arena;
+}
+
+} // namespace content::match

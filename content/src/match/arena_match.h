@@ -1,0 +1,20 @@
+// The match half of an arena scene: on the object "Scene" the controllers, spawner and referee;
+// and, once the whole arena is built, the navigation surface, the follow camera on the rig, the
+// kill label and the end screens, a kill volume under the water if the arena has none, and the
+// fire-breathing creature of PYROFUZE. The arena builder calls AddMatchObjects with its "Scene"
+// object.
+#pragma once
+
+namespace engine {
+class SceneObject;
+}
+
+namespace content {
+struct ArenaInfo;
+}
+
+namespace content::match {
+
+void AddMatchObjects(engine::SceneObject& sceneObject, const ArenaInfo& arena);
+
+} // namespace content::match

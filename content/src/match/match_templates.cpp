@@ -1,0 +1,81 @@
+// The "Player", "Bot" and "Joystick" templates. A fighter's root is on the layer "Fight" and
+// carries the rigid body, a capsule collider, its fighter component, Bump, Stats and NickName; its
+// one child is a placeholder look that the spawner or the bot hides when the real model arrives.
+#include "match/match_templates.h"
+
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/joystick.h"
+#include "game/bots/agent.h"
+#include "game/bots/bot_controller.h"
+#include "game/bots/bot_nav_agent.h"
+#include "game/bots/nick_name.h"
+#include "game/match/bump.h"
+#include "game/match/player.h"
+#include "game/match/stats.h"
+#include "match/match_tuning.h"
+
+namespace content::match {
+
+namespace {
+
+namespace physics = engine::physics;
+
+void AddBody(engine::SceneObject& root) {
+    root.SetLayer(engine::Layers::kFight);
+    auto& body = root.AddComponent<physics::RigidBody>(kFighterMass);
+    body.SetDrag(kFighterDrag);
+    body.SetAngularDrag(0.0f);
+    // Fighters stay upright; their facing is set by the game, never by collisions.
+    body.SetConstraints(physics::kFreezeRotation);
+    auto& capsule =
+        root.AddComponent<physics::CapsuleCollider>(kFighterRadius, kFighterHeight, physics::Axis::Y);
+    capsule.SetCenter({0.0f, kFighterHeight * 0.5f, 0.0f});
+    engine::SceneObject& placeholder = root.GetEngine().CreateObject("Placeholder", &root);
+    placeholder.SetLayer(engine::Layers::kFight);
+}
+
+template <typename Fighter> void AddFighterParts(engine::SceneObject& root, Fighter& fighter, bool isBot) {
+    auto& bump = root.AddComponent<game::Bump>();
+    bump.isBot = isBot;
+    bump.character = &fighter;
+    root.AddComponent<game::Stats>().isBot = isBot;
+}
+
+void BuildPlayer(engine::SceneObject& root) {
+    AddBody(root);
+    auto& player = root.AddComponent<game::Player>();
+    AddFighterParts(root, player, false);
+    // The spawner names the local player; a random nickname would replace it.
+    root.AddComponent<game::NickName>().isBot = true;
+}
+
+void BuildBot(engine::SceneObject& root) {
+    AddBody(root);
+    auto& nav = root.AddComponent<game::BotNavAgent>();
+    nav.speed = kAgentSpeed;
+    nav.acceleration = kAgentAcceleration;
+    nav.stoppingDistance = kAgentStoppingDistance;
+    nav.radius = kAgentRadius;
+    auto& bot = root.AddComponent<game::BotController>();
+    root.AddComponent<game::Agent>();
+    AddFighterParts(root, bot, true);
+    root.AddComponent<game::NickName>().isBot = false;
+}
+
+void BuildJoystick(engine::SceneObject& root) {
+    root.AddComponent<engine::ui::Canvas>();
+    root.AddComponent<engine::ui::Joystick>();
+}
+
+} // namespace
+
+void RegisterMatchTemplates(engine::Engine& engine) {
+    engine.GetTemplates().Register("Player", BuildPlayer);
+    engine.GetTemplates().Register("Bot", BuildBot);
+    engine.GetTemplates().Register("Joystick", BuildJoystick);
+}
+
+} // namespace content::match

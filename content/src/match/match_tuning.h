@@ -1,0 +1,21 @@
+// The values of the fighter templates and arena match objects that the game's feel rests on,
+// in one place: body mass and drag, collider size, navigation agent settings.
+#pragma once
+
+namespace content::match {
+
+/// Fighter body (player and bots alike).
+inline constexpr float kFighterMass = 3.0f;    // kg; the drive force is 24.5 N at full drive
+inline constexpr float kFighterDrag = 0.1f;    // per second
+inline constexpr float kFighterRadius = 0.65f; // capsule radius, metres at scale 1
+inline constexpr float kFighterHeight = 2.0f;  // capsule height, metres at scale 1
+
+/// Navigation agent of the bots.
+inline constexpr float kAgentSpeed = 5.5f;
+inline constexpr float kAgentAcceleration = 20.0f;
+inline constexpr float kAgentStoppingDistance = 0.0f;
+inline constexpr float kAgentRadius = 0.65f;
+/// Navigation surface: how far from the edge the bots' paths keep.
+inline constexpr float kNavAgentRadius = 1.2f;
+
+} // namespace content::match

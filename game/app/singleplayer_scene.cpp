@@ -1,0 +1,74 @@
+// The single-player start of an arena.
+#include "game/app/singleplayer_scene.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "game/app/config.h"
+#include "game/app/game.h"
+#include "game/bots/bots_manager.h"
+#include "game/match/match_services.h"
+#include "game/match/player.h"
+#include "game/progression/characters.h"
+#include "game/ui/sound_manager.h"
+
+namespace game {
+
+engine::Routine SingleplayerScene::Init() {
+    co_await Scene::Init();
+    // Leaving any room of the networking service comes with the multiplayer issue; without a
+    // connection there is nothing to drop.
+    StartRoutine(StartSingleplayer());
+}
+
+engine::Routine SingleplayerScene::StartScene() {
+    co_await engine::NextFrame{};
+}
+
+engine::Routine SingleplayerScene::FinishScene() {
+    co_await Scene::FinishScene();
+}
+
+engine::Routine SingleplayerScene::StartSingleplayer() {
+    co_await engine::NextFrame{};
+    Player = SpawnPlayer();
+    engine::Engine& eng = GetEngine();
+    if (game::Player* player = Player.Get()) {
+        player->Object().AddComponent<HumanController>();
+        if (BotsManager* bots = Object().GetComponent<BotsManager>())
+            bots->Initialize(Config::PLAYERS_COUNT - 1);
+        if (engine::SceneObject* rig = match::CameraRig(eng))
+            rig->SendMessage("OnPlayerSpawn", &player->Object());
+    }
+    if (SoundManager::Instance)
+        SoundManager::Instance->PlayAmbient();
+}
+
+game::Player* SingleplayerScene::SpawnPlayer() {
+    engine::Engine& eng = GetEngine();
+    engine::SceneObject* playerObject =
+        eng.Instantiate(kPlayerTemplate, engine::Vec3(0.0f), engine::IdentityQuat());
+    if (!playerObject)
+        return nullptr;
+    if (engine::SceneObject* placeholder = playerObject->Child(0))
+        placeholder->SetActive(false);
+    playerObject->SetName(kPlayerName);
+
+    const std::string model =
+        Characters::Instance ? Characters::Instance->GetPlayerTemplate() : std::string();
+    if (engine::SceneObject* look = model.empty() ? nullptr
+                                                  : eng.Instantiate(model, engine::Vec3(0.0f),
+                                                                    engine::IdentityQuat(), playerObject)) {
+        if (auto* collider = look->GetComponent<engine::Collider>())
+            collider->SetEnabled(false);
+        look->SetLayer(playerObject->Layer());
+        look->SetActive(true);
+    }
+    // The look is announced to a room through PlayerSkin, which comes with the multiplayer issue;
+    // without a connection nothing is sent and no second model is built.
+    if (Game::Instance)
+        Game::Instance->SetPlayer(playerObject);
+    return playerObject->GetComponent<game::Player>();
+}
+
+} // namespace game

@@ -1,0 +1,185 @@
+// The bot body.
+#include "game/bots/bot_controller.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/contact.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "game/app/game.h"
+#include "game/bots/agent.h"
+#include "game/bots/bot_nav_agent.h"
+#include "game/bots/bots_manager.h"
+#include "game/match/match_services.h"
+#include "game/match/scene_controller.h"
+#include "game/match/stats.h"
+#include "game/progression/characters.h"
+#include "game/ui/sound_manager.h"
+
+#include <algorithm>
+
+namespace game {
+
+void BotController::OnEnable() {
+    if (!sceneController)
+        sceneController = FindSceneController();
+    if (SceneController* referee = sceneController.Get())
+        referee->AllWarriorsAdd(Object());
+    else
+        engine::LogError(Describe() + " OnEnable() no SceneController on \"Scene\"");
+}
+
+void BotController::OnDisable() {
+    if (SceneController* referee = sceneController.Get())
+        referee->AllWarriorsRemove(Object());
+}
+
+void BotController::OnFirstTick() {
+    engine::Engine& eng = GetEngine();
+    navigationAgent = Object().GetComponent<BotNavAgent>();
+    if (BotNavAgent* nav = navigationAgent.Get())
+        nav->SetUpdatePosition(false);
+    Body();
+    agent = Object().GetComponent<Agent>();
+    waterLayer = eng.GetLayers().NameToLayer("Water");
+    ChooseLook();
+    f = fMax;
+    Initialize(eng.FindObjectOfType<BotsManager>(), nullptr);
+}
+
+void BotController::ChooseLook() {
+    // In a room only the owner of a bot chooses its look; the others receive it.
+    std::vector<std::string> normals;
+    if (Characters::Instance)
+        for (const auto& styles : Characters::Instance->characters)
+            if (!styles.empty())
+                normals.push_back(styles.front());
+    if (normals.empty())
+        return;
+    const int index = GetEngine().GetRandom().Range(0, static_cast<int>(normals.size()));
+    skinTemplate = normals[static_cast<size_t>(index)];
+    engine::SceneObject& self = Object();
+    if (self.ChildCount() == 1)
+        self.Child(0)->SetActive(false);
+    engine::SceneObject* look = GetEngine().Instantiate(skinTemplate, &self);
+    if (!look)
+        return;
+    look->SetLocalPosition(engine::Vec3(0.0f));
+    look->SetLocalRotation(engine::IdentityQuat());
+    // The look's own collider would touch the bot's: keep them apart. The bot's body is its own
+    // collider alone, as the player's is, so the look's collider is switched off as well.
+    if (auto* own = self.GetComponent<engine::Collider>()) {
+        auto& world = engine::physics::PhysicsWorld::Of(GetEngine());
+        for (engine::Collider* c : look->GetComponentsInChildren<engine::Collider>(true)) {
+            world.IgnoreCollision(*c, *own, true);
+            c->SetEnabled(false);
+        }
+    }
+}
+
+void BotController::Initialize(BotsManager* spawner, engine::SceneObject* /*player*/) {
+    botsManager = spawner;
+    StartRoutine(Initialize_late());
+}
+
+engine::Routine BotController::Initialize_late() {
+    co_await engine::EndOfFrame{};
+    _isInitialized = true;
+    if (Agent* brain = agent.Get())
+        brain->Initialize(botsManager.Get());
+    // In a room the owner announces the look and the nickname here, and non-master clients add
+    // the bot to their registry; that arrives with the multiplayer scene.
+}
+
+void BotController::OnFrameTick() {
+    if (isDead || isWinner || !_isInitialized)
+        return;
+    BotNavAgent* nav = navigationAgent.Get();
+    const bool navActive = nav && nav->IsActiveAndEnabled();
+    if (navActive && !nav->IsStopped()) {
+        const engine::Vec3 v = nav->DesiredVelocity();
+        targetDestination = {v.x, 0.0f, v.z};
+    }
+    const float dt = GetEngine().GetTime().DeltaTime();
+    if (f < fMax)
+        f = f + (fMax - f) * std::min(1.0f, dt * recoveryTime);
+    if (!navActive)
+        return;
+    engine::SceneObject& self = Object();
+    const float k = std::min(1.0f, dt * kTurnSmoothing);
+    lookDirection = lookDirection + (nav->Destination() - lookDirection) * k;
+    const engine::Vec3 p = self.Position();
+    lookDirection.y = p.y;
+    const engine::Vec3 dir = lookDirection - p;
+    if (dir.x * dir.x + dir.z * dir.z > 1e-8f)
+        self.SetRotation(engine::QuatLookRotation(engine::Vec3(dir.x, 0.0f, dir.z)));
+}
+
+void BotController::OnPhysicsTick() {
+    if (isDead || isWinner || !_isInitialized)
+        return;
+    const engine::Vec3 drive =
+        engine::Normalized(engine::Vec3(targetDestination.x, 0.0f, targetDestination.z)) *
+        (f * kDriveMultiplier);
+    engine::physics::RigidBody* body = Body();
+    if (!body)
+        return;
+    body->AddForce(drive, engine::physics::ForceMode::Force);
+    CapSpeed();
+}
+
+void BotController::OnLateTick() {
+    BotNavAgent* nav = navigationAgent.Get();
+    if (nav && nav->IsActiveAndEnabled() && !nav->IsStopped())
+        nav->SetNextPosition(Object().Position());
+}
+
+void BotController::OnContactBegin(const engine::Contact& contact) {
+    if (contact.otherObject && contact.otherObject->Layer() == waterLayer)
+        OnDeathAreaEnter();
+}
+
+void BotController::OnDeathAreaEnter() {
+    if (isDead)
+        return;
+    isDead = true;
+    if (Stats* stats = Object().GetComponent<Stats>())
+        stats->SetDead(true);
+    if (BotNavAgent* nav = navigationAgent.Get())
+        nav->SetEnabled(false);
+    for (engine::Collider* collider : Object().GetComponentsInChildren<engine::Collider>())
+        collider->SetEnabled(false);
+    if (SoundManager::Instance)
+        SoundManager::Instance->PlaySplash();
+    StartRoutine(OnDead());
+}
+
+engine::Routine BotController::OnDead() {
+    if (BotsManager* spawner = botsManager.Get())
+        spawner->StartRoutine(spawner->UpdateEnemyList_delayed());
+    co_await engine::WaitSeconds(kRemovalDelay);
+    GetEngine().Destroy(Object());
+}
+
+void BotController::OnAttackFrom(const engine::Vec3& /*force*/, engine::SceneObject* attacker) {
+    if (Agent* brain = agent.Get())
+        brain->OnAttackFrom(attacker);
+}
+
+void BotController::OnSceneObjectDestroy(const std::string& /*name*/, int /*viewId*/) {
+    if (BotsManager* spawner = botsManager.Get())
+        spawner->StartRoutine(spawner->UpdateEnemyList_delayed());
+}
+
+void BotController::Victory() {
+    Character::Victory();
+    if (Stats* stats = Object().GetComponent<Stats>())
+        stats->Victory(false);
+}
+
+void BotController::GameOver() {
+    engine::LogInfo(Describe() + " GameOver");
+}
+
+} // namespace game

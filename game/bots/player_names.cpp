@@ -1,0 +1,83 @@
+// Name labels above nearby fighters.
+#include "game/bots/player_names.h"
+
+#include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/app/config.h"
+#include "game/match/match_services.h"
+#include "game/match/scene_controller.h"
+
+namespace game {
+
+void PlayerNames::OnFirstTick() {
+    if (match::IsSingleplayer())
+        return;
+    sceneController = GetEngine().FindObjectOfType<SceneController>();
+    Initialize(4);
+}
+
+void PlayerNames::Initialize(int count) {
+    engine::ui::Text* label = Object().GetComponentInChildren<engine::ui::Text>(true);
+    if (!label)
+        return;
+    label->SetFontSize(static_cast<float>(Config::PLAYER_NAME_SIZE));
+    engine::SceneObject& source = label->Object();
+    for (int i = 0; i < count; ++i) {
+        engine::SceneObject& copy = GetEngine().CreateObject(source.Name(), &Object());
+        copy.AddComponent<engine::ui::RectTransform>();
+        auto& text = copy.AddComponent<engine::ui::Text>();
+        text.fontSize = label->fontSize;
+        text.color = label->color;
+        text.alignment = label->alignment;
+        text.outlineWidth = label->outlineWidth;
+    }
+    texts.clear();
+    for (engine::ui::Text* t : Object().GetComponentsInChildren<engine::ui::Text>(true))
+        texts.emplace_back(t);
+    isInitialized = true;
+}
+
+void PlayerNames::OnFrameTick() {
+    if (!isInitialized)
+        return;
+    engine::render::Camera* camera = engine::render::Camera::Main(GetEngine());
+    SceneController* referee = sceneController.Get();
+    if (!camera || !referee)
+        return;
+    const engine::Vec3 eye = camera->Object().Position();
+    size_t i = 0;
+    for (const engine::ObjectRef& entry : referee->AllWarriors) {
+        engine::SceneObject* fighter = entry.Get();
+        if (!fighter)
+            continue;
+        const engine::Vec3 p = fighter->Position();
+        if (engine::Length(p - eye) > static_cast<float>(visibilityDistance))
+            continue;
+        const engine::Vec3 anchor =
+            p + engine::Vec3(0.0f, kLabelHeight + kLabelScaleHeight * fighter->LocalScale().y, 0.0f);
+        const engine::Vec3 screen = camera->WorldToScreen(anchor);
+        if (screen.z < 0.0f)
+            continue;
+        if (i >= texts.size())
+            break;
+        engine::ui::Text* text = texts[i].Get();
+        if (text) {
+            text->SetText(fighter->Name());
+            text->Object().SetActive(true);
+            if (auto* rect = text->Object().GetComponent<engine::ui::RectTransform>()) {
+                const engine::Vec2 now = rect->Position();
+                const engine::Vec2 goal{screen.x, screen.y};
+                if (glm::length(now - goal) > kJitterLimit)
+                    rect->SetPosition(goal);
+            }
+        }
+        ++i;
+    }
+    for (; i < texts.size(); ++i)
+        if (engine::ui::Text* text = texts[i].Get())
+            text->Object().SetActive(false);
+}
+
+} // namespace game

@@ -1,0 +1,184 @@
+// The human's fighter and the joystick controller.
+#include "game/match/player.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/contact.h"
+#include "engine/physics/rigid_body.h"
+#include "game/app/game.h"
+#include "game/bots/bots_manager.h"
+#include "game/match/follow_target.h"
+#include "game/match/match_services.h"
+#include "game/match/scene_controller.h"
+#include "game/match/stats.h"
+#include "game/ui/sound_manager.h"
+
+#include <algorithm>
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace game {
+
+void Player::OnEnable() {
+    All.emplace_back(this);
+    AllPlayersGOs.emplace_back(Object());
+    AddMeToWarriors();
+}
+
+void Player::OnDisable() {
+    std::erase_if(All, [this](const engine::Ref<Player>& p) { return !p || p.Get() == this; });
+    std::erase_if(AllPlayersGOs, [this](const engine::ObjectRef& o) { return !o || o.Get() == &Object(); });
+    RemoveMeFromWarriors();
+}
+
+void Player::AddMeToWarriors() {
+    if (!sceneController)
+        sceneController = FindSceneController();
+    if (SceneController* referee = sceneController.Get())
+        referee->AllWarriorsAdd(Object());
+    else
+        engine::LogError(Describe() + " AddMeToWarriors() no SceneController on \"Scene\"");
+}
+
+void Player::RemoveMeFromWarriors() {
+    if (SceneController* referee = sceneController.Get())
+        referee->AllWarriorsRemove(Object());
+}
+
+void Player::OnFirstTick() {
+    engine::Engine& eng = GetEngine();
+    Body();
+    if (engine::SceneObject* holder = eng.FindObject(Game::kSceneObjectName)) {
+        botsManager = holder->GetComponent<BotsManager>();
+        if (!sceneController)
+            sceneController = holder->GetComponent<SceneController>();
+    }
+    fightLayer = eng.GetLayers().NameToLayer("Fight");
+    waterLayer = eng.GetLayers().NameToLayer("Water");
+    f = fMax;
+    eng.GetTime().SetTimeScale(1.0f);
+
+    // The own player of a multiplayer match starts live at once (the multiplayer scene owns that
+    // path); everything else waits a moment, kinematic, before it drives.
+    if (match::IsMultiplayer() && !IsMatchFinished())
+        return;
+    if (engine::physics::RigidBody* body = Body())
+        body->SetKinematic(true);
+    tempEnabled = false;
+    StopMovementImmediately();
+    StartRoutine(Start_delayed());
+}
+
+engine::Routine Player::Start_delayed() {
+    co_await engine::WaitSeconds(kStartDelay);
+    if (engine::physics::RigidBody* body = Body())
+        body->SetKinematic(false);
+    tempEnabled = true;
+    f = fMax;
+    _isInitialized = true;
+}
+
+bool Player::IsMatchFinished() {
+    // Room properties come with the multiplayer issue; until then no room has finished.
+    return false;
+}
+
+void Player::OnFrameTick() {
+    if (f < fMax)
+        f = f + (fMax - f) * std::min(1.0f, GetEngine().GetTime().DeltaTime() * recoveryTime);
+}
+
+void Player::OnPhysicsTick() {
+    if (isDead || isWinner)
+        return;
+    engine::SceneObject& self = Object();
+    if (MoveIntent.x * MoveIntent.x + MoveIntent.y * MoveIntent.y > kTurnThreshold) {
+        const engine::Vec3 targetDir = engine::Normalized(engine::Vec3(MoveIntent.x, 0.0f, MoveIntent.y));
+        const engine::Vec3 current = self.Forward();
+        const float t = std::clamp(TurnSpeed, 0.0f, 1.0f);
+        engine::Vec3 facing = targetDir;
+        if (t < 1.0f) {
+            const engine::Quat from = engine::QuatLookRotation(current);
+            const engine::Quat to = engine::QuatLookRotation(targetDir);
+            facing = glm::slerp(from, to, t) * engine::kForward;
+        }
+        self.SetRotation(engine::QuatLookRotation(engine::Normalized(facing)));
+    }
+    engine::physics::RigidBody* body = Body();
+    if (tempEnabled && body) {
+        finalSpeed = f * kDriveMultiplier;
+        body->AddForce(self.Forward() * finalSpeed, engine::physics::ForceMode::Force);
+    }
+    CapSpeed();
+}
+
+void Player::OnContactBegin(const engine::Contact& contact) {
+    if (isDead)
+        return;
+    const engine::SceneObject* other = contact.otherObject;
+    if (!other)
+        return;
+    if (other->Layer() == fightLayer)
+        return;
+    if (other->Layer() == waterLayer)
+        OnDeathAreaEnter();
+}
+
+void Player::OnDeathAreaEnter() {
+    if (isDead)
+        return;
+    isDead = true;
+    if (Stats* stats = Object().GetComponent<Stats>())
+        stats->SetDead(true);
+    if (FollowTarget* follow = match::CameraFollow(GetEngine()))
+        follow->SetActive(false);
+    f = 0.0f;
+    engine::physics::SetCollidersEnabled(Object(), false);
+    if (SoundManager::Instance)
+        SoundManager::Instance->PlaySplash();
+    StartRoutine(OnDead());
+}
+
+engine::Routine Player::OnDead() {
+    if (BotsManager* bots = botsManager.Get())
+        bots->UpdateEnemyList();
+    // Every part of the fighter that answers to the match outcome hears of the game over.
+    engine::SceneObject& self = Object();
+    for (size_t i = 0; i < self.ComponentCount(); ++i)
+        if (auto* outcome = dynamic_cast<IStats*>(self.ComponentAt(i)))
+            outcome->GameOver();
+    co_await engine::WaitSeconds(kRemovalDelay);
+    GetEngine().Destroy(self);
+}
+
+void Player::OnPlayerDestroy(const std::string& /*name*/, int /*viewId*/) {
+    if (BotsManager* bots = botsManager.Get())
+        bots->UpdateEnemyList();
+}
+
+void Player::Victory() {
+    Character::Victory();
+    if (Stats* stats = Object().GetComponent<Stats>())
+        stats->Victory(true);
+    if (SoundManager::Instance)
+        SoundManager::Instance->PlayVictory();
+}
+
+void Player::VibrateOnSizeChange() {
+    match::Vibrate(GetEngine(), HapticKind::Success);
+}
+
+void HumanController::OnFirstTick() {
+    m_Player = Object().GetComponent<Player>();
+}
+
+void HumanController::OnFrameTick() {
+    const engine::Input& input = GetEngine().GetInput();
+    move.x = input.GetAxis("Horizontal");
+    move.y = input.GetAxis("Vertical");
+    if (Player* player = m_Player.Get())
+        player->MoveIntent = move;
+}
+
+} // namespace game

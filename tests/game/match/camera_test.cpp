@@ -1,0 +1,80 @@
+// The follow camera: idle before the spawn, behind the player at a fixed height, the pitch brought
+// back to the tilt, and the glide in front of a winner scaled with the winner's size.
+#include "game/match/follow_target.h"
+#include "support/harness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Rig {
+    test::Harness h;
+    engine::Ref<game::FollowTarget> follow;
+    engine::ObjectRef rig, player;
+    Rig() {
+        h.LoadScene("CameraWorld", [this](engine::Engine& e, engine::Scene&) {
+            engine::SceneObject& r = e.CreateObject("CameraRig");
+            r.SetPosition({5.0f, 9.0f, 5.0f});
+            follow = &r.AddComponent<game::FollowTarget>();
+            rig = &r;
+            player = &e.CreateObject("Player");
+        });
+        h.Step(1);
+    }
+};
+
+TEST(FollowCamera, StaysPutBeforeTheSpawnThenFollowsFromBehindAtAFixedHeight) {
+    Rig r;
+    r.player->SetPosition({2.0f, 7.0f, -4.0f});
+    r.h.Step(3);
+    EXPECT_EQ(r.rig->Position(), engine::Vec3(5.0f, 9.0f, 5.0f));
+    r.rig->SendMessage("OnPlayerSpawn", r.player.Get());
+    EXPECT_TRUE(r.follow->isEnabled);
+    r.h.Step(1);
+    const engine::Vec3 p = r.rig->Position();
+    EXPECT_FLOAT_EQ(p.x, 2.0f);
+    EXPECT_FLOAT_EQ(p.y, 3.5f);
+    EXPECT_FLOAT_EQ(p.z, -4.0f - 1.8f);
+    r.follow->SetActive(false);
+    r.player->SetPosition({10.0f, 0.0f, 10.0f});
+    r.h.Step(2);
+    EXPECT_FLOAT_EQ(r.rig->Position().x, 2.0f);
+}
+
+TEST(FollowCamera, PitchAboveTheTiltIsTurnedBackAtFiftyDegreesPerSecond) {
+    Rig r;
+    r.rig->SendMessage("OnPlayerSpawn", r.player.Get());
+    r.rig->SetEulerAngles({0.1f, 0.0f, 0.0f});
+    r.h.Step(1);
+    EXPECT_NEAR(r.rig->EulerAngles().x, 0.1f, 1e-3f); // within the tolerance: left alone
+    r.rig->SetEulerAngles({10.0f, 0.0f, 0.0f});
+    r.h.Step(5); // 0.1 s: 5 degrees
+    EXPECT_NEAR(r.rig->EulerAngles().x, 5.0f, 0.05f);
+    r.h.Step(6);
+    EXPECT_NEAR(r.rig->EulerAngles().x, 0.0f, 0.05f);
+}
+
+TEST(FollowCamera, GlidesInFrontOfABigWinnerAndKeepsLookingAtIt) {
+    Rig r;
+    r.player->SetPosition({1.0f, 0.0f, 2.0f});
+    r.player->SetLocalScale(engine::Vec3(1.6f));
+    r.rig->SendMessage("OnPlayerSpawn", r.player.Get());
+    r.h.Step(1);
+    r.follow->MoveTowardVinner();
+    r.follow->SetActive(false);
+    r.h.Step(5); // still in the 0.2 s delay
+    EXPECT_FLOAT_EQ(r.rig->Position().z, 2.0f - 1.8f);
+    r.h.Step(70);
+    const engine::Vec3 goal{1.0f, 2.4f, 2.0f + 6.4f};
+    EXPECT_NEAR(glm::length(r.rig->Position() - goal), 0.0f, 1e-3f);
+    const engine::Vec3 look =
+        engine::Normalized(r.player->Position() + engine::Vec3(0.0f, 2.4f, 0.0f) - goal);
+    EXPECT_GT(glm::dot(r.rig->Forward(), look), 0.999f);
+    // The winner gone: the rig stops turning.
+    const engine::Quat q = r.rig->Rotation();
+    r.h.engine.Destroy(*r.player.Get());
+    r.h.Step(5);
+    EXPECT_EQ(r.rig->Rotation(), q);
+}
+
+} // namespace
