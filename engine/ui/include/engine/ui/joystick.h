@@ -37,7 +37,7 @@ public:
     /// Draws a faint stick at rest so a new player sees where to steer.
     bool showIdleHint = true;
     /// Where the idle hint sits, as fractions of the screen size.
-    Vec2 idleCenter{0.5f, 0.8f};
+    Vec2 idleCenter{0.5f, 0.87f};
     std::string horizontalAxis = "Horizontal";
     std::string verticalAxis = "Vertical";
 
