@@ -67,6 +67,8 @@ TEST(Spawner, OnePruningAtTheEndOfTheFrameRemovesEveryDestroyedBot) {
     w.h.Step(2);
     for (size_t i = 1; i <= 3; ++i)
         w.h.engine.Destroy(*w.bots->enemies[i].Get());
+    w.h.Step(1); // gone at the end of this frame, still listed
+    EXPECT_EQ(w.bots->EnemiesCount(), 5);
     w.bots->UpdateEnemyList();
     EXPECT_EQ(w.bots->EnemiesCount(), 5); // not before the end of the frame
     w.h.Step(1);

@@ -31,8 +31,11 @@ Pair MakePair(matchtest::WorldFixture& w, const char* templateA = "Bot", const c
     p.bumpB = p.b->GetComponent<game::Bump>();
     for (auto* o : {p.a, p.b}) {
         o->GetComponent<engine::physics::RigidBody>()->SetKinematic(true);
-        o->GetComponent<game::Character>()->isWinner = true; // no drive of its own
+        o->GetComponent<game::Character>()->isWinner = true; // no drive or turning of its own
     }
+    // Facing away from each other: no ramming rules.
+    p.a->SetRotation(engine::QuatLookRotation({1.0f, 0.0f, 0.0f}));
+    p.b->SetRotation(engine::QuatLookRotation({-1.0f, 0.0f, 0.0f}));
     return p;
 }
 

@@ -3,6 +3,7 @@
 #include "match_fixture.h"
 
 #include "engine/physics/rigid_body.h"
+#include "game/app/singleplayer_scene.h"
 #include "game/match/player.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +38,21 @@ TEST(Fighter, PlayerRunsStraightWithTheJoystickReleasedAndTurnsAtOnce) {
     ASSERT_TRUE(p);
     EXPECT_TRUE(obj->GetComponent<game::HumanController>());
 
+    // The test drives the axes itself: the on-screen joystick would publish its own every frame.
+    if (auto* controller = g.h.engine.FindObjectOfType<game::SingleplayerScene>())
+        if (controller->m_JoystickGO)
+            g.h.engine.DestroyImmediate(*controller->m_JoystickGO.Get());
+    // Alone on the island, so no bump turns it aside.
+    g.runner->Frame();
+    for (const engine::ObjectRef& bot : g.Bots()->enemies)
+        if (bot)
+            g.h.engine.Destroy(*bot.Get());
     // Released joystick: after the start delay it runs along its facing, up to the cap.
     engine::Input& input = g.h.engine.GetInput();
     input.SetAxis("Horizontal", 0.0f);
     input.SetAxis("Vertical", 0.0f);
     const engine::Vec3 facing = obj->Forward();
-    g.RunSeconds(0.9);
+    g.RunSeconds(1.5);
     ASSERT_TRUE(player);
     auto* body = obj->GetComponent<engine::physics::RigidBody>();
     const engine::Vec3 v = body->Velocity();

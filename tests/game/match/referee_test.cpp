@@ -79,7 +79,7 @@ TEST(Referee, PlayersFallShowsGameOverAndABotsLaterWinPaysNothing) {
     game::FollowTarget* follow = game::match::CameraFollow(g.h.engine);
     EXPECT_FALSE(follow->isEnabled);
     g.RunSeconds(1.5);
-    EXPECT_FALSE(player->GetEngine().FindObject("Player")); // removed a second after death
+    EXPECT_FALSE(g.h.engine.FindObject("Player")); // removed a second after death
 
     auto bots = Bots(g);
     ASSERT_EQ(bots.size(), 4u);
