@@ -276,22 +276,23 @@ bool InputScript::Type(engine::Engine& engine, const Step& step) {
             m_phase = 2;
         return false;
     }
+    if (m_phase == 3)
+        return true; // the text and Enter went in last frame
     engine::SceneObject* object = engine.FindObject(step.args[0]);
     auto* field = object ? object->GetComponent<engine::ui::InputField>() : nullptr;
     if (!field || !ui || !field->IsFocused()) {
-        Fail(engine, step, step.args[0] + " is not a focused input field");
+        // The UI takes the click in its own input step, which may come a frame later.
+        if (Elapsed(engine) > Timeout(step, 99))
+            Fail(engine, step, step.args[0] + " is not a focused input field");
         return false;
     }
-    if (m_phase == 2) {
-        ui->QueueKey(SDLK_END);
-        for (size_t i = 0; i < engine::ui::CountCodePoints(field->GetText()); ++i)
-            ui->QueueKey(SDLK_BACKSPACE);
-        ui->QueueText(JoinFrom(step.args, 1));
-        ui->QueueKey(SDLK_RETURN);
-        m_phase = 3;
-        return false;
-    }
-    return true;
+    ui->QueueKey(SDLK_END);
+    for (size_t i = 0; i < engine::ui::CountCodePoints(field->GetText()); ++i)
+        ui->QueueKey(SDLK_BACKSPACE);
+    ui->QueueText(JoinFrom(step.args, 1));
+    ui->QueueKey(SDLK_RETURN);
+    m_phase = 3;
+    return false;
 }
 
 bool InputScript::Hold(engine::Engine& engine, const Step& step) {

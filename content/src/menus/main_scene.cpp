@@ -33,7 +33,7 @@ void Counter(engine::Engine& e, SceneObject& canvas, const char* name, ui::Shape
     image.SetPicture(ui::Picture::Icon(icon, name));
     image.color = tint;
     image.preserveAspect = true;
-    SceneObject& value = e.CreateObject("Value", &pill);
+    SceneObject& value = e.CreateObject(std::string(name) + "Value", &pill);
     value.AddComponent<ui::RectTransform>().Stretch(66.0f, 0.0f, 12.0f, 0.0f);
     AddText(value, "", 38.0f).alignment = ui::TextAlign::MiddleLeft;
     value.AddComponent<game::BalanceLabel>().kind = kind;
