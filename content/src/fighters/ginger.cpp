@@ -28,8 +28,8 @@ void Features(MeshBuilder& mb, const FighterColors& c, const FighterFrame& f) {
         mb.Pop();
     }
     // Bushy tail curling up behind.
-    Vec3 base = f.bodyCenter + Vec3(0.0f, -f.bodyRadii.y * 0.45f, -f.bodyRadii.z * 0.9f);
-    mb.Push(base, Euler(-35.0f, 0.0f, 0.0f));
+    Vec3 base = f.bodyCenter + Vec3(0.0f, -f.bodyRadii.y * 0.3f, -f.bodyRadii.z * 0.85f);
+    mb.Push(base, Euler(35.0f, 0.0f, 0.0f)); // tilts the tail up behind
     mb.Sphere(Vec3(0.0f, 0.0f, -0.3f), Vec3(0.22f, 0.22f, 0.4f), c.fur, 10, 8);
     mb.Sphere(Vec3(0.0f, 0.0f, -0.68f), Vec3(0.16f, 0.16f, 0.16f), c.belly, 8, 6);
     mb.Pop();
