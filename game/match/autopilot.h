@@ -16,11 +16,11 @@ public:
     /// Distance from the arena centre to the edge of the play surface.
     float edgeRadius = 10.0f;
     /// Within this distance of the edge the autopilot heads back inward.
-    float edgeMargin = 3.0f;
+    float edgeMargin = 2.0f;
     /// Seconds between two decisions (a human's reaction time).
-    float reactionTime = 0.2f;
+    float reactionTime = 0.25f;
     /// Largest aim error, degrees.
-    float aimError = 20.0f;
+    float aimError = 40.0f;
     /// Beyond this distance a target is not chased; the autopilot circles the middle instead.
     float chaseRange = 30.0f;
 
