@@ -2,14 +2,19 @@
 // closing the window does (quit notification, then shutdown).
 #include "game/app/launcher.h"
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/fx/haptics.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
+#include "engine/ui/ui_system.h"
 #include "game/match/headless_runner.h"
+#include "game/ui/input_script.h"
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <random>
 
 namespace game {
@@ -31,16 +36,36 @@ int Launch(const LaunchOptions& options, const std::function<void(engine::Engine
     // The window and renderer; without a display the null renderer keeps cameras sized.
     engine::render::WindowSystem* window = nullptr;
     if (!options.headless) {
-        auto& w = eng.AddSystem<engine::render::WindowSystem>();
+        engine::render::WindowOptions windowOptions;
+        windowOptions.width = options.windowWidth;
+        windowOptions.height = options.windowHeight;
+        auto& w = eng.AddSystem<engine::render::WindowSystem>(windowOptions);
         if (w.Open())
             window = &w;
         else
             eng.SetHeadless(true);
     }
     eng.AddSystem<engine::render::RenderSystem>(window);
+    // Sound (the silent device when headless or without an audio device), haptic pulses
+    // (controller rumble with a window, only recorded otherwise) and the UI, which draws over the
+    // renderer's frame and so comes after it.
+    eng.AddSystem<engine::audio::AudioSystem>(engine::audio::AudioOptions{.silent = eng.Headless()});
+    eng.AddSystem<engine::fx::Haptics>(eng.Headless() ? nullptr : engine::fx::Haptics::OpenSdlBackend());
+    eng.AddSystem<engine::ui::UiSystem>();
     if (!options.screenshotPath.empty() && !window) {
         engine::LogError("A screenshot needs a window: run under a display (xvfb-run -a ...)");
         return 1;
+    }
+
+    // Scripted input for end-to-end runs: it feeds the engine input as the window does.
+    InputScript* script = nullptr;
+    if (!options.inputScript.empty()) {
+        script = &eng.AddSystem<InputScript>();
+        if (!script->Load(options.inputScript))
+            return 2;
+        script->SetScreenshotDir(options.screenshotDir.empty()
+                                     ? std::filesystem::path(options.inputScript).parent_path().string()
+                                     : options.screenshotDir);
     }
 
     registerContent(eng);
@@ -70,6 +95,8 @@ int Launch(const LaunchOptions& options, const std::function<void(engine::Engine
         eng.Frame(dt);
     }
     eng.Shutdown();
+    if (script && script->Failed())
+        return 3;
     if (window && !options.screenshotPath.empty() && !window->ScreenshotWritten())
         return 1;
     return 0;
