@@ -14,12 +14,14 @@
 #include "game/app/game.h"
 #include "game/app/multiplayer_scene.h"
 #include "game/app/singleplayer_scene.h"
+#include "game/app/standalone_game.h"
 #include "game/bots/bot_nav_agent.h"
 #include "game/bots/bots_manager.h"
 #include "game/bots/navigation_baker.h"
 #include "game/match/follow_target.h"
 #include "game/match/player_kills.h"
 #include "game/match/scene_controller.h"
+#include "game/ui/match_summary.h"
 #include "match/match_tuning.h"
 #include "match/pyrofuze_creature.h"
 
@@ -136,6 +138,7 @@ void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneContro
                                     ui::ColorFromBytes(120, 200, 255), referee, false);
     referee.tooLateScreen =
         &Panel(engine, canvas, "TooLateScreen", "TOO LATE", ui::ColorFromBytes(255, 140, 90), referee, true);
+    game::AddMatchSummary(engine, referee);
 }
 
 void AddFollowCamera(engine::Engine& engine) {
@@ -183,6 +186,9 @@ public:
 } // namespace
 
 void AddMatchObjects(engine::SceneObject& holder, const ArenaInfo& arena) {
+    // Lets the arena be opened directly (--scene Level3); in a normal run the director already
+    // exists and this copy removes itself.
+    holder.GetEngine().CreateObject("StandaloneGame").AddComponent<game::StandaloneGame>();
     holder.AddComponent<game::SingleplayerScene>();
     holder.AddComponent<game::MultiplayerScene>();
     holder.AddComponent<game::BotsManager>();

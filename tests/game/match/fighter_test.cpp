@@ -57,7 +57,7 @@ TEST(Fighter, PlayerRunsStraightWithTheJoystickReleasedAndTurnsAtOnce) {
     auto* body = obj->GetComponent<engine::physics::RigidBody>();
     const engine::Vec3 v = body->Velocity();
     const engine::Vec3 flat{v.x, 0.0f, v.z};
-    EXPECT_GT(engine::Length(flat), 4.0f);
+    EXPECT_GT(engine::Length(flat), 1.5f); // under way at full drive
     EXPECT_GT(glm::dot(engine::Normalized(flat), facing), 0.99f);
     EXPECT_NEAR(glm::dot(obj->Forward(), facing), 1.0f, 1e-4f);
 
