@@ -4,6 +4,7 @@
 #include "game/app/launcher.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
@@ -21,8 +22,20 @@ int main(int argc, char** argv) {
     cli.add_option("--matches", options.matches,
                    "Play this many whole single-player matches headless with the autopilot, print the results")
         ->check(CLI::NonNegativeNumber);
+    cli.add_option("--input-script", options.inputScript,
+                   "Run the steps of this file (clicks, typing, joystick, screenshots), then quit");
+    cli.add_option("--screenshot-dir", options.screenshotDir, "Folder of the input script's screenshots");
+    std::string windowSize;
+    cli.add_option("--window", windowSize, "Window size WIDTHxHEIGHT, e.g. 720x1280 (portrait)");
     auto* seedOption = cli.add_option("--seed", seed, "Seed of every random draw");
     CLI11_PARSE(cli, argc, argv);
+    if (!windowSize.empty() &&
+        (std::sscanf(windowSize.c_str(), "%dx%d", &options.windowWidth, &options.windowHeight) != 2 ||
+         options.windowWidth < 240 || options.windowHeight < 240 || options.windowWidth > 8192 ||
+         options.windowHeight > 8192)) {
+        std::fprintf(stderr, "--window wants WIDTHxHEIGHT between 240 and 8192, e.g. 720x1280\n");
+        return 2;
+    }
     if (seedOption->count() > 0)
         options.seed = seed;
     if (!options.headless && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)

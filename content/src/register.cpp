@@ -4,6 +4,7 @@
 #include "content/app_scenes.h"
 #include "content/arenas.h"
 #include "content/fighters.h"
+#include "content/menus.h"
 #include "content/props.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
@@ -27,8 +28,7 @@ void RegisterAll(engine::Engine& engine) {
     match::RegisterFireTemplates(engine);
     engine.Scenes().Register(kGalleryScene, BuildGallery);
     engine.Scenes().Register(kArenaTourScene, BuildArenaTour);
-    // Last: only when no main menu has been registered above.
-    RegisterPlaceholderMenus(engine);
+    RegisterMenus(engine);
 }
 
 } // namespace content

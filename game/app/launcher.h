@@ -21,6 +21,10 @@ struct LaunchOptions {
     std::optional<uint64_t> seed; // seeds every random draw
     std::string startScene;       // "" = the start-up scene
     std::string screenshotPath;   // "" = none; else a PNG of the last frame (needs a window)
+    std::string inputScript;      // "" = none; else scripted input for end-to-end runs
+    std::string screenshotDir;    // where the input script writes its screenshots ("" = its folder)
+    int windowWidth = 1280;       // window size in screen coordinates
+    int windowHeight = 720;
     int matches = 0;              // > 0: play this many headless matches with the autopilot, then quit
     std::vector<float> arenaRadii; // island radius per arena id, for the autopilot
 };

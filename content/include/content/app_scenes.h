@@ -1,6 +1,5 @@
-// The app's own scenes: the start-up scene with the long-lived singletons, the loading screen and
-// the placeholder main menu, and the builder of the singletons for scenes that must also work
-// when opened directly.
+// The app's own scenes: the start-up scene with the long-lived singletons and the loading screen,
+// and the builder of the singletons for scenes that must also work when opened directly.
 #pragma once
 
 namespace engine {
@@ -18,7 +17,5 @@ void BuildSingletons(engine::Engine& engine, bool standalone = false);
 void RegisterStartupScene(engine::Engine& engine);
 /// "Loading": the loading screen with its bar.
 void RegisterLoadingScene(engine::Engine& engine);
-/// "Main" until the real menus exist: a title and a play button.
-void RegisterPlaceholderMenus(engine::Engine& engine);
 
 } // namespace content

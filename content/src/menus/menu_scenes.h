@@ -20,8 +20,3 @@ void RegisterNoConnectionScene(engine::Engine& engine);
 void RegisterSearchingPlayersScene(engine::Engine& engine);
 
 } // namespace content::menus
-
-namespace content {
-/// Every menu scene and the menu models.
-void RegisterMenus(engine::Engine& engine);
-} // namespace content

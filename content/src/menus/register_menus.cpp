@@ -1,4 +1,5 @@
 // Registers the menu scenes and the models only the menus show.
+#include "content/menus.h"
 #include "menu_scenes.h"
 
 namespace content {

@@ -2,6 +2,7 @@
 // last run restored; the real executable leaves a valid preference file behind, also when it
 // found a damaged one.
 #include "content/app_scenes.h"
+#include "content/menus.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -57,7 +58,7 @@ TEST_F(StartupTest, BootLeadsToMainWithTheSavedProgress) {
     h.engine.GetPrefs().Open(path);
     content::RegisterStartupScene(h.engine);
     content::RegisterLoadingScene(h.engine);
-    content::RegisterPlaceholderMenus(h.engine);
+    content::RegisterMenus(h.engine);
     h.engine.Scenes().LoadNow(game::kStartupScene);
     h.Step(3);
 
@@ -78,7 +79,7 @@ TEST_F(StartupTest, AFirstRunStartsTheSynthesisedMenuMusicAndWiresEveryEffect) {
     h.engine.AddSystem<engine::audio::AudioSystem>(engine::audio::AudioOptions{.silent = true});
     h.engine.GetPrefs().Open(path);
     content::RegisterStartupScene(h.engine);
-    content::RegisterPlaceholderMenus(h.engine);
+    content::RegisterMenus(h.engine);
     h.engine.Scenes().LoadNow(game::kStartupScene);
     h.Step(3);
     const game::SoundManager& sound = *game::SoundManager::Instance;
