@@ -19,6 +19,11 @@ protected:
         field->onEndEdit.AddListener([this](const std::string& s) { ends.push_back(s); });
         Settle();
     }
+    // The engine outlives these members: a field still focused at teardown ends its edit then.
+    ~InputFieldTest() override {
+        field->onValueChanged.RemoveAllListeners();
+        field->onEndEdit.RemoveAllListeners();
+    }
     void Type(std::string_view text) {
         ui.QueueText(text);
         h.Step();
