@@ -1,6 +1,7 @@
 // The app director: singleton set-up, settings, play requests and the routines that lead from a
 // play request to a loaded arena.
 #include "game/app/game.h"
+#include "game/app/singleton.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -20,13 +21,9 @@ constexpr const char* kMultiplayerController = "MultiplayerScene";
 } // namespace
 
 void Game::OnCreate() {
-    if (Instance && Instance.Get() != this) {
-        m_duplicate = true;
-        GetEngine().Destroy(Object());
+    m_duplicate = !ClaimSingleton(*this, Instance);
+    if (m_duplicate)
         return;
-    }
-    GetEngine().MarkPersistent(Object());
-    Instance = this;
     SetChosenPlaygroundID(0);
 }
 
@@ -36,8 +33,7 @@ void Game::OnFirstTick() {
 }
 
 void Game::OnDestroy() {
-    if (!m_duplicate && Instance.Get() == this)
-        Instance = nullptr;
+    ReleaseSingleton(*this, Instance);
 }
 
 void Game::ApplyStartValues() {

@@ -1,5 +1,6 @@
 // HUD: singleton set-up, the labels, the boost icon and the panel's visibility by scene.
 #include "game/app/hud_controller.h"
+#include "game/app/singleton.h"
 
 #include "engine/core/engine.h"
 #include "engine/ui/text.h"
@@ -11,15 +12,11 @@
 namespace game {
 
 void HudController::OnCreate() {
-    if (Instance && Instance.Get() != this) {
-        m_duplicate = true;
-        GetEngine().Destroy(Object());
+    m_duplicate = !ClaimSingleton(*this, Instance);
+    if (m_duplicate)
         return;
-    }
-    GetEngine().MarkPersistent(Object());
     m_LoadedHandler = GetEngine().Scenes().sceneLoaded.Add(
         [this](engine::Scene& scene, engine::LoadMode mode) { OnLevelLoaded(scene, mode); });
-    Instance = this;
 }
 
 void HudController::OnFirstTick() {

@@ -1,5 +1,6 @@
 // Light keeper: singleton set-up and the light's intensity.
 #include "game/app/light_keeper.h"
+#include "game/app/singleton.h"
 
 #include "engine/core/engine.h"
 #include "engine/render/light.h"
@@ -8,21 +9,16 @@
 namespace game {
 
 void LightKeeper::OnCreate() {
-    if (Instance && Instance.Get() != this) {
-        m_duplicate = true;
-        GetEngine().Destroy(Object());
+    m_duplicate = !ClaimSingleton(*this, Instance);
+    if (m_duplicate)
         return;
-    }
-    GetEngine().MarkPersistent(Object());
-    Instance = this;
     light = Object().GetComponent<engine::render::DirectionalLight>();
     if (engine::render::DirectionalLight* l = light.Get())
         l->SetIntensity(Config::LIGHT_DEVICE);
 }
 
 void LightKeeper::OnDestroy() {
-    if (!m_duplicate && Instance.Get() == this)
-        Instance = nullptr;
+    ReleaseSingleton(*this, Instance);
 }
 
 } // namespace game

@@ -1,5 +1,6 @@
 // Character catalogue: singleton set-up, template lookups and the owned-character lists.
 #include "game/progression/characters.h"
+#include "game/app/singleton.h"
 
 #include "engine/core/engine.h"
 #include "game/progression/inventory.h"
@@ -7,19 +8,14 @@
 namespace game {
 
 void Characters::OnCreate() {
-    if (Instance && Instance.Get() != this) {
-        m_duplicate = true;
-        GetEngine().Destroy(Object());
+    m_duplicate = !ClaimSingleton(*this, Instance);
+    if (m_duplicate)
         return;
-    }
-    GetEngine().MarkPersistent(Object());
-    Instance = this;
     Initialize();
 }
 
 void Characters::OnDestroy() {
-    if (!m_duplicate && Instance.Get() == this)
-        Instance = nullptr;
+    ReleaseSingleton(*this, Instance);
 }
 
 void Characters::Initialize() {

@@ -1,6 +1,7 @@
 // Inventory: ownership operations, the HUD updates they cause, and the load and save of the whole
 // progress through the preference store.
 #include "game/progression/inventory.h"
+#include "game/app/singleton.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -41,13 +42,9 @@ bool CharacterData::HasSkin(int32_t skinID) const {
 // --- lifecycle ------------------------------------------------------------------------------------
 
 void Inventory::OnCreate() {
-    if (Instance && Instance.Get() != this) {
-        m_duplicate = true;
-        GetEngine().Destroy(Object());
+    m_duplicate = !ClaimSingleton(*this, Instance);
+    if (m_duplicate)
         return;
-    }
-    GetEngine().MarkPersistent(Object());
-    Instance = this;
 }
 
 void Inventory::OnFirstTick() {
@@ -79,8 +76,7 @@ void Inventory::OnAppQuit() {
 }
 
 void Inventory::OnDestroy() {
-    if (!m_duplicate && Instance.Get() == this)
-        Instance = nullptr;
+    ReleaseSingleton(*this, Instance);
 }
 
 void Inventory::RequestSave() {

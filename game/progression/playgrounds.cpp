@@ -1,5 +1,6 @@
 // Arena catalogue: singleton set-up and the chosen arena's preview.
 #include "game/progression/playgrounds.h"
+#include "game/app/singleton.h"
 
 #include "engine/core/engine.h"
 #include "game/app/game.h"
@@ -7,13 +8,9 @@
 namespace game {
 
 void Playgrounds::OnCreate() {
-    if (Instance && Instance.Get() != this) {
-        m_duplicate = true;
-        GetEngine().Destroy(Object());
+    m_duplicate = !ClaimSingleton(*this, Instance);
+    if (m_duplicate)
         return;
-    }
-    GetEngine().MarkPersistent(Object());
-    Instance = this;
     Initialize();
 }
 
@@ -25,8 +22,7 @@ void Playgrounds::OnFirstTick() {
 }
 
 void Playgrounds::OnDestroy() {
-    if (!m_duplicate && Instance.Get() == this)
-        Instance = nullptr;
+    ReleaseSingleton(*this, Instance);
 }
 
 void Playgrounds::Initialize() {

@@ -1,6 +1,7 @@
 // Sound manager: singleton set-up, the settings' gates, the random picks of the clip groups and
 // the two audio sources.
 #include "game/ui/sound_manager.h"
+#include "game/app/singleton.h"
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -9,18 +10,11 @@
 namespace game {
 
 void SoundManager::OnCreate() {
-    if (!Instance)
-        Instance = this;
-    else if (Instance.Get() != this) {
-        m_duplicate = true;
-        GetEngine().Destroy(Object());
-    }
-    GetEngine().MarkPersistent(Object());
+    m_duplicate = !ClaimSingleton(*this, Instance);
 }
 
 void SoundManager::OnDestroy() {
-    if (!m_duplicate && Instance.Get() == this)
-        Instance = nullptr;
+    ReleaseSingleton(*this, Instance);
 }
 
 bool SoundManager::MusicOn() const {
