@@ -172,8 +172,8 @@ Scene* SceneManager::LoadNow(std::string_view name, LoadMode mode) {
     m_engine.m_buildScene = &scene;
     m_engine.BeginConstruction();
     builder(m_engine, scene);
+    m_engine.EndConstruction(); // objects made by the creation hooks belong to this scene too
     m_engine.m_buildScene = previousBuild;
-    m_engine.EndConstruction();
     sceneLoaded.Raise(scene, mode);
     return &scene;
 }

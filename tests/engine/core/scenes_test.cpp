@@ -98,4 +98,20 @@ TEST_F(ScenesTest, SceneObjectsGetCreationHooksAfterTheBuildAndFirstTicksNextFra
     EXPECT_EQ(log[2], "Main:first");
 }
 
+TEST_F(ScenesTest, ObjectsMadeByCreationHooksDuringALoadBelongToTheLoadedScene) {
+    struct MakesChildObject : engine::Component {
+        void OnCreate() override { GetEngine().CreateObject("MadeInHook"); }
+    };
+    h.engine.Scenes().Register("Arena", [](engine::Engine& e, engine::Scene&) {
+        e.CreateObject("ArenaRoot").AddComponent<MakesChildObject>();
+    });
+    h.engine.Scenes().LoadNow("Main");
+    h.engine.Scenes().LoadNow("Arena", engine::LoadMode::Additive); // "Main" stays active
+    auto* made = h.engine.FindObject("MadeInHook");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetScene()->Name(), "Arena");
+    h.engine.CreateObject("Later"); // outside a load: the active scene
+    EXPECT_EQ(h.engine.FindObject("Later")->GetScene()->Name(), "Main");
+}
+
 } // namespace
