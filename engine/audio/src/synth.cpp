@@ -134,8 +134,8 @@ std::unique_ptr<AudioClip> SynthesiseBump() {
     const int rate = kSynthRate;
     Track track(rate, 1, 0.4, false);
     // The body: a rubbery thud that drops in pitch.
-    track.Add(0.0, 0.4, 0.0f, [phase = 0.0f, env = Envelope(0.002f, 0.11f, rate), rate](float t) mutable {
-        phase += (55.0f + 130.0f * std::exp(-t / 0.06f)) / float(rate);
+    track.Add(0.0, 0.4, 0.0f, [phase = 0.0f, env = Envelope(0.002f, 0.11f, kSynthRate)](float t) mutable {
+        phase += (55.0f + 130.0f * std::exp(-t / 0.06f)) / float(kSynthRate);
         const float boing = 0.25f * std::exp(-t / 0.05f) * Sin01(phase * 2.02f + 0.3f * Sin01(7.0f * t));
         return env.Next() * (Sin01(phase) + boing);
     });
@@ -150,9 +150,9 @@ std::unique_ptr<AudioClip> SynthesiseSplash() {
     const int rate = kSynthRate;
     Track track(rate, 1, 1.2, false);
     // The crash of water: noise whose band falls from bright to dull.
-    track.Add(0.0, 1.2, 0.0f, [rng = Noise(5), svf = synth::Svf{}, rate](float t) mutable {
+    track.Add(0.0, 1.2, 0.0f, [rng = Noise(5), svf = synth::Svf{}](float t) mutable {
         float lo, bp, hp;
-        svf.SetCutoff(600.0f + 3000.0f * std::exp(-t / 0.25f), rate);
+        svf.SetCutoff(600.0f + 3000.0f * std::exp(-t / 0.25f), kSynthRate);
         svf.Step(rng.Bipolar(), 0.9f, lo, bp, hp);
         const float env =
             std::min(1.0f, t / 0.004f) * (0.7f * std::exp(-t / 0.12f) + 0.3f * std::exp(-t / 0.45f));
@@ -165,8 +165,8 @@ std::unique_ptr<AudioClip> SynthesiseSplash() {
         const float f0 = rng.Range(350.0f, 700.0f);
         const float amp = 0.28f * (1.0f - start);
         track.Add(start, 0.12, 0.0f,
-                  [phase = 0.0f, env = Envelope(0.002f, 0.03f, rate), f0, amp, rate](float t) mutable {
-                      phase += f0 * (1.0f + 1.2f * std::min(1.0f, t / 0.06f)) / float(rate);
+                  [phase = 0.0f, env = Envelope(0.002f, 0.03f, kSynthRate), f0, amp](float t) mutable {
+                      phase += f0 * (1.0f + 1.2f * std::min(1.0f, t / 0.06f)) / float(kSynthRate);
                       return amp * env.Next() * Sin01(phase);
                   });
     }
@@ -205,8 +205,8 @@ std::unique_ptr<AudioClip> SynthesiseVictory() {
 std::unique_ptr<AudioClip> SynthesiseUiClick() {
     const int rate = kSynthRate;
     Track track(rate, 1, 0.07, false);
-    track.Add(0.0, 0.07, 0.0f, [phase = 0.0f, env = Envelope(0.0008f, 0.012f, rate), rate](float t) mutable {
-        phase += (1200.0f + 900.0f * std::exp(-t / 0.006f)) / float(rate);
+    track.Add(0.0, 0.07, 0.0f, [phase = 0.0f, env = Envelope(0.0008f, 0.012f, kSynthRate)](float t) mutable {
+        phase += (1200.0f + 900.0f * std::exp(-t / 0.006f)) / float(kSynthRate);
         return env.Next() * Sin01(phase);
     });
     track.Add(0.0, 0.01, 0.0f, NoiseHit{0.3f, 5000.0f, 1.0f, 0.0002f, 0.0015f, 2, rate, Noise(3)});
@@ -350,9 +350,9 @@ std::unique_ptr<AudioClip> SynthesiseMatchAmbience() {
     for (int i = 0; i < 3; ++i)
         for (int cry = 0; cry < 2; ++cry)
             track.Add(gulls[i] + 0.45 * cry, 0.4, i == 1 ? 0.5f : -0.5f,
-                      [phase = 0.0f, env = Envelope(0.02f, 0.12f, rate), rate](float t) mutable {
+                      [phase = 0.0f, env = Envelope(0.02f, 0.12f, kSynthRate)](float t) mutable {
                           const float f = t < 0.1f ? 1100.0f + 5000.0f * t : 1600.0f - 1750.0f * (t - 0.1f);
-                          phase += (f + 25.0f * Sin01(30.0f * t)) / float(rate);
+                          phase += (f + 25.0f * Sin01(30.0f * t)) / float(kSynthRate);
                           return 0.06f * env.Next() * Sin01(phase);
                       });
 
