@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/services/ads.h"
 #include "game/app/config.h"
 #include "game/app/game.h"
 #include "game/match/character.h"
@@ -110,9 +111,9 @@ void SceneController::GameOver() {
     if (match::IsMultiplayer() && !autoLeavingIsRunning)
         StartRoutine(AutoLeaveRoom());
     // An advert after about every second lost match, when the advertising service has one ready.
-    // No advertising service is wired into the game yet, so no advert is ever ready.
     const int roll = GetEngine().GetRandom().Range(0, 2);
-    (void)roll;
+    if (engine::ads::AdService* ads = engine::ads::AdService::Instance(); roll == 0 && ads && ads->IsReady())
+        ads->Show();
 }
 
 void SceneController::OnRoomJoinedAfterFinish() {

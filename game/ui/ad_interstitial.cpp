@@ -5,6 +5,7 @@
 #include "engine/services/ads.h"
 #include "engine/ui/ui.h"
 #include "game/app/game.h"
+#include "game/match/character.h"
 #include "game/ui/toggle_button.h"
 
 namespace game {
@@ -26,7 +27,10 @@ bool AdInterstitial::PlayRuns(engine::Engine& engine) {
     const engine::Scene* active = engine.Scenes().ActiveScene();
     const bool inArena = active && active->Name().rfind(Game::kLevelPrefix, 0) == 0;
     const engine::SceneObject* player = Game::Instance ? Game::Instance->Player() : nullptr;
-    return inArena && player && player->ActiveInHierarchy() && !player->IsDestroyPending();
+    if (!inArena || !player || !player->ActiveInHierarchy() || player->IsDestroyPending())
+        return false;
+    const Character* fighter = player->GetComponent<Character>();
+    return !(fighter && fighter->IsDead());
 }
 
 void AdInterstitial::OnCreate() {

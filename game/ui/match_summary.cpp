@@ -158,6 +158,10 @@ void MatchSummary::OnLateTick() {
     bool anyShown = false;
     for (const engine::ObjectRef& board : boards)
         anyShown = anyShown || (board && board->ActiveInHierarchy());
+    if (anyShown)
+        // The match is over for the player: the stick would only cover the buttons.
+        for (ui::Joystick* stick : GetEngine().FindObjectsOfType<ui::Joystick>())
+            stick->SetEnabled(false);
     if (!anyShown || signature == m_shown)
         return;
     m_shown = signature;

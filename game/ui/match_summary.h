@@ -3,6 +3,7 @@
 // still standing, then the fallen, the last to fall first. It follows the referee's list of
 // fighters all match long, so fighters that fell (and were removed) keep their line, and while a
 // screen shows it is redrawn whenever a line changes (a lost match goes on without the player).
+// While a board shows, the on-screen joystick is switched off so it does not cover the buttons.
 #pragma once
 
 #include "engine/core/component.h"

@@ -7,7 +7,7 @@ if(NOT XVFB_RUN)
 endif()
 
 set(SHOTS 01-main 02-options 03-shop 04-shop-bull 05-shop-bought 06-shop-styles 07-fighters 08-arenas
-          09-match 10-end 11-end-again 12-home)
+          09-match 10-end-first-look 10-end 11-end-again 12-home)
 
 function(expect_json doc section key expected)
   string(JSON value ERROR_VARIABLE missing GET "${doc}" ${section} ${key})

@@ -80,8 +80,8 @@ void BuildMain(engine::Engine& e) {
     nick.padding = 24.0f;
     nick.alignment = ui::TextAlign::MiddleCenter;
     nickRow.SetName("NickInput");
-    SceneObject& nickCaption = Placed(e, canvas, "NickCaption", At(0.5f, 0.0f, 0.0f, 190.0f, 520.0f, 40.0f),
-                                      At(1.0f, 0.0f, -30.0f, 106.0f, 400.0f, 40.0f));
+    SceneObject& nickCaption = Placed(e, canvas, "NickCaption", At(0.5f, 0.0f, 0.0f, 184.0f, 520.0f, 40.0f),
+                                      At(1.0f, 0.0f, -30.0f, 98.0f, 400.0f, 40.0f));
     AddText(nickCaption, "NICKNAME", 28.0f, palette::kCream, 2.0f);
     menu.nickInput = &nick;
 

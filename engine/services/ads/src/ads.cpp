@@ -9,7 +9,7 @@ namespace engine::ads {
 void AdService::OnEnable() {
     if (!s_instance)
         s_instance = this;
-    m_readyAt = Now() + loadSeconds;
+    m_loadStart = Now();
 }
 
 void AdService::OnDisable() {
@@ -38,7 +38,7 @@ bool AdService::IsReady() const {
     if (playInProgress && playInProgress())
         return false;
     const double now = Now();
-    return now >= m_readyAt && now - m_lastShown >= minInterval;
+    return now >= m_loadStart + loadSeconds && now - m_lastShown >= minInterval;
 }
 
 bool AdService::Show() {
@@ -56,7 +56,7 @@ void AdService::Dismiss() {
     if (!m_showing)
         return;
     m_showing = false;
-    m_readyAt = Now() + loadSeconds;
+    m_loadStart = Now();
     dismissed.Raise();
 }
 

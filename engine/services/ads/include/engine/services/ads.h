@@ -55,7 +55,7 @@ public:
 private:
     double Now() const;
 
-    double m_readyAt = 0.0;
+    double m_loadStart = 0.0; // the next advert started loading then (unscaled seconds)
     double m_lastShown = -1.0e9;
     bool m_showing = false;
     int m_shownCount = 0;
