@@ -4,6 +4,7 @@
 #include "ui_fixture.h"
 
 #include <epoxy/gl.h>
+#include <imgui.h>
 
 #include <cstdlib>
 #include <vector>
@@ -43,6 +44,20 @@ public:
     std::vector<uint8_t> pixels;
 };
 
+/// A component with a debug window, as the multiplayer scene draws its join and leave notes.
+class DebugNote : public engine::Component {
+public:
+    void OnDebugGui() override {
+        ImGui::SetNextWindowPos(ImVec2(20, 300));
+        ImGui::SetNextWindowSize(ImVec2(400, 30));
+        ImGui::Begin("##note", nullptr, ImGuiWindowFlags_NoDecoration);
+        ImGui::Text("joined room : 7");
+        ImGui::End();
+        ++frames;
+    }
+    int frames = 0;
+};
+
 TEST(UiDrawing, WidgetsLandWhereTheirLayoutSaysInTheirColours) {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no display (CI runs this under Xvfb)";
@@ -67,6 +82,7 @@ TEST(UiDrawing, WidgetsLandWhereTheirLayoutSaysInTheirColours) {
     loading.color = ui::Color(0, 0, 0, 1);
     loading.fillColor = ui::Color(0, 1, 0, 1);
     loading.SetFill(0.5f);
+    auto& note = h.engine.CreateObject("Note").AddComponent<DebugNote>();
     h.Step(2);
     ASSERT_TRUE(ui.HasWindow());
     EXPECT_EQ(ui.ScreenSize(), Vec2(960, 540));
@@ -87,6 +103,11 @@ TEST(UiDrawing, WidgetsLandWhereTheirLayoutSaysInTheirColours) {
     const float y = b.Center().y;
     EXPECT_TRUE(isColor({b.min.x + b.Width() * 0.25f, y}, {0, 1, 0}));
     EXPECT_TRUE(isColor({b.min.x + b.Width() * 0.75f, y}, {0, 0, 0}));
+
+    // The debug GUI ran inside the frame and its window covers its corner of the screen.
+    EXPECT_EQ(note.frames, 2);
+    EXPECT_FALSE(isColor({400, 305}, {0, 0, 1}));
+    EXPECT_TRUE(isColor({400, 340}, {0, 0, 1}));
 }
 
 } // namespace

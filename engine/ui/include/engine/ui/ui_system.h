@@ -8,7 +8,8 @@
 //                gamepad stick, then every joystick publishes its axes
 //   late step    world-anchored labels follow their points through the main camera
 //   render step  (with a window) canvases in sortOrder, joysticks, then the debug GUI: each
-//                component's OnDebugGui inside one Dear ImGui frame
+//                component's OnDebugGui inside one Dear ImGui frame (write it with plain ImGui
+//                calls, #include <imgui.h>; screen coordinates are window pixels from the top left)
 //
 // Without a window (headless runs, tests) everything but the drawing works: layout in a screen of
 // ScreenSize() pixels, hit testing, clicks (PointerDown/PointerUp, Tap) and keyboard input
