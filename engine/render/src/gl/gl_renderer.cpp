@@ -14,6 +14,7 @@
 #include "gl/shaders.h"
 
 #include <algorithm>
+#include <cmath>
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -59,7 +60,7 @@ void SetVec3(int loc, const Vec3& v) {
     glUniform3f(loc, v.x, v.y, v.z);
 }
 
-constexpr int kWaterGrid = 72; // cells per side of the water grid
+constexpr int kWaterGrid = 100; // cells per side of the water grid (smooth wave lines, cheap vertices)
 
 } // namespace
 
@@ -299,11 +300,11 @@ void GlRenderer::Draw(Engine& engine, Camera* camera, int width, int height, Ren
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW); // the view mirrors the engine's left-handed axes
-    DrawSky(*camera, viewProj);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     DrawMeshes(m_opaque, *camera, viewProj, false, stats);
     DrawWater(*camera, viewProj, stats);
+    DrawSky(*camera, viewProj);
     DrawShadows(viewProj, stats);
     DrawMeshes(m_transparent, *camera, viewProj, true, stats);
     DrawParticles(*camera, viewProj, stats);
@@ -318,11 +319,17 @@ void GlRenderer::Draw(Engine& engine, Camera* camera, int width, int height, Ren
         PurgeDeadMeshes();
 }
 
-void GlRenderer::DrawSky(const Camera& camera, const Mat4& viewProj) {
-    glDisable(GL_DEPTH_TEST);
+void GlRenderer::DrawSky(const Camera& camera, const Mat4&) {
+    // Drawn after the opaque geometry and the water at the far plane, so only the pixels they
+    // left uncovered are shaded.
     glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
     glUseProgram(m_sky.id);
-    glUniformMatrix4fv(m_sky.Uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+    const Quat rot = camera.Object().Rotation();
+    const float tanY = std::tan(glm::radians(camera.FieldOfView()) * 0.5f);
+    SetVec3(m_sky.Uniform("uForward"), rot * kForward);
+    SetVec3(m_sky.Uniform("uRight"), rot * kRight * (tanY * camera.Aspect()));
+    SetVec3(m_sky.Uniform("uUp"), rot * kUp * tanY);
     SetVec3(m_sky.Uniform("uTop"), Vec3(camera.SkyTop()));
     SetVec3(m_sky.Uniform("uHorizon"), Vec3(camera.SkyHorizon()));
     SetVec3(m_sky.Uniform("uSunDir"), -m_lightDir);
@@ -390,7 +397,6 @@ void GlRenderer::DrawWater(const Camera& camera, const Mat4& viewProj, RenderSta
         return;
     glUseProgram(m_water.id);
     glUniformMatrix4fv(m_water.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform1f(m_water.Uniform("uTime"), m_time);
     SetVec3(m_water.Uniform("uLightDir"), m_lightDir);
     SetVec3(m_water.Uniform("uLightColor"), m_lightColor);
     SetVec3(m_water.Uniform("uCamPos"), camera.Object().Position());

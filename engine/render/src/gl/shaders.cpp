@@ -12,14 +12,18 @@ uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform float uOutline;
+uniform vec3 uCamPos;
+uniform vec2 uFog; // start, end
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColor;
+out float vFog;
 void main() {
     vec3 n = normalize(uNormalMat * aNormal);
     vec4 w = uModel * vec4(aPos, 1.0);
     w.xyz += n * uOutline;
     vWorld = w.xyz;
+    vFog = clamp((length(w.xyz - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
     vNormal = n;
     vColor = aColor;
     gl_Position = uViewProj * w;
@@ -30,6 +34,7 @@ const char* const kMeshFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
+in float vFog;
 uniform vec4 uTint;
 uniform vec3 uLightDir;   // direction the light travels
 uniform vec3 uLightColor; // colour x intensity
@@ -39,12 +44,10 @@ uniform float uRim;
 uniform float uEmission;
 uniform int uMode;        // 0 toon, 1 unlit, 2 outline
 uniform vec3 uFogColor;
-uniform vec2 uFog;        // start, end
 out vec4 fragColor;
 void main() {
     vec4 base = vColor * uTint;
-    float dist = length(vWorld - uCamPos);
-    float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    float fog = vFog;
     if (uMode == 2) {
         vec3 ink = base.rgb * 0.18 + vec3(0.03, 0.02, 0.06);
         fragColor = vec4(mix(ink, uFogColor, fog), base.a);
@@ -76,6 +79,9 @@ void main() {
 }
 )";
 
+// Water: everything smooth (waves, colour by distance to the island, sheen, fog) is worked out
+// per vertex; per pixel only the crisp parts remain (highlight lines, the foam ring), which keeps
+// the sea cheap on software rasterisers where it covers most of the screen.
 const char* const kWaterVertex = R"(#version 330 core
 layout(location = 0) in vec2 aGrid; // -0.5 .. 0.5
 uniform mat4 uViewProj;
@@ -83,9 +89,17 @@ uniform vec3 uOrigin;
 uniform float uSize;
 uniform float uTime;
 uniform float uWaveHeight;
-out vec3 vWorld;
-out vec3 vNormal;
-out float vHeight;
+uniform vec3 uDeep;
+uniform vec3 uShallow;
+uniform float uFoamRadius;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uCamPos;
+uniform vec2 uFog;
+out vec3 vColor;
+out float vFog;
+out float vPhase;
+out float vFoam; // signed distance to the foam line, world units
 float wave(vec2 p, float s) {
     return sin(p.x * 0.35 + s * 1.3) * 0.5 + sin(p.y * 0.42 - s * 1.1) * 0.35 + sin((p.x + p.y) * 0.9 + s * 2.1) * 0.15;
 }
@@ -96,80 +110,69 @@ void main() {
     float hx = wave(p + vec2(e, 0.0), uTime);
     float hz = wave(p + vec2(0.0, e), uTime);
     vec3 n = normalize(vec3(-(hx - h) / e * uWaveHeight, 1.0, -(hz - h) / e * uWaveHeight));
-    vWorld = vec3(p.x, uOrigin.y + h * uWaveHeight, p.y);
-    vNormal = n;
-    vHeight = h;
-    gl_Position = uViewProj * vec4(vWorld, 1.0);
+    vec3 world = vec3(p.x, uOrigin.y + h * uWaveHeight, p.y);
+    float d = length(p - uOrigin.xz);
+    float near = uFoamRadius > 0.0 ? 1.0 - smoothstep(uFoamRadius, uFoamRadius + 14.0, d) : 0.0;
+    vec3 color = mix(uDeep, uShallow, 0.25 + 0.5 * near);
+    vec3 v = normalize(uCamPos - world);
+    float sheen = max(dot(reflect(uLightDir, n), v), 0.0);
+    sheen *= sheen * sheen;
+    sheen *= sheen;
+    vColor = color + uLightColor * sheen * 0.12;
+    vFog = clamp((length(world - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+    vPhase = p.x * 0.45 + sin(p.y * 0.3 + uTime * 0.6) * 1.6 + uTime * 0.4;
+    float wob = (sin(p.x * 1.3 + uTime * 1.5) + sin(p.y * 1.1 - uTime * 1.2)) * 0.18 + 0.3 * sin(uTime * 1.2);
+    vFoam = uFoamRadius > 0.0 ? d - uFoamRadius - wob : 1000.0;
+    gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
 const char* const kWaterFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in float vHeight;
-uniform vec3 uOrigin;
-uniform vec3 uDeep;
+in vec3 vColor;
+in float vFog;
+in float vPhase;
+in float vFoam;
 uniform vec3 uShallow;
 uniform vec3 uFoam;
-uniform float uFoamRadius;
-uniform float uTime;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    // Lighter water near the island, deeper colour far out, a gentle lift on the wave crests.
-    float near = uFoamRadius > 0.0 ? 1.0 - smoothstep(uFoamRadius, uFoamRadius + 14.0, length(vWorld.xz - uOrigin.xz)) : 0.0;
-    vec3 color = mix(uDeep, uShallow, 0.25 + 0.5 * near);
-    // Thin wavy highlight lines drifting across the sea.
-    float lines = sin(vWorld.x * 0.45 + sin(vWorld.z * 0.3 + uTime * 0.6) * 1.6 + uTime * 0.4);
-    color = mix(color, uShallow * 1.12, smoothstep(0.93, 0.97, lines) * 0.55);
-    // Foam ring around the island.
-    if (uFoamRadius > 0.0) {
-        float d = length(vWorld.xz - uOrigin.xz);
-        float wob = sin(atan(vWorld.z - uOrigin.z, vWorld.x - uOrigin.x) * 9.0 + uTime * 1.5) * 0.35;
-        float ring = 1.0 - smoothstep(0.0, 0.1, abs(d - uFoamRadius - wob - 0.3 * sin(uTime * 1.2)) - 0.3);
-        float inner = 1.0 - smoothstep(uFoamRadius - 1.0, uFoamRadius + 0.5, d);
-        color = mix(color, uFoam, max(ring, inner * 0.6));
-    }
-    // A broad soft sheen toward the sun.
-    vec3 v = normalize(uCamPos - vWorld);
-    vec3 r = reflect(uLightDir, n);
-    float sheen = pow(max(dot(r, v), 0.0), 6.0);
-    color += uLightColor * sheen * 0.12;
-    float dist = length(vWorld - uCamPos);
-    float fog = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(color, uFogColor, fog), 1.0);
+    vec3 color = mix(vColor, uShallow * 1.12, smoothstep(0.93, 0.97, sin(vPhase)) * 0.55);
+    float ring = 1.0 - smoothstep(0.3, 0.4, abs(vFoam));
+    float inner = 1.0 - smoothstep(-1.3, 0.2, vFoam);
+    color = mix(color, uFoam, max(ring, inner * 0.6));
+    fragColor = vec4(mix(color, uFogColor, vFog), 1.0);
 }
 )";
 
 const char* const kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+// A full-screen triangle at the far plane; the view ray is linear in screen position, so it is
+// built per vertex and only normalised per pixel.
+uniform vec3 uForward;
+uniform vec3 uRight; // scaled by tan(half fov x)
+uniform vec3 uUp;    // scaled by tan(half fov y)
+out vec3 vDir;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vNdc = p;
+    vDir = uForward + uRight * p.x + uUp * p.y;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uSunDir; // towards the sun
 out vec4 fragColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vDir);
     float t = clamp(dir.y * 1.6, 0.0, 1.0);
-    vec3 color = mix(uHorizon, uTop, pow(t, 0.7));
+    vec3 color = mix(uHorizon, uTop, sqrt(t));
     float sun = max(dot(dir, uSunDir), 0.0);
-    color += vec3(1.0, 0.95, 0.8) * (smoothstep(0.9975, 0.998, sun) * 0.6 + pow(sun, 24.0) * 0.25);
+    float glow = sun * sun;
+    glow *= glow;
+    color += vec3(1.0, 0.95, 0.8) * (smoothstep(0.9975, 0.998, sun) * 0.6 + glow * glow * 0.2);
     fragColor = vec4(color, 1.0);
 }
 )";
