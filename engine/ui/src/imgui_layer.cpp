@@ -137,10 +137,14 @@ void ImGuiPainter::Text(const Rect& r, std::string_view text, const TextStyle& s
         pos.y = r.max.y - size.y;
     pos = glm::floor(pos * m_pixelRatio + 0.5f) / m_pixelRatio; // whole pixels keep glyphs crisp
     if (style.outlineWidth > 0.0f && style.outlineColor.a > 0.0f) {
+        // The rim is the text drawn around itself: four diagonal copies close a thin rim, eight
+        // (every 45 degrees) a thick one. Each copy costs a full text of overdraw, which software
+        // GL feels, so thin rims take the cheaper four.
         const float o = style.outlineWidth;
         const ImU32 oc = C(Color(Vec3(style.outlineColor), style.outlineColor.a * style.color.a));
-        for (int i = 0; i < 8; ++i) {
-            const float a = float(i) * 0.785398f;
+        const int copies = o < 2.5f ? 4 : 8;
+        for (int i = 0; i < copies; ++i) {
+            const float a = (copies == 4 ? 0.785398f : 0.0f) + float(i) * 6.283185f / float(copies);
             m_list->AddText(font, style.size, V(pos + Vec2(std::cos(a), std::sin(a)) * o), oc, begin, end,
                             wrap);
         }
