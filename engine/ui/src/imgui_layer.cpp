@@ -9,6 +9,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <imgui.h>
@@ -211,6 +212,13 @@ bool ImGuiLayer::Init(SDL_Window* window, void* glContext, float dpiScale) {
         m_small = m_medium = m_large = io.Fonts->AddFontDefault();
     }
     io.FontGlobalScale = 1.0f / m_pixelRatio;
+    // Rasterise the atlas now rather than inside the first frame.
+    const auto atlasStart = std::chrono::steady_clock::now();
+    io.Fonts->Build();
+    LogDebug(
+        Str("ui: font atlas ", io.Fonts->TexWidth, "x", io.Fonts->TexHeight, " built in ",
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - atlasStart).count(),
+            " ms"));
 
     ImGui::StyleColorsDark();
     ImGuiStyle& style = ImGui::GetStyle();
