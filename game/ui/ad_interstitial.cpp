@@ -65,7 +65,7 @@ void AdInterstitial::Build() {
     overlay = &dim;
 
     engine::SceneObject& card = e.CreateObject("AdCard", &dim);
-    card.AddComponent<ui::RectTransform>().Place({0.5f, 0.5f}, {0.0f, 0.0f}, {620.0f, 520.0f});
+    card.AddComponent<ui::RectTransform>().Place({0.5f, 0.5f}, {0.0f, 0.0f}, {620.0f, 500.0f});
     auto& face = card.AddComponent<ui::Image>();
     face.SetPicture(ui::Picture::Rounded(0.1f));
     face.color = ui::ColorFromBytes(255, 248, 228);
@@ -83,11 +83,11 @@ void AdInterstitial::Build() {
         t.wrap = true;
     };
     text(card, "AdTag", "SPONSORED", 40.0f, 26.0f, ui::ColorFromBytes(120, 120, 140));
-    text(card, "AdHeadline", "NEW STYLES IN THE STORE!", 120.0f, 46.0f, ui::ColorFromBytes(255, 112, 102));
-    text(card, "AdBody", "Ninja, zombie and clothed looks for every fighter.", 230.0f, 32.0f,
-         ui::ColorFromBytes(34, 40, 74));
+    text(card, "AdHeadline", "NEW STYLES!", 96.0f, 60.0f, ui::ColorFromBytes(255, 112, 102));
+    text(card, "AdBody", "Ninja, zombie and clothed looks for every fighter, now in the store.", 200.0f,
+         30.0f, ui::ColorFromBytes(34, 40, 74));
     engine::SceneObject& star = e.CreateObject("AdStar", &card);
-    star.AddComponent<ui::RectTransform>().Place({0.5f, 0.0f}, {0.0f, 320.0f}, {120.0f, 120.0f});
+    star.AddComponent<ui::RectTransform>().Place({0.5f, 0.0f}, {0.0f, 335.0f}, {130.0f, 130.0f});
     auto& starImage = star.AddComponent<ui::Image>();
     starImage.SetPicture(ui::Picture::Icon(ui::Shape::Star, "advert"));
     starImage.color = ui::ColorFromBytes(255, 196, 40);
