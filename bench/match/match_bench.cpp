@@ -1,7 +1,8 @@
-// Match benchmarks. In one run: headless matches with the autopilot, timed per frame, against a
-// bare stepping of the same physics world (PhysicsWorld::Step, contacts included) for the same
-// number of steps; the arena load from Game::Play() to the end of the match-start job; and the
-// peak resident memory of the game's own 100-match headless run (a child process).
+// Match benchmarks. In one run: headless matches with the autopilot, timed per frame, against the
+// bare physics stepping of the same world for the same steps (the physics world's own step inside
+// those frames, timed by two clock systems around it: the same bodies in the same places, so the
+// comparison is fair); the arena load from Game::Play() to the end of the match-start job; and
+// the peak resident memory of the game's own 100-match headless run (a child process).
 #include "content/arenas.h"
 #include "content/register.h"
 #include "engine/core/engine.h"
@@ -32,10 +33,41 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
+/// Wall time spent between the two clock systems' physics steps, that is in the physics world's.
+struct PhysicsClock {
+    Clock::time_point started;
+    double seconds = 0.0;
+};
+
+class PhysicsClockStart : public engine::EngineSystem {
+public:
+    explicit PhysicsClockStart(PhysicsClock& clock) : m_clock(clock) {}
+    void OnPhysicsStep(engine::Engine&, float) override { m_clock.started = Clock::now(); }
+
+private:
+    PhysicsClock& m_clock;
+};
+
+class PhysicsClockStop : public engine::EngineSystem {
+public:
+    explicit PhysicsClockStop(PhysicsClock& clock) : m_clock(clock) {}
+    void OnPhysicsStep(engine::Engine&, float) override {
+        m_clock.seconds += Seconds(m_clock.started, Clock::now());
+    }
+
+private:
+    PhysicsClock& m_clock;
+};
+
 struct Game {
     engine::Engine eng;
+    PhysicsClock physicsClock;
     std::unique_ptr<game::HeadlessRunner> runner;
     Game() {
+        // Systems step in the order they were added: the physics world between the two clocks.
+        eng.AddSystem<PhysicsClockStart>(physicsClock);
+        engine::physics::PhysicsWorld::Of(eng);
+        eng.AddSystem<PhysicsClockStop>(physicsClock);
         game::SetUpHeadlessEngine(eng);
         eng.GetTime().SetWallClock([this] { return eng.GetTime().UnscaledNow(); });
         eng.GetRandom().Seed(5);
@@ -112,7 +144,7 @@ int main(int argc, char** argv) {
 
     // Headless matches, each frame timed; then the same world's physics stepped bare as often.
     Game g;
-    double gameSeconds = 0.0, simulated = 0.0;
+    double gameSeconds = 0.0, bareSeconds = 0.0, simulated = 0.0;
     int64_t steps = 0;
     const int kMatches = 12;
     for (int i = 0; i < kMatches; ++i) {
@@ -120,26 +152,23 @@ int main(int argc, char** argv) {
             continue;
         const int64_t before = g.eng.GetTime().PhysicsStepCount();
         const double simBefore = g.eng.GetTime().Now();
+        const double physicsBefore = g.physicsClock.seconds;
         const auto t0 = Clock::now();
         g.runner->FinishMatch(i, i % 6);
         gameSeconds += Seconds(t0, Clock::now());
+        bareSeconds += g.physicsClock.seconds - physicsBefore;
         simulated += g.eng.GetTime().Now() - simBefore;
         steps += g.eng.GetTime().PhysicsStepCount() - before;
     }
-    // The last arena is still loaded with its fighters: step its physics alone.
-    auto& world = engine::physics::PhysicsWorld::Of(g.eng);
-    const auto b0 = Clock::now();
-    for (int64_t s = 0; s < steps; ++s)
-        world.Step(engine::Time::kFixedStep);
-    const double bareSeconds = Seconds(b0, Clock::now());
 
     const double speed = simulated / gameSeconds;
     const double ratio = gameSeconds / bareSeconds;
     std::printf("headless matches: %d, %.0f simulated s in %.3f wall s, %lld physics steps\n", kMatches,
                 simulated, gameSeconds, static_cast<long long>(steps));
-    std::printf("bare physics, same world and steps: %.3f wall s (%.2f us per step; game %.2f us per step)\n",
-                bareSeconds, bareSeconds / static_cast<double>(steps) * 1e6,
-                gameSeconds / static_cast<double>(steps) * 1e6);
+    std::printf(
+        "bare physics of the same world and steps: %.3f wall s (%.2f us per step; game %.2f us per step)\n",
+        bareSeconds, bareSeconds / static_cast<double>(steps) * 1e6,
+        gameSeconds / static_cast<double>(steps) * 1e6);
     std::printf("FIGURE match_sim_speed %.0f x\n", speed);
     std::printf("FIGURE match_step_ratio %.2f x\n", ratio);
 

@@ -3,7 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "game/bots/bot_nav_agent.h"
+#include "engine/nav/nav_agent.h"
 #include "game/bots/bots_manager.h"
 #include "game/bots/state_base.h"
 
@@ -12,7 +12,7 @@ namespace game {
 void Agent::Initialize(BotsManager* spawner) {
     botsManager = spawner;
     stateMachine = std::make_unique<StateMachine>(*this);
-    auto* nav = Object().GetComponent<BotNavAgent>();
+    auto* nav = Object().GetComponent<engine::nav::NavAgent>();
     HuntingState& hunting = Object().AddComponent<HuntingState>();
     hunting.Initialize(this, nav, spawner);
     huntingState = &hunting;

@@ -3,13 +3,13 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "game/app/game.h"
 #include "game/bots/agent.h"
-#include "game/bots/bot_nav_agent.h"
 #include "game/bots/bots_manager.h"
 #include "game/match/match_services.h"
 #include "game/match/scene_controller.h"
@@ -37,8 +37,8 @@ void BotController::OnDisable() {
 
 void BotController::OnFirstTick() {
     engine::Engine& eng = GetEngine();
-    navigationAgent = Object().GetComponent<BotNavAgent>();
-    if (BotNavAgent* nav = navigationAgent.Get())
+    navigationAgent = Object().GetComponent<engine::nav::NavAgent>();
+    if (engine::nav::NavAgent* nav = navigationAgent.Get())
         nav->SetUpdatePosition(false);
     Body();
     agent = Object().GetComponent<Agent>();
@@ -95,7 +95,7 @@ engine::Routine BotController::Initialize_late() {
 void BotController::OnFrameTick() {
     if (isDead || isWinner || !_isInitialized)
         return;
-    BotNavAgent* nav = navigationAgent.Get();
+    engine::nav::NavAgent* nav = navigationAgent.Get();
     const bool navActive = nav && nav->IsActiveAndEnabled();
     if (navActive && !nav->IsStopped()) {
         const engine::Vec3 v = nav->DesiredVelocity();
@@ -130,7 +130,7 @@ void BotController::OnPhysicsTick() {
 }
 
 void BotController::OnLateTick() {
-    BotNavAgent* nav = navigationAgent.Get();
+    engine::nav::NavAgent* nav = navigationAgent.Get();
     if (nav && nav->IsActiveAndEnabled() && !nav->IsStopped())
         nav->SetNextPosition(Object().Position());
 }
@@ -146,7 +146,7 @@ void BotController::OnDeathAreaEnter() {
     isDead = true;
     if (Stats* stats = Object().GetComponent<Stats>())
         stats->SetDead(true);
-    if (BotNavAgent* nav = navigationAgent.Get())
+    if (engine::nav::NavAgent* nav = navigationAgent.Get())
         nav->SetEnabled(false);
     for (engine::Collider* collider : Object().GetComponentsInChildren<engine::Collider>())
         collider->SetEnabled(false);

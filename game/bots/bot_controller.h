@@ -8,18 +8,21 @@
 
 #include <string>
 
+namespace engine::nav {
+class NavAgent;
+}
+
 namespace game {
 
 class Agent;
 class BotsManager;
-class BotNavAgent;
 
 class BotController : public Character, public IStats {
 public:
     static constexpr float kTurnSmoothing = 5.0f;
     static constexpr float kRemovalDelay = 1.0f;
 
-    engine::Ref<BotNavAgent> navigationAgent;
+    engine::Ref<engine::nav::NavAgent> navigationAgent;
     engine::Ref<Agent> agent;
     engine::Ref<BotsManager> botsManager;
     int waterLayer = -1;

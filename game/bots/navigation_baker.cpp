@@ -3,12 +3,12 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
-#include "game/bots/bot_nav_agent.h"
+#include "engine/nav/nav_mesh_surface.h"
 
 namespace game {
 
 void NavigationBaker::OnFirstTick() {
-    auto* surface = Object().GetComponent<BotNavSurface>();
+    auto* surface = Object().GetComponent<engine::nav::NavMeshSurface>();
     if (!surface) {
         engine::LogError(Describe() + " no navigation surface on this object");
         return;

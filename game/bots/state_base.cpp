@@ -2,8 +2,8 @@
 #include "game/bots/state_base.h"
 
 #include "engine/core/engine.h"
+#include "engine/nav/nav_agent.h"
 #include "game/bots/agent.h"
-#include "game/bots/bot_nav_agent.h"
 #include "game/bots/bots_manager.h"
 #include "game/match/character.h"
 
@@ -11,7 +11,7 @@
 
 namespace game {
 
-void StateBase::Initialize(Agent* ownerAgent, BotNavAgent* agent, BotsManager* spawner) {
+void StateBase::Initialize(Agent* ownerAgent, engine::nav::NavAgent* agent, BotsManager* spawner) {
     owner = ownerAgent;
     navigationAgent = agent;
     botsManager = spawner;
@@ -35,7 +35,7 @@ void StateBase::Exit() {
 }
 
 void StateBase::SetDestination(const engine::Vec3& destination) {
-    BotNavAgent* agent = navigationAgent.Get();
+    engine::nav::NavAgent* agent = navigationAgent.Get();
     if (!agent || !agent->IsActiveAndEnabled() || agent->IsStopped())
         return;
     agent->SetDestination({destination.x, 0.0f, destination.z});
@@ -67,7 +67,7 @@ void PatrollingState::GotoNextPoint() {
 void PatrollingState::OnFrameTick() {
     if (!isActive)
         return;
-    BotNavAgent* agent = navigationAgent.Get();
+    engine::nav::NavAgent* agent = navigationAgent.Get();
     if (!agent)
         return;
     const float distance = engine::Length(Object().Position() - agent->Destination());

@@ -9,11 +9,14 @@
 
 #include <string>
 
+namespace engine::nav {
+class NavAgent;
+}
+
 namespace game {
 
 class Agent;
 class BotsManager;
-class BotNavAgent;
 class Character;
 
 class StateBase : public engine::Component, public IState {
@@ -21,11 +24,11 @@ public:
     engine::Ref<Agent> owner;
     engine::Ref<BotsManager> botsManager;
     bool isInitialized = false;
-    engine::Ref<BotNavAgent> navigationAgent;
+    engine::Ref<engine::nav::NavAgent> navigationAgent;
     /// True while the state does its per-frame work.
     bool isActive = false;
 
-    virtual void Initialize(Agent* owner, BotNavAgent* navigationAgent, BotsManager* botsManager);
+    virtual void Initialize(Agent* owner, engine::nav::NavAgent* navigationAgent, BotsManager* botsManager);
     void Enter() override;
     engine::Routine Execute() override;
     void Exit() override;

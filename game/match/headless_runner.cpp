@@ -4,7 +4,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
-#include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
 #include "game/app/game.h"
 #include "game/app/launcher.h"
@@ -25,8 +24,7 @@ namespace game {
 void SetUpHeadlessEngine(engine::Engine& engine) {
     engine.SetHeadless(true);
     engine::physics::PhysicsWorld::Of(engine);
-    if (!engine.GetSystem<engine::render::RenderSystem>())
-        engine.AddSystem<engine::render::RenderSystem>(nullptr);
+    // No render system: nothing is drawn, and cameras keep their default pixel size.
     if (!engine.GetSystem<engine::ui::UiSystem>())
         engine.AddSystem<engine::ui::UiSystem>();
 }

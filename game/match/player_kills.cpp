@@ -65,7 +65,9 @@ void PlayerKills::OnFrameTick() {
     if (!isInitialized || !p)
         return;
     const engine::Vec3 anchor = AnchorPoint(p->Position(), p->LocalScale().y, match::IsMultiplayer());
-    engine::render::Camera* camera = engine::render::Camera::Main(GetEngine());
+    if (!m_Camera || !m_Camera->IsActiveAndEnabled())
+        m_Camera = engine::render::Camera::Main(GetEngine());
+    engine::render::Camera* camera = m_Camera.Get();
     if (!camera || !rect)
         return;
     const engine::Vec3 screen = camera->WorldToScreen(anchor);

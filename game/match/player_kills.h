@@ -9,6 +9,9 @@
 namespace engine::anim {
 class Animator;
 }
+namespace engine::render {
+class Camera;
+}
 namespace engine::ui {
 class Text;
 class RectTransform;
@@ -39,6 +42,10 @@ public:
     engine::Routine DisplayForWhile(float delay, float duration);
     /// The world point the label sits on for a player at `position` with vertical scale `scaleY`.
     static engine::Vec3 AnchorPoint(const engine::Vec3& position, float scaleY, bool multiplayer);
+
+private:
+    /// The main camera, looked up again only when it goes away (the lookup walks every object).
+    engine::Ref<engine::render::Camera> m_Camera;
 };
 
 } // namespace game

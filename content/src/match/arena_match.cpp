@@ -4,6 +4,7 @@
 #include "content/arenas.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/nav/nav_mesh_surface.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
@@ -15,13 +16,13 @@
 #include "game/app/multiplayer_scene.h"
 #include "game/app/singleplayer_scene.h"
 #include "game/app/standalone_game.h"
-#include "game/bots/bot_nav_agent.h"
 #include "game/bots/bots_manager.h"
 #include "game/bots/navigation_baker.h"
 #include "game/match/follow_target.h"
 #include "game/match/player_kills.h"
 #include "game/match/scene_controller.h"
 #include "game/ui/match_summary.h"
+#include "match/island_floor.h"
 #include "match/match_tuning.h"
 #include "match/pyrofuze_creature.h"
 
@@ -154,9 +155,14 @@ void AddFollowCamera(engine::Engine& engine) {
 
 void AddNavigation(engine::Engine& engine, engine::SceneObject& root) {
     engine::SceneObject& nav = engine.CreateObject("Navigation", &root);
-    auto& surface = nav.AddComponent<game::BotNavSurface>();
-    surface.agentRadius = kNavAgentRadius;
-    surface.layerMask = engine::Layers::Bit(engine::Layers::kDefault);
+    auto& surface = nav.AddComponent<engine::nav::NavMeshSurface>();
+    engine::nav::NavMeshSettings settings;
+    settings.agentRadius = kNavAgentRadius;
+    settings.agentHeight = kFighterHeight;
+    surface.SetSettings(settings);
+    // Everything static but the sea (the water's slab would be walkable) and the screens.
+    surface.SetLayerMask(
+        ~(engine::Layers::Bit(engine::Layers::kWater) | engine::Layers::Bit(engine::Layers::kUI)));
     nav.AddComponent<game::NavigationBaker>();
 }
 
@@ -171,6 +177,8 @@ public:
         // Everything goes under the "Scene" object, so it lives in the arena's own scene whatever
         // scene is active while the arena loads.
         engine::SceneObject& root = Object();
+        if (engine::SceneObject* island = engine.FindObject("Island"))
+            UseBoxAndRimFloor(*island);
         AddWaterCollider(engine, root, *arena);
         AddNavigation(engine, root);
         if (auto* bots = root.GetComponent<game::BotsManager>())

@@ -1,16 +1,16 @@
 // The "Player", "Bot" and "Joystick" templates. A fighter's root is on the layer "Fight" and
-// carries the rigid body, a capsule collider, its fighter component, Bump, Stats and NickName; its
+// carries the rigid body, a ball collider, its fighter component, Bump, Stats and NickName; its
 // one child is a placeholder look that the spawner or the bot hides when the real model arrives.
 #include "match/match_templates.h"
 
 #include "engine/core/engine.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/joystick.h"
 #include "game/bots/agent.h"
 #include "game/bots/bot_controller.h"
-#include "game/bots/bot_nav_agent.h"
 #include "game/bots/nick_name.h"
 #include "game/match/bump.h"
 #include "game/match/player.h"
@@ -30,9 +30,10 @@ void AddBody(engine::SceneObject& root) {
     body.SetAngularDrag(0.0f);
     // Fighters stay upright; their facing is set by the game, never by collisions.
     body.SetConstraints(physics::kFreezeRotation);
-    auto& capsule =
-        root.AddComponent<physics::CapsuleCollider>(kFighterRadius, kFighterHeight, physics::Axis::Y);
-    capsule.SetCenter({0.0f, kFighterHeight * 0.5f, 0.0f});
+    // A ball at the feet: fighters meet on one flat floor, so a ball bumps as a capsule would,
+    // and a ball against the floor's box and triangles costs a fraction of a capsule.
+    auto& ball = root.AddComponent<physics::SphereCollider>(kFighterRadius);
+    ball.SetCenter({0.0f, kFighterRadius, 0.0f});
     engine::SceneObject& placeholder = root.GetEngine().CreateObject("Placeholder", &root);
     placeholder.SetLayer(engine::Layers::kFight);
 }
@@ -54,11 +55,12 @@ void BuildPlayer(engine::SceneObject& root) {
 
 void BuildBot(engine::SceneObject& root) {
     AddBody(root);
-    auto& nav = root.AddComponent<game::BotNavAgent>();
-    nav.speed = kAgentSpeed;
-    nav.acceleration = kAgentAcceleration;
-    nav.stoppingDistance = kAgentStoppingDistance;
-    nav.radius = kAgentRadius;
+    auto& nav = root.AddComponent<engine::nav::NavAgent>();
+    nav.SetSpeed(kAgentSpeed);
+    nav.SetAcceleration(kAgentAcceleration);
+    nav.SetStoppingDistance(kAgentStoppingDistance);
+    nav.SetRadius(kAgentRadius);
+    nav.SetHeight(kFighterHeight);
     auto& bot = root.AddComponent<game::BotController>();
     root.AddComponent<game::Agent>();
     AddFighterParts(root, bot, true);

@@ -7,8 +7,8 @@ namespace content::match {
 /// Fighter body (player and bots alike).
 inline constexpr float kFighterMass = 5.0f;    // kg; the drive force is 24.5 N at full drive
 inline constexpr float kFighterDrag = 0.0f;    // per second
-inline constexpr float kFighterRadius = 0.65f; // capsule radius, metres at scale 1
-inline constexpr float kFighterHeight = 2.0f;  // capsule height, metres at scale 1
+inline constexpr float kFighterRadius = 0.65f; // ball collider radius, metres at scale 1
+inline constexpr float kFighterHeight = 2.0f;  // headroom of the navigation agent, metres
 
 /// Navigation agent of the bots.
 inline constexpr float kAgentSpeed = 5.5f;

@@ -2,9 +2,9 @@
 // clock between state changes, the first waypoint, and the hunting target.
 #include "../match/match_fixture.h"
 
+#include "engine/nav/nav_agent.h"
 #include "game/bots/agent.h"
 #include "game/bots/bot_controller.h"
-#include "game/bots/bot_nav_agent.h"
 #include "game/bots/state_base.h"
 
 #include <gtest/gtest.h>
