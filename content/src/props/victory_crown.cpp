@@ -17,7 +17,7 @@ namespace {
 render::MeshPtr CrownMesh() {
     render::MeshBuilder mb;
     const render::Color gold = Rgb(0xffc83d), goldDark = Rgb(0xe8a317);
-    const float r = 0.3f;
+    const float r = 0.36f;
     mb.Cylinder(Vec3(0.0f), r, r * 1.08f, 0.18f, gold, 16, true);
     mb.Torus(Vec3(0.0f, 0.02f, 0.0f), r * 1.02f, 0.035f, goldDark, 20, 5);
     for (int i = 0; i < 5; ++i) {
