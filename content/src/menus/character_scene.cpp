@@ -16,7 +16,7 @@ using engine::SceneObject;
 namespace {
 
 void BuildCharacter(engine::Engine& e) {
-    const Stage stage = MakeStage(e, engine::Vec3(0.0f), 3.0f, 12.0f, 1.5f);
+    const Stage stage = MakeStage(e, engine::Vec3(0.0f), 3.0f, 12.0f, 1.8f);
     FrameModelLeft(stage);
     SceneObject& canvas = MakeCanvas(e, "CharacterCanvas");
     MakeTitle(e, canvas, "FIGHTERS");

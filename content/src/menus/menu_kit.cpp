@@ -198,7 +198,7 @@ void FrameModelLeft(const Stage& stage) {
     auto* framing = stage.camera->GetComponent<game::MenuStage>();
     framing->landscapeShift = -0.1f;
     framing->landscapeRise = -0.13f;
-    framing->portraitRise = 0.09f;
+    framing->portraitRise = 0.05f;
 }
 
 } // namespace content::menus

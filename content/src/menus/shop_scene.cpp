@@ -27,7 +27,7 @@ void Wire(game::ShopCategoryBase& c, const CarouselPanel& p, SceneObject& holder
 }
 
 void BuildShop(engine::Engine& e) {
-    const Stage stage = MakeStage(e, engine::Vec3(0.0f), 3.0f, 12.0f, 1.5f);
+    const Stage stage = MakeStage(e, engine::Vec3(0.0f), 3.0f, 12.0f, 1.8f);
     FrameModelLeft(stage);
     SceneObject& canvas = MakeCanvas(e, "ShopCanvas");
     canvas.AddComponent<game::Shop>();
