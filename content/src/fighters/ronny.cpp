@@ -13,8 +13,8 @@ void Features(MeshBuilder& mb, const FighterColors& c, const FighterFrame& f) {
     mb.Sphere(snout, Vec3(0.27f, 0.2f, 0.22f), c.muzzle, 12, 8);
     for (float side : {-1.0f, 1.0f})
         mb.Sphere(snout + Vec3(side * 0.09f, -0.02f, 0.2f), Vec3(0.035f, 0.03f, 0.02f), c.nose, 6, 4);
-    mb.Push(snout + Vec3(0.0f, 0.14f, 0.1f), Euler(28.0f, 0.0f, 0.0f));
-    mb.Cylinder(Vec3(0.0f), 0.12f, 0.0f, 0.42f, c.accent, 10);
+    mb.Push(snout + Vec3(0.0f, 0.14f, 0.08f), Euler(-12.0f, 0.0f, 0.0f)); // up and a little back
+    mb.Cylinder(Vec3(0.0f), 0.13f, 0.0f, 0.55f, c.accent, 10);
     mb.Pop();
     mb.Push(snout + Vec3(0.0f, 0.26f, -0.12f), Euler(15.0f, 0.0f, 0.0f));
     mb.Cylinder(Vec3(0.0f), 0.07f, 0.0f, 0.18f, c.accent, 8);

@@ -78,10 +78,10 @@ void Ninja(MeshBuilder& mb, const AnimalDesign& d, const FighterFrame& f, const 
 }
 
 void Zombie(MeshBuilder& mb, const AnimalDesign& d, const FighterFrame& f, const PartRanges& p) {
-    const Color green = Rgb(0x9ccc65);
+    const Color green = Rgb(0x8ee07a);
     mb.Recolor(p.bodyBegin, [&](const Vec3&, const Vec3&, const Color& col) {
         if (Near(col, d.colors.fur) || Near(col, d.colors.accent))
-            return Mix(col, green, 0.65f);
+            return Mix(col, green, 0.72f);
         if (Near(col, d.colors.belly) || Near(col, d.colors.muzzle) || Near(col, d.colors.hands) ||
             Near(col, d.colors.feet))
             return Mix(col, Rgb(0xc5e1a5), 0.6f);

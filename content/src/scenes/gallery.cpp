@@ -38,7 +38,7 @@ private:
 };
 
 constexpr float kSpacingX = 2.1f; // between characters
-constexpr float kSpacingZ = 2.7f; // between styles
+constexpr float kSpacingZ = 3.0f; // between styles
 
 } // namespace
 
@@ -68,8 +68,8 @@ void BuildGallery(Engine& engine, Scene&) {
 
     SceneObject& rig = engine.CreateObject("CameraRig");
     SceneObject& cam = engine.CreateObject("Main Camera", &rig);
-    cam.SetLocalPosition(Vec3(0.0f, 11.5f, z0 - 12.5f));
-    cam.SetLocalEulerAngles(Vec3(36.0f, 0.0f, 0.0f));
+    cam.SetLocalPosition(Vec3(0.0f, 10.5f, z0 - 13.0f));
+    cam.SetLocalEulerAngles(Vec3(31.0f, 0.0f, 0.0f));
     auto& camera = cam.AddComponent<render::Camera>();
     camera.SetFieldOfView(42.0f);
     camera.SetSky(Rgb(0x4aa8ff), Rgb(0xd2f0ff));
