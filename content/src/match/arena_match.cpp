@@ -43,8 +43,19 @@ std::vector<engine::ObjectRef> CollectWaypoints(engine::Engine& engine, engine::
     if (engine::SceneObject* holder = engine.FindObject("Waypoints"))
         for (size_t i = 0; i < holder->ChildCount(); ++i)
             points.emplace_back(holder->Child(i));
-    if (points.size() >= 4)
+    if (points.size() >= 4) {
+        // Patrols cross the middle: the waypoints after the four spawn points are drawn in toward
+        // the centre, so two bots walking their rounds keep meeting there.
+        for (size_t i = 4; i < points.size(); ++i) {
+            engine::SceneObject* p = points[i].Get();
+            const engine::Vec3 local = p->LocalPosition();
+            const float r = std::sqrt(local.x * local.x + local.z * local.z);
+            if (r > kInnerWaypointRadius)
+                p->SetLocalPosition(
+                    {local.x * kInnerWaypointRadius / r, local.y, local.z * kInnerWaypointRadius / r});
+        }
         return points;
+    }
     points.clear();
     engine::SceneObject& holder = engine.CreateObject("Waypoints", &root);
     const float r = arena.radius * 0.55f;

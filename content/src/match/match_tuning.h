@@ -18,4 +18,7 @@ inline constexpr float kAgentRadius = 0.65f;
 /// Navigation surface: how far from the edge the bots' paths keep.
 inline constexpr float kNavAgentRadius = 1.2f;
 
+/// Distance from the island's centre of the waypoints after the four spawn points (metres).
+inline constexpr float kInnerWaypointRadius = 2.0f;
+
 } // namespace content::match

@@ -1,0 +1,64 @@
+// The match floor of every arena: a ball dropped anywhere inside the island's outline, middle,
+// seams and rim alike, comes to rest on the surface; one just past the outline falls.
+#include "content/arenas.h"
+#include "content/register.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "game/match/headless_runner.h"
+#include "support/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+namespace physics = engine::physics;
+
+TEST(IslandFloor, HoldsBallsInsideTheOutlineAndDropsThemJustOutside) {
+    for (const content::ArenaInfo& arena : content::kArenas) {
+        SCOPED_TRACE(std::string(arena.scene));
+        test::Harness h(3);
+        game::SetUpHeadlessEngine(h.engine);
+        content::RegisterAll(h.engine);
+        ASSERT_NE(h.engine.Scenes().LoadNow(arena.scene), nullptr);
+        h.Step();
+        engine::SceneObject* island = h.engine.FindObject("Island");
+        ASSERT_NE(island, nullptr);
+        auto* fan = island->GetComponent<physics::MeshCollider>();
+        ASSERT_NE(fan, nullptr);
+        EXPECT_FALSE(fan->Enabled()) << "the fan collider is replaced by the floor";
+
+        // Outline points of the fan (its first vertex is the centre), at several radii.
+        struct Probe {
+            engine::ObjectRef ball;
+            bool inside;
+        };
+        std::vector<Probe> probes;
+        const std::vector<engine::Vec3>& v = fan->Vertices();
+        auto drop = [&](const engine::Vec3& at, bool inside) {
+            engine::SceneObject& ball = h.engine.CreateObject("Probe");
+            ball.SetPosition(island->Position() + engine::Vec3(at.x, 0.35f, at.z));
+            ball.AddComponent<physics::RigidBody>(1.0f);
+            ball.AddComponent<physics::SphereCollider>(0.3f);
+            probes.push_back({engine::ObjectRef(ball), inside});
+        };
+        drop(engine::Vec3(0.0f), true);
+        for (size_t i = 1; i < v.size(); i += 5) {
+            for (float k : {0.3f, 0.5f, 0.62f, 0.8f, 0.97f, 1.08f})
+                drop(v[i] * k, k < 1.0f);
+        }
+        h.Step(60);
+        for (const Probe& p : probes) {
+            ASSERT_TRUE(p.ball);
+            const float y = p.ball->Position().y - island->Position().y;
+            if (p.inside)
+                EXPECT_NEAR(y, 0.3f, 0.05f) << "at " << p.ball->Position().x << ", " << p.ball->Position().z;
+            else
+                EXPECT_LT(y, -0.5f) << "at " << p.ball->Position().x << ", " << p.ball->Position().z;
+        }
+    }
+}
+
+} // namespace
