@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -30,7 +31,7 @@ const std::map<std::string, CommandInfo, std::less<>>& Commands() {
     static const std::map<std::string, CommandInfo, std::less<>> commands = {
         {"wait", {1}},       {"wait-scene", {1}}, {"wait-object", {1}}, {"click", {1}},
         {"click-if", {1}},   {"type", {1}},       {"hold", {2}},        {"expect-text", {2}},
-        {"screenshot", {1}}, {"log", {0}},        {"quit", {0}},
+        {"play-until", {1}}, {"screenshot", {1}}, {"log", {0}},         {"quit", {0}},
     };
     return commands;
 }
@@ -192,6 +193,8 @@ bool InputScript::RunStep(engine::Engine& engine, const Step& step) {
         ParseNumber(step.args[0], seconds);
         return Elapsed(engine) >= seconds;
     }
+    if (c == "play-until")
+        return PlayUntil(engine, step);
     if (c == "wait-scene" || c == "wait-object") {
         bool found = false;
         if (c == "wait-scene") {
@@ -296,31 +299,58 @@ bool InputScript::Type(engine::Engine& engine, const Step& step) {
 }
 
 bool InputScript::Hold(engine::Engine& engine, const Step& step) {
-    engine::ui::UiSystem* ui = engine::ui::FindUiSystem(engine);
-    engine::Input& input = engine.GetInput();
-    const engine::Vec2 screen = ui ? ui->ScreenSize() : engine::ui::UiSystem::kDefaultScreenSize;
     engine::Vec2 dir;
     double seconds = 0.0;
     ParseDirection(step.args[0], dir);
     ParseNumber(step.args[1], seconds);
-    if (m_phase == 0) {
-        m_point = {screen.x * 0.5f, screen.y * 0.8f};
-        input.PointerMove(m_point);
-        input.PointerDown(m_point);
-        m_phase = 1;
-        return false;
-    }
-    if (m_phase == 1) {
-        // Full deflection: well past the stick's travel, screen y grows downward.
-        const float reach = 0.2f * std::min(screen.x, screen.y);
-        input.PointerMove(m_point + engine::Vec2(dir.x, -dir.y) * reach);
-        m_phase = 2;
+    if (m_phase < 2) {
+        Drag(engine, dir, m_phase == 0);
+        ++m_phase;
         return false;
     }
     if (Elapsed(engine) < seconds)
         return false;
-    input.PointerUp(m_point);
+    engine.GetInput().PointerUp(m_point);
     return true;
+}
+
+void InputScript::Drag(engine::Engine& engine, engine::Vec2 dir, bool press) {
+    engine::ui::UiSystem* ui = engine::ui::FindUiSystem(engine);
+    const engine::Vec2 screen = ui ? ui->ScreenSize() : engine::ui::UiSystem::kDefaultScreenSize;
+    engine::Input& input = engine.GetInput();
+    if (press) {
+        m_point = {screen.x * 0.5f, screen.y * 0.8f};
+        input.PointerMove(m_point);
+        input.PointerDown(m_point);
+        return;
+    }
+    // Full deflection: well past the stick's travel, screen y grows downward.
+    const float reach = 0.2f * std::min(screen.x, screen.y);
+    input.PointerMove(m_point + engine::Vec2(dir.x, -dir.y) * reach);
+}
+
+bool InputScript::PlayUntil(engine::Engine& engine, const Step& step) {
+    static constexpr engine::Vec2 kTurns[] = {{0.0f, 1.0f}, {-1.0f, 0.0f}, {0.0f, -1.0f}, {1.0f, 0.0f}};
+    constexpr double kTurnSeconds = 4.0;
+    bool found = false;
+    std::istringstream names(step.args[0]);
+    for (std::string name; std::getline(names, name, '|');)
+        found = found || engine.FindObject(name) != nullptr;
+    if (found || Elapsed(engine) > Timeout(step, 1)) {
+        if (m_phase > 0)
+            engine.GetInput().PointerUp(m_point);
+        if (!found)
+            Fail(engine, step, step.args[0] + " did not appear");
+        return found;
+    }
+    if (m_phase == 0) {
+        Drag(engine, {}, true);
+        m_phase = 1;
+        return false;
+    }
+    const size_t turn = static_cast<size_t>(Elapsed(engine) / kTurnSeconds) % std::size(kTurns);
+    Drag(engine, kTurns[turn], false);
+    return false;
 }
 
 bool InputScript::Screenshot(engine::Engine& engine, const Step& step) {

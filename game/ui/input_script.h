@@ -9,6 +9,8 @@
 //   click-if NAME [TIMEOUT]          the same, skipped when the widget does not show in time
 //   type NAME TEXT...                click the input field NAME, erase it, type TEXT, press Enter
 //   hold DIRECTION SECONDS           drag the on-screen joystick: left, right, up, down or X,Y
+//   play-until NAME[|NAME...] [TIMEOUT]    steer the joystick up, left, down and right in turn,
+//                                    4 s each, until an object of one of these names is active
 //   expect-text NAME TEXT...         the label NAME shows TEXT (checked until the timeout)
 //   screenshot NAME                  write the next frame to <screenshot dir>/NAME.png
 //   log TEXT...                      write TEXT to the log
@@ -55,6 +57,9 @@ private:
     bool Click(engine::Engine& engine, const Step& step, bool optional);
     bool Type(engine::Engine& engine, const Step& step);
     bool Hold(engine::Engine& engine, const Step& step);
+    bool PlayUntil(engine::Engine& engine, const Step& step);
+    /// Presses the pointer where the joystick rests and drags it toward `dir` (x right, y up).
+    void Drag(engine::Engine& engine, engine::Vec2 dir, bool press);
     bool Screenshot(engine::Engine& engine, const Step& step);
     void Fail(engine::Engine& engine, const Step& step, const std::string& why);
     double Timeout(const Step& step, size_t index) const;

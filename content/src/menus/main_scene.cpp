@@ -43,9 +43,9 @@ void BuildMain(engine::Engine& e) {
     game::AdInterstitial::Ensure(e);
 
     // The chosen fighter on its pedestal.
-    const Stage stage = MakeStage(e, engine::Vec3(0.0f), 2.7f, 10.0f, 1.4f);
+    const Stage stage = MakeStage(e, engine::Vec3(0.0f), 2.7f, 10.0f, 1.75f);
     auto* framing = stage.camera->GetComponent<game::MenuStage>();
-    framing->portraitRise = 0.1f;
+    framing->portraitRise = 0.07f;
     framing->landscapeRise = -0.06f;
     if (game::Characters::Instance) {
         const std::string look = game::Characters::Instance->GetPlayerTemplate();
@@ -58,7 +58,7 @@ void BuildMain(engine::Engine& e) {
     SceneObject& canvas = MakeCanvas(e, "MainCanvas");
     auto& menu = canvas.AddComponent<game::MainMenu>();
 
-    SceneObject& title = Placed(e, canvas, "Title", At(0.5f, 0.0f, 0.0f, 96.0f, 700.0f, 120.0f),
+    SceneObject& title = Placed(e, canvas, "Title", At(0.5f, 0.0f, 0.0f, 88.0f, 700.0f, 110.0f),
                                 At(0.5f, 0.0f, 0.0f, 24.0f, 700.0f, 110.0f));
     auto& titleText = AddText(title, "SPLASHBRAWL", 84.0f, palette::kSun, 6.0f);
     (void)titleText;

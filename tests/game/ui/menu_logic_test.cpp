@@ -86,10 +86,10 @@ TEST(InputScriptTest, ParsesStepsAndRejectsWhatItCannotRun) {
     std::string error;
     ASSERT_TRUE(
         InputScript::Parse("# a comment\n\nclick ShopButton 5\ntype NickInput Big Bear\nhold -0.5,1 2\n"
-                           "screenshot 01-main\nquit\n",
+                           "screenshot 01-main\nplay-until VictoryScreen|GameOverScreen 60\nquit\n",
                            steps, error))
         << error;
-    ASSERT_EQ(steps.size(), 5u);
+    ASSERT_EQ(steps.size(), 6u);
     EXPECT_EQ(steps[0].line, 3);
     EXPECT_EQ(steps[1].args, (std::vector<std::string>{"NickInput", "Big", "Bear"}));
 
