@@ -1,0 +1,116 @@
+// The real menu scenes, headless: every screen builds from the start-up scene, its buttons lead
+// where they should, a purchase and a choice made through them land in the inventory, and the
+// layout follows the screen's shape.
+#include "content/register.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "game/app/game.h"
+#include "game/app/launcher.h"
+#include "game/match/headless_runner.h"
+#include "game/progression/characters.h"
+#include "game/progression/inventory.h"
+#include "support/harness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MenuScenesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game::SetUpHeadlessEngine(h.engine);
+        content::RegisterAll(h.engine);
+        h.engine.Scenes().LoadNow(game::kStartupScene);
+        ASSERT_TRUE(WaitFor(game::Game::MAIN_SCENE));
+    }
+    bool WaitFor(const char* scene) {
+        return h.StepUntil([&] { return Loaded(scene) && !h.engine.Scenes().Busy(); }, 200);
+    }
+    bool Loaded(const char* scene) const { return h.engine.Scenes().GetSceneByName(scene) != nullptr; }
+    /// Clicks the button named `name`; false when there is no live one.
+    bool Click(const char* name) {
+        engine::SceneObject* o = h.engine.FindObject(name);
+        auto* button = o ? o->GetComponent<engine::ui::Button>() : nullptr;
+        return button && button->Click();
+    }
+    std::string TextOf(const char* name) const {
+        engine::SceneObject* o = h.engine.FindObject(name);
+        auto* text = o ? o->GetComponent<engine::ui::Text>() : nullptr;
+        return text ? text->GetText() : "<none>";
+    }
+    void Settle() { h.Step(100); } // 2 s: spins settle
+
+    test::Harness h;
+};
+
+TEST_F(MenuScenesTest, EveryScreenOpensFromTheMainMenuAndLeadsBack) {
+    const struct {
+        const char* button;
+        const char* scene;
+    } screens[] = {{"ShopButton", "Shop"},
+                   {"CharacterButton", "Character"},
+                   {"OptionsButton", "Options"},
+                   {"SingleplayerButton", "Playground"},
+                   {"MultiplayerButton", "SearchingPlayers"}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.scene);
+        ASSERT_TRUE(Click(s.button));
+        ASSERT_TRUE(WaitFor(s.scene));
+        Settle();
+        ASSERT_TRUE(Click("BackButton"));
+        ASSERT_TRUE(WaitFor(game::Game::MAIN_SCENE));
+    }
+    EXPECT_EQ(game::Game::Instance->ChosenSceneMode(), "Multiplayer");
+}
+
+TEST_F(MenuScenesTest, ABullBoughtInTheStoreAndChosenOnTheFightersScreenIsTheFighterToPlay) {
+    game::Inventory& inventory = *game::Inventory::Instance;
+    ASSERT_TRUE(Click("ShopButton"));
+    ASSERT_TRUE(WaitFor("Shop"));
+    Settle();
+    ASSERT_TRUE(Click("NextButton"));
+    Settle();
+    EXPECT_EQ(TextOf("NameLabel"), "BULL");
+    ASSERT_TRUE(Click("GetButton"));
+    EXPECT_EQ(inventory.Coins(), 90);
+    EXPECT_TRUE(inventory.IsCharacterAvailable(1));
+    EXPECT_EQ(game::Characters::Instance->ChosenCharacterIndex(), 0) << "the store only shows";
+
+    ASSERT_TRUE(Click("BackButton"));
+    ASSERT_TRUE(WaitFor(game::Game::MAIN_SCENE));
+    ASSERT_TRUE(Click("CharacterButton"));
+    ASSERT_TRUE(WaitFor("Character"));
+    Settle();
+    ASSERT_TRUE(Click("NextButton"));
+    Settle();
+    EXPECT_EQ(TextOf("NameLabel"), "BULL");
+    EXPECT_EQ(game::Characters::Instance->GetPlayerTemplate(), "Characters/BULL_Normal");
+}
+
+TEST_F(MenuScenesTest, TheLayoutFollowsTheScreensShape) {
+    auto* ui = engine::ui::FindUiSystem(h.engine);
+    ASSERT_NE(ui, nullptr);
+    const auto playRect = [&] {
+        return h.engine.FindObject("SingleplayerButton")
+            ->GetComponent<engine::ui::RectTransform>()
+            ->ScreenRect();
+    };
+    ui->SetScreenSize({1280.0f, 720.0f});
+    h.Step();
+    const engine::ui::Rect landscape = playRect();
+    EXPECT_LT(landscape.Center().x, 640.0f) << "play sits on the left of a wide screen";
+    ui->SetScreenSize({720.0f, 1280.0f});
+    h.Step();
+    const engine::ui::Rect portrait = playRect();
+    EXPECT_NEAR(portrait.Center().x, 360.0f, 1.0f) << "and in the middle of a tall one";
+    for (const engine::ui::Rect& r : {landscape, portrait}) {
+        EXPECT_GE(r.min.x, 0.0f);
+        EXPECT_GE(r.min.y, 0.0f);
+    }
+    EXPECT_LE(portrait.max.x, 720.0f);
+    EXPECT_LE(portrait.max.y, 1280.0f);
+}
+
+} // namespace
