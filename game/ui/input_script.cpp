@@ -285,7 +285,7 @@ bool InputScript::Type(engine::Engine& engine, const Step& step) {
     auto* field = object ? object->GetComponent<engine::ui::InputField>() : nullptr;
     if (!field || !ui || !field->IsFocused()) {
         // The UI takes the click in its own input step, which may come a frame later.
-        if (Elapsed(engine) > Timeout(step, 99))
+        if (Elapsed(engine) > kDefaultTimeout)
             Fail(engine, step, step.args[0] + " is not a focused input field");
         return false;
     }

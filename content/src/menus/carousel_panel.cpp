@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
+#include "game/ui/leading_icon.h"
 #include "menu_kit_anim.h"
 
 namespace content::menus {
@@ -43,12 +44,13 @@ CarouselPanel MakeCarouselPanel(engine::Engine& e, SceneObject& canvas, const Ca
     p.check = &check;
 
     if (style.price) {
-        SceneObject& row = Placed(e, canvas, "PriceRow", At(0.5f, 1.0f, 0.0f, -292.0f, 220.0f, 56.0f),
-                                  At(1.0f, 0.5f, -120.0f, 40.0f, 220.0f, 56.0f));
+        SceneObject& row = Placed(e, canvas, "PriceRow", At(0.5f, 1.0f, 0.0f, -292.0f, 380.0f, 56.0f),
+                                  At(1.0f, 0.5f, -40.0f, 40.0f, 380.0f, 56.0f));
         SceneObject& price = Filled(e, row, "PriceLabel");
         p.price = &AddText(price, "...", 42.0f, palette::kSun, 3.0f);
         SceneObject& icon = e.CreateObject("Icon", &price);
         icon.AddComponent<ui::RectTransform>().Place({0.0f, 0.5f}, {10.0f, 0.0f}, {46.0f, 46.0f});
+        icon.AddComponent<game::LeadingIcon>();
         auto& image = icon.AddComponent<ui::Image>();
         image.SetPicture(ui::Picture::Icon(style.priceIcon, "price"));
         image.color = style.priceTint;

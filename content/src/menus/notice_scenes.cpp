@@ -68,7 +68,7 @@ void BuildSearchingPlayers(engine::Engine& e) {
     SceneObject& canvas = Notice(e, "SearchingPlayersCanvas", "ONLINE SOON",
                                  "Online matches against other players are coming soon. Until then, "
                                  "bump the bots off the island in single player!",
-                                 palette::kSky);
+                                 palette::kSun);
     engine::ui::Button& back = MakeBackButton(e, canvas);
     back.Object().AddComponent<BackWithMusic>();
 }
