@@ -23,7 +23,10 @@ void OrientationLayout::Apply() {
     rect->anchorMax = p.anchorMax;
     rect->pivot = p.pivot;
     rect->anchoredPosition = p.position;
+    const float height = rect->sizeDelta.y;
     rect->sizeDelta = p.size;
+    if (keepHeight && m_applied != -1)
+        rect->sizeDelta.y = height;
     m_applied = upright ? 1 : 0;
 }
 

@@ -27,6 +27,8 @@ class OrientationLayout : public engine::Component {
 public:
     Placement portrait;
     Placement landscape;
+    /// Leaves the height alone after the first placement (a tab's look sets it).
+    bool keepHeight = false;
 
     /// True when the screen is taller than wide.
     static bool IsPortrait(engine::Engine& engine);

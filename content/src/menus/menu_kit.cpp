@@ -127,6 +127,7 @@ SceneObject& MakeTab(engine::Engine& engine, SceneObject& row, const std::string
                      const std::string& label, ui::ToggleGroup& group, bool on, const Placement& portrait,
                      const Placement& landscape) {
     SceneObject& tab = Placed(engine, row, name, portrait, landscape);
+    tab.GetComponent<game::OrientationLayout>()->keepHeight = true;
     auto& face = tab.AddComponent<ui::Image>();
     face.SetPicture(ui::Picture::Rounded(0.3f));
     face.outlineWidth = 4.0f;

@@ -113,4 +113,18 @@ TEST_F(MenuScenesTest, TheLayoutFollowsTheScreensShape) {
     EXPECT_LE(portrait.max.y, 1280.0f);
 }
 
+TEST_F(MenuScenesTest, TheSelectedTabStaysTallWhenTheScreenTurns) {
+    ASSERT_TRUE(Click("ShopButton"));
+    ASSERT_TRUE(WaitFor("Shop"));
+    h.Step(); // first ticks
+    const auto height = [&](const char* tab) {
+        return h.engine.FindObject(tab)->GetComponent<engine::ui::RectTransform>()->Height();
+    };
+    EXPECT_FLOAT_EQ(height("CharacterTab"), 120.0f);
+    engine::ui::FindUiSystem(h.engine)->SetScreenSize({720.0f, 1280.0f});
+    h.Step();
+    EXPECT_FLOAT_EQ(height("CharacterTab"), 120.0f);
+    EXPECT_FLOAT_EQ(height("SkinTab"), 100.0f);
+}
+
 } // namespace
