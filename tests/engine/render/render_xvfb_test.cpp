@@ -121,22 +121,29 @@ TEST_F(XvfbRender, FighterAppearsWhereWorldToScreenPutsItAndNowhereElse) {
 }
 
 TEST(XvfbGame, RendersAnArenaToAPng) {
+    // The arena opened directly goes through the loading screen first; 60 frames are past it.
     const std::string path = TempPng("level0");
     std::remove(path.c_str());
     const std::string command = std::string("\"") + SPLASHBRAWL_EXE +
-                                "\" --scene Level0 --frames 8 --screenshot \"" + path + "\" > /dev/null 2>&1";
+                                "\" --scene Level0 --frames 60 --screenshot \"" + path +
+                                "\" > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     Image img = LoadPng(path);
     ASSERT_EQ(img.width, 1280);
     ASSERT_EQ(img.height, 720);
-    // The island's grass fills the middle; sea or sky the corners.
-    const unsigned char* middle = img.At(640, 400);
-    EXPECT_GT(middle[1], middle[0] + 20);
-    EXPECT_GT(middle[1], middle[2] + 20);
-    for (auto [x, y] : {std::pair{5, 5}, {1274, 5}, {5, 714}, {1274, 714}}) {
-        const unsigned char* c = img.At(x, y);
-        EXPECT_GT(c[2], c[0]) << x << "," << y; // blue, not black or grass
-    }
+    // The island's grass and the sea both fill a good part of the picture.
+    int grass = 0, sea = 0;
+    for (int y = 0; y < img.height; y += 4)
+        for (int x = 0; x < img.width; x += 4) {
+            const unsigned char* c = img.At(x, y);
+            if (c[1] > c[0] + 30 && c[1] > c[2] + 30)
+                ++grass;
+            else if (c[2] > c[0] + 60 && c[2] > 150)
+                ++sea;
+        }
+    const int samples = (img.width / 4) * (img.height / 4);
+    EXPECT_GT(grass, samples / 10);
+    EXPECT_GT(sea, samples / 10);
     std::remove(path.c_str());
 }
 
