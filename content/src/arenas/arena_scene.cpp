@@ -132,6 +132,9 @@ void RegisterArena(Engine& engine, const ArenaDesign& design) {
     mb.Push(Vec3(0.0f), QuatFromEuler(Vec3(90.0f, 0.0f, 0.0f)), Vec3(size));
     AddIsland(mb, info);
     mb.Pop();
+    // No world-space checker on the small preview: plain ground reads better at that size.
+    mb.Recolor(0,
+               [](const Vec3&, const Vec3&, const render::Color& c) { return render::Color(Vec3(c), 1.0f); });
     render::MeshPtr previewMesh = mb.Build();
     render::MeshBuilder disc;
     disc.Push(Vec3(0.0f), QuatFromEuler(Vec3(90.0f, 0.0f, 0.0f)), Vec3(size));
