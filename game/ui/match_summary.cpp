@@ -150,19 +150,23 @@ void MatchSummary::Track() {
 
 void MatchSummary::OnLateTick() {
     Track();
+    bool anyShown = false;
+    for (const engine::ObjectRef& board : boards)
+        anyShown = anyShown || (board && board->ActiveInHierarchy());
+    if (!anyShown)
+        return; // nothing more to do while the match runs
+    if (!m_sticksOff) {
+        // The match is over for the player: the stick would only cover the buttons.
+        for (ui::Joystick* stick : GetEngine().FindObjectsOfType<ui::Joystick>())
+            stick->SetEnabled(false);
+        m_sticksOff = true;
+    }
     const std::vector<FighterEntry> ranked = Ranked();
     std::string signature;
     for (const FighterEntry& e : ranked)
         signature +=
             e.nickname + '|' + std::to_string(e.kills) + (e.alive ? "+" : "-") + (e.winner ? "W" : "") + ';';
-    bool anyShown = false;
-    for (const engine::ObjectRef& board : boards)
-        anyShown = anyShown || (board && board->ActiveInHierarchy());
-    if (anyShown)
-        // The match is over for the player: the stick would only cover the buttons.
-        for (ui::Joystick* stick : GetEngine().FindObjectsOfType<ui::Joystick>())
-            stick->SetEnabled(false);
-    if (!anyShown || signature == m_shown)
+    if (signature == m_shown)
         return;
     m_shown = signature;
     for (const engine::ObjectRef& board : boards)

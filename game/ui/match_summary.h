@@ -58,7 +58,8 @@ private:
 
     std::vector<Tracked> m_tracked;
     int m_fallen = 0;
-    std::string m_shown; // signature of the lines last drawn
+    std::string m_shown;      // signature of the lines last drawn
+    bool m_sticksOff = false; // joysticks switched off once the board shows
 };
 
 /// Puts a scoreboard on the referee's victory and game-over screens, lays each screen out for
