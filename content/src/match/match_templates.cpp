@@ -28,6 +28,8 @@ void AddBody(engine::SceneObject& root) {
     auto& body = root.AddComponent<physics::RigidBody>(kFighterMass);
     body.SetDrag(kFighterDrag);
     body.SetAngularDrag(0.0f);
+    body.SetFriction(kFighterFriction);
+    body.SetBounciness(kFighterBounciness);
     // Fighters stay upright; their facing is set by the game, never by collisions.
     body.SetConstraints(physics::kFreezeRotation);
     // A ball at the feet: fighters meet on one flat floor, so a ball bumps as a capsule would,

@@ -165,6 +165,24 @@ void RigidBody::SetAngularDrag(float drag) {
     m_state->ApplyDamping();
 }
 
+void RigidBody::SetFriction(float friction) {
+    if (!Finite(friction) || friction < 0.0f) {
+        LogError(Str(Describe(), ": friction ", friction, " ignored"));
+        return;
+    }
+    m_friction = friction;
+    m_state->rb->setFriction(friction);
+}
+
+void RigidBody::SetBounciness(float bounciness) {
+    if (!Finite(bounciness) || bounciness < 0.0f || bounciness > 1.0f) {
+        LogError(Str(Describe(), ": bounciness ", bounciness, " ignored"));
+        return;
+    }
+    m_bounciness = bounciness;
+    m_state->rb->setRestitution(bounciness);
+}
+
 void RigidBody::SetKinematic(bool kinematic) {
     if (m_kinematic == kinematic)
         return;

@@ -57,6 +57,14 @@ public:
     /// Angular drag per second, >= 0, applied like Drag to the angular velocity.
     float AngularDrag() const { return m_angularDrag; }
     void SetAngularDrag(float drag);
+    /// Sliding friction of the body's contacts, >= 0 (0.5 by default); a contact uses the product
+    /// of the two sides' values, so 0 on one side makes the contact frictionless.
+    float Friction() const { return m_friction; }
+    void SetFriction(float friction);
+    /// Bounciness of the body's contacts, 0..1 (0 by default); a contact uses the product of the
+    /// two sides' values, so two bodies of 1 meet elastically and 0 on either side not at all.
+    float Bounciness() const { return m_bounciness; }
+    void SetBounciness(float bounciness);
     bool IsKinematic() const { return m_kinematic; }
     /// A kinematic body ignores forces, gravity and velocity writes; switching back to dynamic
     /// starts it at rest.
@@ -113,6 +121,8 @@ private:
     float m_mass = 1.0f;
     float m_drag = 0.0f;
     float m_angularDrag = 0.05f;
+    float m_friction = 0.5f;
+    float m_bounciness = 0.0f;
     bool m_kinematic = false;
     bool m_useGravity = true;
     bool m_continuous = true;
