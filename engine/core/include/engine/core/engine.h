@@ -108,7 +108,11 @@ public:
         m_systems.push_back({std::type_index(typeid(T)), std::move(system)});
         return ref;
     }
+    /// The system of exactly type T (a cheap type comparison), else the first one derived from T.
     template <typename T> T* GetSystem() const {
+        for (const auto& entry : m_systems)
+            if (entry.type == std::type_index(typeid(T)))
+                return static_cast<T*>(entry.system.get());
         for (const auto& entry : m_systems)
             if (auto* t = dynamic_cast<T*>(entry.system.get()))
                 return t;
