@@ -1,6 +1,7 @@
 // Builds the match objects of an arena scene.
 #include "match/arena_match.h"
 
+#include "content/app_scenes.h"
 #include "content/arenas.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -15,7 +16,6 @@
 #include "game/app/game.h"
 #include "game/app/multiplayer_scene.h"
 #include "game/app/singleplayer_scene.h"
-#include "game/app/standalone_game.h"
 #include "game/bots/bots_manager.h"
 #include "game/bots/navigation_baker.h"
 #include "game/match/follow_target.h"
@@ -205,9 +205,11 @@ public:
 } // namespace
 
 void AddMatchObjects(engine::SceneObject& holder, const ArenaInfo& arena) {
-    // Lets the arena be opened directly (--scene Level3); in a normal run the director already
-    // exists and this copy removes itself.
-    holder.GetEngine().CreateObject("StandaloneGame").AddComponent<game::StandaloneGame>();
+    // An arena opened directly (--scene Level3) has no start-up scene before it: it brings the
+    // long-lived singletons itself (catalogues for the fighters' models, inventory, HUD, sound),
+    // with the director that starts the match. In a normal run they already exist.
+    if (!game::Game::Instance)
+        content::BuildSingletons(holder.GetEngine(), true);
     holder.AddComponent<game::SingleplayerScene>();
     holder.AddComponent<game::MultiplayerScene>();
     holder.AddComponent<game::BotsManager>();

@@ -1,0 +1,92 @@
+// An arena opened directly (as `splashbrawl --scene LevelN` does), without the start-up scene and
+// its menus: the arena's own director starts a whole match with the player, four bots, the HUD and
+// the follow camera.
+#include "content/register.h"
+#include "engine/core/engine.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/app/game.h"
+#include "game/app/launcher.h"
+#include "game/app/multiplayer_scene.h"
+#include "game/app/singleplayer_scene.h"
+#include "game/app/standalone_game.h"
+#include "game/bots/nick_name.h"
+#include "game/match/character.h"
+#include "game/match/follow_target.h"
+#include "game/match/headless_runner.h"
+#include "game/match/match_services.h"
+#include "game/match/player.h"
+#include "game/match/scene_controller.h"
+#include "support/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+struct StandaloneArena : ::testing::TestWithParam<int> {
+    StandaloneArena() {
+        game::SetUpHeadlessEngine(h.engine);
+        content::RegisterAll(h.engine);
+    }
+    ~StandaloneArena() override { h.engine.Shutdown(); }
+
+    void Open(int id) {
+        h.engine.Scenes().LoadNow(game::Game::kLevelPrefix + std::to_string(id));
+        h.Step(200, game::kHeadlessFrameTime);
+    }
+    test::Harness h;
+};
+
+TEST_P(StandaloneArena, StartsAMatchWithFiveFightersAndTheCameraOnThePlayer) {
+    Open(GetParam());
+    ASSERT_TRUE(game::Game::Instance);
+    EXPECT_NE(dynamic_cast<game::StandaloneGame*>(game::Game::Instance.Get()), nullptr);
+
+    // The single-player controller runs the arena.
+    auto* controller = dynamic_cast<game::SingleplayerScene*>(game::Game::Instance->Scene.Get());
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(controller->Player);
+
+    game::SceneController* referee = h.engine.FindObjectOfType<game::SceneController>();
+    ASSERT_NE(referee, nullptr);
+    EXPECT_EQ(referee->AllWarriors.size(), 5u);
+    // Every fighter shows a model (the placeholder look is hidden once the model arrives), and
+    // the bots carry nicknames from the list.
+    const std::vector<game::Character*> fighters = h.engine.FindObjectsOfType<game::Character>();
+    EXPECT_EQ(fighters.size(), 5u);
+    for (game::Character* fighter : fighters) {
+        engine::SceneObject& o = fighter->Object();
+        bool shown = false;
+        for (engine::render::MeshRenderer* r : o.GetComponentsInChildren<engine::render::MeshRenderer>())
+            shown = shown || r->IsActiveAndEnabled();
+        EXPECT_TRUE(shown) << o.Name() << " has no visible model";
+        if (&o == &controller->Player->Object())
+            continue;
+        const game::NickName* nick = o.GetComponent<game::NickName>();
+        ASSERT_NE(nick, nullptr);
+        EXPECT_NE(std::find(nick->nickNames.begin(), nick->nickNames.end(), o.Name()), nick->nickNames.end())
+            << o.Name() << " is not a nickname";
+    }
+    // It is a single-player match in the opened arena, so playing again replays it.
+    EXPECT_EQ(game::Game::Instance->ChosenSceneMode(), game::Game::SINGLEPLAYER_SCENE);
+    EXPECT_EQ(game::Game::Instance->ChosenPlaygroundID(), GetParam());
+    EXPECT_EQ(h.engine.FindObjectOfType<game::MultiplayerScene>(), nullptr);
+
+    // The follow camera holds the player and sits behind it at the following height.
+    game::FollowTarget* follow = game::match::CameraFollow(h.engine);
+    ASSERT_NE(follow, nullptr);
+    engine::SceneObject& player = controller->Player->Object();
+    EXPECT_EQ(follow->target.Get(), &player);
+    EXPECT_TRUE(follow->isEnabled);
+    const engine::Vec3 p = player.Position();
+    const engine::Vec3 rig = follow->Object().Position();
+    EXPECT_NEAR(rig.x, p.x, 1e-3f);
+    EXPECT_NEAR(rig.y, follow->distanceY, 1e-3f);
+    EXPECT_NEAR(rig.z, p.z - follow->distanceZ, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryArena, StandaloneArena, ::testing::Range(0, 6));
+
+} // namespace
