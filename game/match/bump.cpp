@@ -2,6 +2,7 @@
 #include "game/match/bump.h"
 
 #include "engine/core/engine.h"
+#include "engine/fx/camera_shake.h"
 #include "engine/physics/contact.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particles.h"
@@ -141,7 +142,8 @@ engine::Routine Bump::ApplyForceSequentially(engine::Vec3 pushForce, float other
 
 void Bump::BoostEffects() {
     match::Vibrate(GetEngine(), HapticKind::Failure);
-    // A short, strong shake of the camera: magnitude 4, roughness 4, fade-in 0.1 s, fade-out 0.3 s.
+    engine::fx::ShakeCamera(GetEngine(), bump::kShakeMagnitude, bump::kShakeRoughness, bump::kShakeFadeIn,
+                            bump::kShakeFadeOut);
     BoostFx();
 }
 

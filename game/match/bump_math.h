@@ -35,6 +35,11 @@ inline constexpr float kOwnerWeight = 0.35f;
 inline constexpr float kRemoteWeight = 0.15f;
 inline constexpr float kDelayFactor = 0.01f;
 inline constexpr float kExtraHold = 0.1f;
+// The camera shake of a boosted hit: short and strong.
+inline constexpr float kShakeMagnitude = 4.0f;
+inline constexpr float kShakeRoughness = 4.0f;
+inline constexpr float kShakeFadeIn = 0.1f;
+inline constexpr float kShakeFadeOut = 0.3f;
 } // namespace bump
 
 /// v scaled to length 1; vectors of length 1e-5 or less give the zero vector.

@@ -2,6 +2,7 @@
 #include "game/match/character.h"
 
 #include "engine/core/engine.h"
+#include "engine/fx/tween.h"
 #include "engine/physics/rigid_body.h"
 #include "game/app/game.h"
 #include "game/match/match_services.h"
@@ -26,8 +27,9 @@ engine::physics::RigidBody* Character::Body() {
 
 void Character::SetSize(int kills) {
     const float a = GrowthFor(kills);
-    StartRoutine(
-        match::AddScaleTween(engine::ObjectRef(Object()), engine::Vec3(a), kGrowthDelay, kGrowthDuration));
+    engine::fx::ScaleAdd(Object(), engine::Vec3(a), kGrowthDuration)
+        .SetDelay(kGrowthDelay)
+        .SetEase(engine::fx::Ease::ElasticOut);
     VibrateOnSizeChange();
 }
 

@@ -2,6 +2,7 @@
 #include "game/match/follow_target.h"
 
 #include "engine/core/engine.h"
+#include "engine/fx/tween.h"
 #include "game/match/match_services.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -59,8 +60,9 @@ void FollowTarget::MoveTowardVinner() {
     const float s = t->LocalScale().y;
     const engine::Vec3 goal =
         t->Position() + t->Forward() * (kWinnerDistance * s) + engine::Vec3(0.0f, kWinnerHeight * s, 0.0f);
-    StartRoutine(
-        match::MoveTween(engine::ObjectRef(Object()), goal, kWinnerGlideDelay, kWinnerGlideDuration));
+    engine::fx::MoveTo(Object(), goal, kWinnerGlideDuration)
+        .SetDelay(kWinnerGlideDelay)
+        .SetEase(engine::fx::Ease::QuadInOut);
     canRotateTowardPlayer = true;
 }
 
