@@ -98,6 +98,9 @@ int main() {
     e.AddSystem<engine::render::RenderSystem>(&window);
     content::RegisterAll(e);
     e.Scenes().LoadNow("Level0");
+    // The arena's own match stays off: the camera keeps the framing of the whole island.
+    if (engine::SceneObject* match = e.FindObject("Scene"))
+        match->SetActive(false);
     PopulateArena(e);
     e.Frame(1.0f / 60.0f);
     const double startup = Ms(Clock::now() - start);
@@ -111,8 +114,9 @@ int main() {
     e.Scenes().LoadNow("BenchEmpty");
     const Stats empty = Measure(e, frames);
 
-    std::printf("arena, 5 fighters, particles: median %.2f ms, p95 %.2f ms (%d draw calls, %d particles)\n",
-                arena.median, arena.p95, drawn.drawCalls, drawn.particles);
+    std::printf("arena, 5 fighters, particles: median %.2f ms, p95 %.2f ms (%d draw calls, %d meshes, %d "
+                "particles)\n",
+                arena.median, arena.p95, drawn.drawCalls, drawn.meshesDrawn, drawn.particles);
     std::printf("empty clear-and-swap:        median %.2f ms, p95 %.2f ms\n", empty.median, empty.p95);
     std::printf("FIGURE frame_ms_median %.2f ms\n", arena.median);
     std::printf("FIGURE frame_ms_p95 %.2f ms\n", arena.p95);

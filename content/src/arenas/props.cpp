@@ -56,10 +56,10 @@ void Rock(MeshBuilder& mb, const Vec3& at, float s, const Color& color) {
 
 void Cloud(MeshBuilder& mb, const Vec3& at, float s) {
     const Color white = Rgb(0xffffff), shade = Rgb(0xe6f0ff);
-    mb.Sphere(at, Vec3(2.2f * s, 1.3f * s, 1.6f * s), white, 10, 6);
-    mb.Sphere(at + Vec3(-2.0f * s, -0.4f * s, 0.2f * s), Vec3(1.5f * s, 0.9f * s, 1.2f * s), shade, 9, 5);
-    mb.Sphere(at + Vec3(2.1f * s, -0.3f * s, -0.1f * s), Vec3(1.7f * s, 1.0f * s, 1.3f * s), white, 9, 5);
-    mb.Sphere(at + Vec3(0.6f * s, 0.9f * s, 0.0f), Vec3(1.3f * s, 0.9f * s, 1.1f * s), white, 9, 5);
+    mb.Sphere(at, Vec3(2.2f * s, 1.3f * s, 1.6f * s), white, 8, 5);
+    mb.Sphere(at + Vec3(-2.0f * s, -0.4f * s, 0.2f * s), Vec3(1.5f * s, 0.9f * s, 1.2f * s), shade, 7, 4);
+    mb.Sphere(at + Vec3(2.1f * s, -0.3f * s, -0.1f * s), Vec3(1.7f * s, 1.0f * s, 1.3f * s), white, 7, 4);
+    mb.Sphere(at + Vec3(0.6f * s, 0.9f * s, 0.0f), Vec3(1.3f * s, 0.9f * s, 1.1f * s), white, 7, 4);
 }
 
 void Tombstone(MeshBuilder& mb, const Vec3& at, float s, float tilt) {

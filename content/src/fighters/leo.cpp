@@ -18,10 +18,10 @@ void Features(MeshBuilder& mb, const FighterColors& c, const FighterFrame& f) {
             float a = (float(i) + 0.5f * float(ring)) / float(puffs) * 6.2831853f;
             Vec3 p(std::sin(a) * r, f.headCenter.y + std::cos(a) * r * 0.98f, z);
             Color col = (i + ring) % 2 == 0 ? c.accent : Rgb(0xd9772b);
-            mb.Sphere(p, Vec3(0.2f, 0.2f, 0.16f), col, 10, 6);
+            mb.Sphere(p, Vec3(0.2f, 0.2f, 0.16f), col, 7, 5);
         }
     }
-    mb.Sphere(Vec3(0.0f, f.headCenter.y, f.headCenter.z - 0.3f), Vec3(0.5f, 0.5f, 0.2f), c.accent, 12, 8);
+    mb.Sphere(Vec3(0.0f, f.headCenter.y, f.headCenter.z - 0.3f), Vec3(0.5f, 0.5f, 0.2f), c.accent, 10, 6);
     for (float side : {-1.0f, 1.0f}) {
         Vec3 ear = f.headCenter + Vec3(side * f.headRadius * 0.62f, f.headRadius * 0.78f, 0.06f);
         mb.Sphere(ear, Vec3(0.11f, 0.1f, 0.06f), c.fur, 8, 5);

@@ -35,11 +35,26 @@ void RenderSystem::OnRender(Engine& engine) {
         glm::ivec2 w = m_window->WindowSize();
         cameraSize = Vec2(float(w.x), float(w.y));
     }
-    for (Camera* camera : engine.FindObjectsOfType<Camera>())
-        camera->SetPixelSize(cameraSize);
+    // One walk sizes every camera and finds the main one (the first enabled camera marked main);
+    // the lambda captures one pointer so the walk allocates nothing.
+    struct Walk {
+        Vec2 size;
+        Camera* main = nullptr;
+    } walk{cameraSize};
+    Walk* w = &walk;
+    engine.ForEachObject([w](SceneObject& object) {
+        for (size_t i = 0; i < object.ComponentCount(); ++i)
+            if (auto* camera = dynamic_cast<Camera*>(object.ComponentAt(i))) {
+                if (camera->IsDestroyed())
+                    continue;
+                camera->SetPixelSize(w->size);
+                if (!w->main && camera->IsMain() && camera->IsActiveAndEnabled())
+                    w->main = camera;
+            }
+    });
     if (!m_gl)
         return;
-    m_gl->Draw(engine, Camera::Main(engine), int(size.x), int(size.y), m_stats);
+    m_gl->Draw(engine, walk.main, int(size.x), int(size.y), m_stats);
 }
 
 void RenderSystem::OnShutdown(Engine&) {

@@ -207,9 +207,11 @@ void GlRenderer::Collect(Engine& engine, const Camera& camera) {
     m_waters.clear();
     m_shadows.clear();
     m_particleSystems.clear();
-    const Vec3 camPos = camera.Object().Position();
-    const DirectionalLight* light = nullptr;
-    engine.ForEachObject([&](SceneObject& object) {
+    m_camPos = camera.Object().Position();
+    m_light = nullptr;
+    m_culled = 0;
+    // The lambda captures only `this`, so the walk allocates nothing.
+    engine.ForEachObject([this](SceneObject& object) {
         if (!object.ActiveInHierarchy())
             return;
         for (size_t i = 0; i < object.ComponentCount(); ++i) {
@@ -231,9 +233,11 @@ void GlRenderer::Collect(Engine& engine, const Camera& camera) {
                         visible = false;
                         break;
                     }
-                if (!visible)
+                if (!visible) {
+                    ++m_culled;
                     continue;
-                MeshDraw d{r, model, glm::length(center - camPos)};
+                }
+                MeshDraw d{r, model, glm::length(center - m_camPos)};
                 (r->IsTransparent() ? m_transparent : m_opaque).push_back(d);
             } else if (auto* w = dynamic_cast<WaterPlane*>(c)) {
                 m_waters.push_back(w);
@@ -251,11 +255,12 @@ void GlRenderer::Collect(Engine& engine, const Camera& camera) {
                 if (!ps->Particles().empty())
                     m_particleSystems.push_back(ps);
             } else if (auto* l = dynamic_cast<DirectionalLight*>(c)) {
-                if (!light)
-                    light = l;
+                if (!m_light)
+                    m_light = l;
             }
         }
     });
+    const DirectionalLight* light = m_light;
     if (light) {
         m_lightDir = light->Direction();
         m_lightColor = Vec3(light->GetColor()) * light->Intensity();
@@ -295,6 +300,7 @@ void GlRenderer::Draw(Engine& engine, Camera* camera, int width, int height, Ren
         p /= glm::length(Vec3(p));
 
     Collect(engine, *camera);
+    stats.meshesCulled = m_culled;
 
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_CULL_FACE);

@@ -90,7 +90,10 @@ private:
     std::vector<ParticleInstance> m_particlesAdd;
     Vec4 m_frustum[6];
 
-    // Light of the frame.
+    // Camera position and light of the frame.
+    Vec3 m_camPos{0.0f};
+    const DirectionalLight* m_light = nullptr;
+    int m_culled = 0;
     Vec3 m_lightDir{0.0f, -1.0f, 0.0f};
     Vec3 m_lightColor{1.0f};
     Vec3 m_ambient{0.4f};
