@@ -3,7 +3,10 @@
 // hit of a human, and the last fighter that touched.
 #include "match_fixture.h"
 
+#include "engine/fx/camera_shake.h"
+#include "engine/fx/haptics.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
 #include "game/bots/bot_controller.h"
 #include "game/match/bump.h"
 #include "game/match/character.h"
@@ -111,6 +114,44 @@ TEST(BumpFrames, HumansFirstHitCarriesTheBoughtBoostOnce) {
     // A bot never offers a boost, and its first hit stays unused.
     EXPECT_FALSE(bot->CanSendBoostDamage());
     EXPECT_TRUE(bot->firstHit);
+}
+
+TEST(BumpFrames, BoostedHitShakesTheCameraOnceAndPulsesWhenVibrationIsOn) {
+    matchtest::WorldFixture w;
+    auto& haptics = w.h.engine.AddSystem<engine::fx::Haptics>(); // records the pulses only
+    engine::SceneObject& rig = w.h.engine.CreateObject("CameraRig");
+    engine::SceneObject& cam = w.h.engine.CreateObject("Main Camera", &rig);
+    cam.AddComponent<engine::render::Camera>();
+    auto& director = w.h.engine.CreateObject("Game").AddComponent<game::Game>();
+    auto& inventory = w.h.engine.CreateObject("Inventory").AddComponent<game::Inventory>();
+    w.h.Step(1);
+    director.SetVibrationIsOn(true);
+    inventory.AddBoost(0);
+
+    Pair p = MakePair(w, "Bot", "Player");
+    p.bumpA->HandleBump(*p.b);
+    w.h.Step(1);
+    auto* shaker = cam.GetComponent<engine::fx::CameraShaker>();
+    ASSERT_NE(shaker, nullptr);
+    EXPECT_EQ(shaker->ActiveShakes(), 1);
+    EXPECT_EQ(haptics.Count(engine::fx::HapticKind::Failure), 1);
+    // The shake has moved the camera off its place below the rig and fades out within a second.
+    EXPECT_GT(engine::Length(shaker->PositionOffset()) + engine::Length(shaker->RotationOffset()), 0.0f);
+    w.h.Step(60);
+    EXPECT_EQ(shaker->ActiveShakes(), 0);
+
+    // A plain hit afterwards neither shakes nor gives the boost pulse.
+    p.bumpA->HandleBump(*p.b);
+    w.h.Step(1);
+    EXPECT_EQ(shaker->ActiveShakes(), 0);
+    EXPECT_EQ(haptics.Count(engine::fx::HapticKind::Failure), 1);
+
+    // With vibration off no pulse reaches the haptics.
+    director.SetVibrationIsOn(false);
+    inventory.AddBoost(0);
+    Pair q = MakePair(w, "Bot", "Player");
+    q.bumpA->HandleBump(*q.b);
+    EXPECT_EQ(haptics.Count(engine::fx::HapticKind::Failure), 1);
 }
 
 TEST(BumpFrames, FirstHitIsUsedUpEvenWithoutABoost) {
