@@ -62,13 +62,14 @@ render::MeshPtr BuildArenaMesh(const ArenaDesign& design) {
     return mb.Build();
 }
 
-void BuildArena(Engine& engine, const ArenaDesign& design, const Vec3& origin, bool withCamera) {
+void BuildArena(Engine& engine, const ArenaDesign& design, const Vec3& origin, bool withCameraAndMatch) {
     const ArenaInfo& info = *design.info;
     const ArenaPalette& p = info.palette;
 
     SceneObject& sceneObject = engine.CreateObject("Scene");
     sceneObject.SetPosition(origin);
-    AddMatchComponents(sceneObject, info);
+    if (withCameraAndMatch)
+        AddMatchComponents(sceneObject, info);
 
     // The island with its scenery: one mesh; the collider covers the play surface only.
     SceneObject& island = engine.CreateObject("Island");
@@ -107,7 +108,7 @@ void BuildArena(Engine& engine, const ArenaDesign& design, const Vec3& origin, b
         ambience.AddComponent<render::ParticleSystem>(design.ambience);
     }
 
-    if (withCamera) {
+    if (withCameraAndMatch) {
         // The rig starts where it frames the whole island; it follows the player once spawned.
         SceneObject& rig = engine.CreateObject("CameraRig");
         rig.SetPosition(origin + Vec3(0.0f, 3.5f, -info.radius * 0.9f));

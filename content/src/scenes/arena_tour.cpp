@@ -19,7 +19,7 @@ using render::Rgb;
 
 namespace {
 
-constexpr float kArenaSpacing = 140.0f;
+constexpr float kArenaSpacing = 300.0f; // wider than a sea, so the seas never overlap
 constexpr float kSecondsPerArena = 6.0f;
 
 arenas::ArenaDesign Design(int id) {
