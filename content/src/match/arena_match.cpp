@@ -18,6 +18,7 @@
 #include "game/app/singleplayer_scene.h"
 #include "game/bots/bots_manager.h"
 #include "game/bots/navigation_baker.h"
+#include "game/bots/player_names.h"
 #include "game/match/follow_target.h"
 #include "game/match/player_kills.h"
 #include "game/match/scene_controller.h"
@@ -143,6 +144,18 @@ void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneContro
     text.outlineWidth = 4.0f;
     auto& kills = canvas.AddComponent<game::PlayerKills>();
     kills.killLabel = &killLabel;
+
+    // The fighters' name labels: one label placed here, copied for every fighter when the pool is
+    // built. They show in rooms; a single-player match leaves the pool unbuilt and the label hidden.
+    engine::SceneObject& names = engine.CreateObject("PlayerNames", &canvas);
+    names.AddComponent<ui::RectTransform>().Stretch();
+    engine::SceneObject& nameLabel = engine.CreateObject("NameLabel", &names);
+    nameLabel.AddComponent<ui::RectTransform>().Place({0.0f, 0.0f}, {0.0f, 0.0f}, {320.0f, 48.0f});
+    auto& nameText = nameLabel.AddComponent<ui::Text>();
+    nameText.color = ui::ColorFromBytes(255, 255, 255);
+    nameText.outlineWidth = 3.0f;
+    nameLabel.SetActive(false);
+    names.AddComponent<game::PlayerNames>();
 
     referee.victoryScreen =
         &Panel(engine, canvas, "VictoryScreen", "VICTORY!", ui::ColorFromBytes(255, 220, 60), referee, false);

@@ -10,6 +10,7 @@
 #include "game/app/singleplayer_scene.h"
 #include "game/app/standalone_game.h"
 #include "game/bots/nick_name.h"
+#include "game/bots/player_names.h"
 #include "game/match/character.h"
 #include "game/match/follow_target.h"
 #include "game/match/headless_runner.h"
@@ -73,6 +74,10 @@ TEST_P(StandaloneArena, StartsAMatchWithFiveFightersAndTheCameraOnThePlayer) {
     EXPECT_EQ(game::Game::Instance->ChosenSceneMode(), game::Game::SINGLEPLAYER_SCENE);
     EXPECT_EQ(game::Game::Instance->ChosenPlaygroundID(), GetParam());
     EXPECT_EQ(h.engine.FindObjectOfType<game::MultiplayerScene>(), nullptr);
+    // The name labels are in place and, in single-player, stay unbuilt.
+    const game::PlayerNames* names = h.engine.FindObjectOfType<game::PlayerNames>(true);
+    ASSERT_NE(names, nullptr);
+    EXPECT_FALSE(names->isInitialized);
 
     // The follow camera holds the player and sits behind it at the following height.
     game::FollowTarget* follow = game::match::CameraFollow(h.engine);
