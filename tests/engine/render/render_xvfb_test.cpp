@@ -77,8 +77,11 @@ protected:
 
 TEST_F(XvfbRender, FighterAppearsWhereWorldToScreenPutsItAndNowhereElse) {
     engine.Scenes().LoadNow("Level0");
-    if (auto* ambience = engine.FindObject("Ambience"))
-        ambience->SetActive(false); // drifting specks would differ between the two frames
+    // Only the arena itself: the match would spawn its own fighters, and drifting specks would
+    // differ between the two frames.
+    for (const char* name : {"Scene", "Ambience"})
+        if (auto* object = engine.FindObject(name))
+            object->SetActive(false);
     const Vec3 spots[] = {{3.0f, 0.0f, 2.0f}, {-4.0f, 0.0f, -2.0f}, {0.0f, 0.0f, 5.0f}};
     for (const Vec3& spot : spots) {
         engine::SceneObject* fighter = engine.Instantiate("Characters/BEAR_Normal", spot,
