@@ -17,12 +17,14 @@
 #include "game/match/match_services.h"
 #include "game/match/player.h"
 #include "game/match/scene_controller.h"
+#include "game/match/stats.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,6 +41,8 @@ struct StandaloneArena : ::testing::TestWithParam<int> {
     }
     test::Harness h;
 };
+
+struct StandaloneArenaVictory : StandaloneArena {};
 
 TEST_P(StandaloneArena, StartsAMatchWithFiveFightersAndTheCameraOnThePlayer) {
     Open(GetParam());
@@ -90,6 +94,42 @@ TEST_P(StandaloneArena, StartsAMatchWithFiveFightersAndTheCameraOnThePlayer) {
     EXPECT_NEAR(rig.x, p.x, 1e-3f);
     EXPECT_NEAR(rig.y, follow->distanceY, 1e-3f);
     EXPECT_NEAR(rig.z, p.z - follow->distanceZ, 1e-3f);
+}
+
+TEST_F(StandaloneArenaVictory, TheLastFighterStandingGetsTheScreenTheCrownAndTheCamera) {
+    Open(3);
+    auto* controller = dynamic_cast<game::SingleplayerScene*>(game::Game::Instance->Scene.Get());
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(controller->Player);
+    engine::SceneObject& player = controller->Player->Object();
+    game::SceneController* referee = h.engine.FindObjectOfType<game::SceneController>();
+    ASSERT_NE(referee, nullptr);
+
+    // Drop the bots into the sea one by one while the player stands in the middle.
+    for (const engine::ObjectRef& warrior : std::vector<engine::ObjectRef>(referee->AllWarriors)) {
+        engine::SceneObject* o = warrior.Get();
+        if (!o || o == &player)
+            continue;
+        o->SetPosition({40.0f, -3.0f, 40.0f});
+        h.Step(15, game::kHeadlessFrameTime);
+        player.SetPosition({0.0f, 0.5f, 0.0f});
+    }
+    ASSERT_TRUE(h.StepUntil([&] { return referee->winnerDetected; }, 150, game::kHeadlessFrameTime));
+    h.Step(100, game::kHeadlessFrameTime); // the glide and the crown take a moment
+
+    EXPECT_TRUE(controller->Player->isWinner);
+    ASSERT_TRUE(referee->victoryScreen);
+    EXPECT_TRUE(referee->victoryScreen->ActiveSelf());
+    const game::Stats* stats = player.GetComponent<game::Stats>();
+    ASSERT_NE(stats, nullptr);
+    ASSERT_TRUE(stats->victoryCrown);
+    EXPECT_TRUE(stats->victoryCrown->ActiveInHierarchy());
+    // The camera rig has come round in front of the winner and looks back at it.
+    game::FollowTarget* follow = game::match::CameraFollow(h.engine);
+    ASSERT_NE(follow, nullptr);
+    const engine::Vec3 toRig = follow->Object().Position() - player.Position();
+    EXPECT_GT(glm::dot(toRig, player.Forward()), 0.0f);
+    EXPECT_LT(glm::dot(follow->Object().Forward(), player.Forward()), 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryArena, StandaloneArena, ::testing::Range(0, 6));
