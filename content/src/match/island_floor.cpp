@@ -17,6 +17,10 @@ namespace physics = engine::physics;
 using engine::Vec3;
 
 constexpr float kBoxDepth = 1.0f; // metres below the surface
+// A steep skirt falls away from the outline, so a fighter that slides just past the rim slips down
+// and off instead of hanging on the sheet's bare edge below the surface (metres).
+constexpr float kSkirtOut = 0.5f;
+constexpr float kSkirtDrop = 0.6f;
 
 /// Distance from the origin to the segment a-b, across the ground.
 float DistanceToSegment(const Vec3& a, const Vec3& b) {
@@ -75,10 +79,21 @@ bool UseBoxAndRimFloor(engine::SceneObject& island) {
         v.push_back(toward(2 * j, 0.5f));
     for (size_t k = 0; k < in; ++k)
         v.push_back(toward(4 * k, 1.0f));
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3 o = outline[i];
+        const float r = std::sqrt(o.x * o.x + o.z * o.z);
+        const Vec3 out = r > 0.0f ? o * ((r + kSkirtOut) / r) : o;
+        v.push_back(out + centre + Vec3(0.0f, -kSkirtDrop, 0.0f));
+    }
     const auto O = [&](size_t i) { return static_cast<uint32_t>(i % n); };
     const auto M = [&](size_t j) { return static_cast<uint32_t>(n + j % mid); };
     const auto I = [&](size_t k) { return static_cast<uint32_t>(n + mid + k % in); };
+    const auto S = [&](size_t i) { return static_cast<uint32_t>(n + mid + in + i % n); };
     std::vector<uint32_t> idx;
+    for (size_t i = 0; i < n; ++i) {
+        AddUp(v, idx, O(i), S(i), S(i + 1));
+        AddUp(v, idx, O(i), S(i + 1), O(i + 1));
+    }
     for (size_t j = 0; j < mid; ++j) {
         AddUp(v, idx, M(j), O(2 * j), O(2 * j + 1));
         AddUp(v, idx, M(j), O(2 * j + 1), M(j + 1));

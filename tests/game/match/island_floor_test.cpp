@@ -61,4 +61,38 @@ TEST(IslandFloor, HoldsBallsInsideTheOutlineAndDropsThemJustOutside) {
     }
 }
 
+// A fighter-sized ball that has slid just past the rim and keeps pushing inward with a bot's full
+// drive must slip off into the sea, not hang on the floor's edge. Checked on DISCORD's round meadow
+// and VITAL's oval floe, where the first outline point is a plain stretch of rim.
+TEST(IslandFloor, AFighterJustPastTheRimSlipsOffInsteadOfHanging) {
+    for (const char* scene : {"Level0", "Level4"}) {
+        SCOPED_TRACE(scene);
+        test::Harness h(3);
+        game::SetUpHeadlessEngine(h.engine);
+        content::RegisterAll(h.engine);
+        ASSERT_NE(h.engine.Scenes().LoadNow(scene), nullptr);
+        h.Step();
+        engine::SceneObject* island = h.engine.FindObject("Island");
+        ASSERT_NE(island, nullptr);
+        const std::vector<engine::Vec3>& v = island->GetComponent<physics::MeshCollider>()->Vertices();
+        const engine::Vec3 rim = v[1] - v[0];
+        const engine::Vec3 inward = engine::Normalized(engine::Vec3(-rim.x, 0.0f, -rim.z));
+        // Centre 0.2 m past the rim and just high enough to rest on the floor's edge.
+        const float r = engine::Length(engine::Vec3(rim.x, 0.0f, rim.z));
+        engine::SceneObject& ball = h.engine.CreateObject("Slid");
+        const engine::Vec3 across(rim.x, 0.0f, rim.z);
+        ball.SetPosition(island->Position() + v[0] + across * ((r + 0.2f) / r) +
+                         engine::Vec3(0.0f, rim.y + 0.63f, 0.0f));
+        auto& body = ball.AddComponent<physics::RigidBody>(10.0f);
+        ball.AddComponent<physics::SphereCollider>(0.65f);
+        for (int i = 0; i < 150; ++i) { // 3 s of pushing inward at 24.5 N
+            body.AddForce(inward * 24.5f);
+            h.Step();
+        }
+        const engine::Vec3 rel = ball.Position() - island->Position() - v[0];
+        EXPECT_LT(rel.y, rim.y - 1.0f)
+            << "still at radius " << engine::Length(engine::Vec3(rel.x, 0.0f, rel.z)) << ", rim at " << r;
+    }
+}
+
 } // namespace
