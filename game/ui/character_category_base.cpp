@@ -1,5 +1,6 @@
 // Character selection carousel base.
 #include "game/ui/character_category_base.h"
+#include "game/ui/carousel_steps.h"
 
 #include "engine/core/engine.h"
 #include "engine/ui/button.h"
@@ -57,28 +58,18 @@ void CharacterCategoryBase::Previous() {
 }
 
 void CharacterCategoryBase::Step(int direction) {
-    if (!isActive || isSpawning)
-        return;
-    itemIndex = direction > 0 ? carousel::StepNext(itemIndex, ItemCount())
-                              : carousel::StepPrevious(itemIndex, ItemCount());
-    StoreData();
-    ButtonSfx();
-    UpdateInstance();
+    carousel::StepAndSwap(*this, direction, ItemCount(), [this] {
+        StoreData();
+        ButtonSfx();
+    });
 }
 
 void CharacterCategoryBase::UpdateInstance() {
-    if (!canAnimate) {
-        SpawnInstance();
-        return;
-    }
-    isSpawning = true;
-    canRotate = true;
-    StartRoutine(In());
+    carousel::BeginSwap(*this);
 }
 
 engine::Routine CharacterCategoryBase::In() {
-    co_await engine::WaitSeconds(carousel::kSwapDelay);
-    SpawnInstance();
+    return carousel::SwapAfterDelay(*this);
 }
 
 void CharacterCategoryBase::SpawnInstance() {

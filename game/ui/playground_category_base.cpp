@@ -1,5 +1,6 @@
 // Arena carousel base: stepping, the delayed swap with the spin, the dark look of locked arenas.
 #include "game/ui/playground_category_base.h"
+#include "game/ui/carousel_steps.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -74,27 +75,15 @@ void PlaygroundCategoryBase::Previous() {
 }
 
 void PlaygroundCategoryBase::Step(int direction) {
-    if (!isActive || isSpawning)
-        return;
-    itemIndex = direction > 0 ? carousel::StepNext(itemIndex, ItemCount())
-                              : carousel::StepPrevious(itemIndex, ItemCount());
-    ButtonSfx();
-    UpdateInstance();
+    carousel::StepAndSwap(*this, direction, ItemCount(), [this] { ButtonSfx(); });
 }
 
 void PlaygroundCategoryBase::UpdateInstance() {
-    if (!canAnimate) {
-        SpawnInstance();
-        return;
-    }
-    isSpawning = true;
-    canRotate = true;
-    StartRoutine(In());
+    carousel::BeginSwap(*this);
 }
 
 engine::Routine PlaygroundCategoryBase::In() {
-    co_await engine::WaitSeconds(carousel::kSwapDelay);
-    SpawnInstance();
+    return carousel::SwapAfterDelay(*this);
 }
 
 void PlaygroundCategoryBase::SpawnInstance() {

@@ -1,5 +1,6 @@
 // Store carousel base: stepping, the delayed swap with the spin, greying and the purchase finish.
 #include "game/ui/shop_category_base.h"
+#include "game/ui/carousel_steps.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -62,28 +63,18 @@ void ShopCategoryBase::Previous() {
 }
 
 void ShopCategoryBase::Step(int direction) {
-    if (!isActive || isSpawning)
-        return;
-    itemIndex = direction > 0 ? carousel::StepNext(itemIndex, ItemCount())
-                              : carousel::StepPrevious(itemIndex, ItemCount());
-    StoreData();
-    ButtonSfx();
-    UpdateInstance();
+    carousel::StepAndSwap(*this, direction, ItemCount(), [this] {
+        StoreData();
+        ButtonSfx();
+    });
 }
 
 void ShopCategoryBase::UpdateInstance() {
-    if (!canAnimate) {
-        SpawnInstance();
-        return;
-    }
-    isSpawning = true;
-    canRotate = true;
-    StartRoutine(In());
+    carousel::BeginSwap(*this);
 }
 
 engine::Routine ShopCategoryBase::In() {
-    co_await engine::WaitSeconds(carousel::kSwapDelay);
-    SpawnInstance();
+    return carousel::SwapAfterDelay(*this);
 }
 
 void ShopCategoryBase::SpawnInstance() {
