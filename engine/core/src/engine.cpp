@@ -180,6 +180,7 @@ void Engine::DestroyComponentNow(Component& c) {
         return;
     DeactivateComponent(c);
     c.m_destroyed = true;
+    c.m_object->ForgetLookups();
     c.m_ready = false;
     RetireComponent(c, *m_routines);
     RemoveFromTickLists(c);
@@ -212,6 +213,7 @@ void Engine::DestroyNow(SceneObject& object) {
             if (c.m_destroyed)
                 continue;
             c.m_destroyed = true;
+            o->ForgetLookups();
             c.m_ready = false;
             RetireComponent(c, *m_routines);
             RemoveFromTickLists(c);

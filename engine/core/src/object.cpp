@@ -265,6 +265,7 @@ Component& SceneObject::AttachComponent(std::unique_ptr<Component> component, ui
     c.m_tickMask = tickMask;
     c.m_slot = SlotTable::Get().Acquire(static_cast<Component*>(&c));
     m_components.push_back(std::move(component));
+    ForgetLookups();
     m_engine->RegisterComponent(c);
     return c;
 }

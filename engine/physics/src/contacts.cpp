@@ -123,11 +123,14 @@ void WorldImpl::DeliverSide(const PairEvent& e, Collider& self, Collider& other,
     receivers.clear();
     auto collect = [&](const SceneObject& o) {
         for (size_t i = 0; i < o.ComponentCount(); ++i)
-            receivers.push_back(o.ComponentAt(i)->Slot());
+            if (o.ComponentAt(i)->HasContactHooks())
+                receivers.push_back(o.ComponentAt(i)->Slot());
     };
     collect(self.Object());
     if (RigidBody* body = StateOf(self).body; body && &body->Object() != &self.Object())
         collect(body->Object());
+    if (receivers.empty())
+        return;
 
     for (size_t i = 0; i < receivers.size(); ++i) {
         auto* component = static_cast<Component*>(SlotTable::Get().Resolve(receivers[i]));

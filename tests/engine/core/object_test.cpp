@@ -107,6 +107,48 @@ TEST(Components, FoundByTypeOnObjectChildrenAndScenes) {
     EXPECT_EQ(h.engine.FindObject("hidden", true), &hidden);
 }
 
+// GetComponent remembers its answers; every add and destroy must make it look again.
+TEST(Components, LookupsFollowAddsAndDestroys) {
+    std::vector<std::string> log; // outlives the engine, whose shutdown still logs
+    test::Harness h;
+    struct Other : engine::Component {};
+    auto& obj = h.engine.CreateObject("obj");
+    EXPECT_EQ(obj.GetComponent<Recorder>(), nullptr); // a remembered "none"
+    auto& a = obj.AddComponent<Recorder>(log, "a");
+    EXPECT_EQ(obj.GetComponent<Recorder>(), &a);
+    auto& other = obj.AddComponent<Other>();
+    EXPECT_EQ(obj.GetComponent<Other>(), &other);
+    EXPECT_EQ(obj.GetComponent<engine::Component>(), &a); // by base class, first in order
+
+    h.engine.Destroy(a); // deferred to the end of the frame
+    EXPECT_EQ(obj.GetComponent<Recorder>(), &a);
+    h.Step(1);
+    EXPECT_EQ(obj.GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(obj.GetComponent<engine::Component>(), &other);
+    auto& b = obj.AddComponent<Recorder>(log, "b");
+    EXPECT_EQ(obj.GetComponent<Recorder>(), &b);
+    h.engine.DestroyImmediate(b);
+    EXPECT_EQ(obj.GetComponent<Recorder>(), nullptr);
+
+    // Components destroyed with their object, in order: the later one, having looked the earlier
+    // one up before, no longer finds it.
+    struct Peer : engine::Component {
+        Recorder* seen = nullptr;
+        Recorder** out;
+        explicit Peer(Recorder** o) : out(o) {}
+        void OnCreate() override { seen = Object().GetComponent<Recorder>(); }
+        void OnDestroy() override { *out = Object().GetComponent<Recorder>(); }
+    };
+    auto& dying = h.engine.CreateObject("dying");
+    Recorder* atDestroy = nullptr;
+    auto& c = dying.AddComponent<Recorder>(log, "c");
+    auto& peer = dying.AddComponent<Peer>(&atDestroy);
+    EXPECT_EQ(peer.seen, &c);
+    atDestroy = &c;
+    h.engine.DestroyImmediate(dying);
+    EXPECT_EQ(atDestroy, nullptr);
+}
+
 TEST(Handles, GoNullWhenTheTargetIsDestroyedEvenIfTheSlotIsReused) {
     std::vector<std::string> log; // outlives the engine, whose shutdown still logs
     test::Harness h;

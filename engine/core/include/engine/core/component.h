@@ -27,6 +27,9 @@ class SceneObject;
 struct Contact;
 class Collider;
 
+/// Bits of Component::m_tickMask.
+enum TickBits : uint32_t { kTickFrame = 1, kTickPhysics = 2, kTickLate = 4, kTickContacts = 8 };
+
 class Component {
 public:
     Component();
@@ -43,6 +46,9 @@ public:
     /// Enabled, on an object that is active in its hierarchy, and not destroyed.
     bool IsActiveAndEnabled() const;
     bool IsDestroyed() const { return m_destroyed; }
+    /// Whether the concrete type overrides a contact or trigger callback (the physics module
+    /// skips the others).
+    bool HasContactHooks() const { return (m_tickMask & kTickContacts) != 0; }
 
     /// Printable description used at the start of log lines: "<object name> (<TypeName>)".
     std::string Describe() const;

@@ -127,6 +127,14 @@ private:
     void RefreshActiveInHierarchy(bool parentActive);
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+    /// Forgets the remembered type lookups; called whenever the component list changes.
+    void ForgetLookups() { m_lookups.clear(); }
+
+    /// One remembered GetComponent<T>() answer: T's key and the T* found (null when none).
+    struct Lookup {
+        const void* type;
+        void* found;
+    };
 
     Engine* m_engine;
     Scene* m_scene = nullptr; // set on roots only
@@ -146,12 +154,19 @@ private:
     uint64_t m_transformVersion = 1;
     std::vector<std::unique_ptr<SceneObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
+    // GetComponent<T>() runs every frame for a handful of types: its dynamic_casts are remembered
+    // here until a component is added or destroyed.
+    mutable std::vector<Lookup> m_lookups;
 };
 
-/// Bits of Component::m_tickMask.
-enum TickBits : uint32_t { kTickFrame = 1, kTickPhysics = 2, kTickLate = 4 };
+/// A distinct address per type, for the lookup memo.
+template <typename T> const void* TypeKey() {
+    static const char key = 0;
+    return &key;
+}
 
-/// Which tick hooks T overrides, found at compile time from the type of &T::Hook.
+/// Which tick hooks T overrides, found at compile time from the type of &T::Hook; kTickContacts
+/// when it overrides any contact or trigger callback.
 template <typename T> constexpr uint32_t TickMaskOf() {
     uint32_t mask = 0;
     if constexpr (!std::is_same_v<decltype(&T::OnFrameTick), void (Component::*)()>)
@@ -160,6 +175,14 @@ template <typename T> constexpr uint32_t TickMaskOf() {
         mask |= kTickPhysics;
     if constexpr (!std::is_same_v<decltype(&T::OnLateTick), void (Component::*)()>)
         mask |= kTickLate;
+    using ContactHook = void (Component::*)(const Contact&);
+    using TriggerHook = void (Component::*)(Collider&);
+    if constexpr (!std::is_same_v<decltype(&T::OnContactBegin), ContactHook> ||
+                  !std::is_same_v<decltype(&T::OnContactStay), ContactHook> ||
+                  !std::is_same_v<decltype(&T::OnContactEnd), ContactHook> ||
+                  !std::is_same_v<decltype(&T::OnTriggerBegin), TriggerHook> ||
+                  !std::is_same_v<decltype(&T::OnTriggerEnd), TriggerHook>)
+        mask |= kTickContacts;
     return mask;
 }
 
@@ -172,11 +195,19 @@ template <typename T, typename... Args> T& SceneObject::AddComponent(Args&&... a
 }
 
 template <typename T> T* SceneObject::GetComponent() const {
+    const void* key = TypeKey<T>();
+    for (const Lookup& l : m_lookups)
+        if (l.type == key)
+            return static_cast<T*>(l.found);
+    T* found = nullptr;
     for (const auto& c : m_components)
         if (!c->IsDestroyed())
-            if (auto* t = dynamic_cast<T*>(c.get()))
-                return t;
-    return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                found = t;
+                break;
+            }
+    m_lookups.push_back({key, const_cast<void*>(static_cast<const void*>(found))});
+    return found;
 }
 
 template <typename T> std::vector<T*> SceneObject::GetComponents() const {
