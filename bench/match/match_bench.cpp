@@ -137,17 +137,17 @@ double HeadlessRunRss(const std::string& exe, std::string& summary) {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    engine::SetLogLevel(engine::LogLevel::Warning);
-
-    // Headless matches, each frame timed; then the same world's physics stepped bare as often.
-    Game g;
+/// One timed block of seeded headless matches (the same matches every time).
+struct MatchRun {
     double gameSeconds = 0.0, bareSeconds = 0.0, simulated = 0.0;
     int64_t steps = 0;
-    const int kMatches = 12;
-    for (int i = 0; i < kMatches; ++i) {
+    double Speed() const { return simulated / gameSeconds; }
+};
+
+MatchRun TimeMatches(int matches) {
+    Game g;
+    MatchRun run;
+    for (int i = 0; i < matches; ++i) {
         if (!g.runner->StartMatch(i % 6, true))
             continue;
         const int64_t before = g.eng.GetTime().PhysicsStepCount();
@@ -155,20 +155,41 @@ int main(int argc, char** argv) {
         const double physicsBefore = g.physicsClock.seconds;
         const auto t0 = Clock::now();
         g.runner->FinishMatch(i, i % 6);
-        gameSeconds += Seconds(t0, Clock::now());
-        bareSeconds += g.physicsClock.seconds - physicsBefore;
-        simulated += g.eng.GetTime().Now() - simBefore;
-        steps += g.eng.GetTime().PhysicsStepCount() - before;
+        run.gameSeconds += Seconds(t0, Clock::now());
+        run.bareSeconds += g.physicsClock.seconds - physicsBefore;
+        run.simulated += g.eng.GetTime().Now() - simBefore;
+        run.steps += g.eng.GetTime().PhysicsStepCount() - before;
     }
+    return run;
+}
 
-    const double speed = simulated / gameSeconds;
-    const double ratio = gameSeconds / bareSeconds;
-    std::printf("headless matches: %d, %.0f simulated s in %.3f wall s, %lld physics steps\n", kMatches,
-                simulated, gameSeconds, static_cast<long long>(steps));
+} // namespace
+
+int main(int argc, char** argv) {
+    engine::SetLogLevel(engine::LogLevel::Warning);
+
+    // Headless matches, each frame timed, with the same world's physics step timed inside them.
+    // The same seeded block runs five times; the run of median speed is reported, so one burst of
+    // load on the machine does not decide the figure.
+    const int kMatches = 12, kRuns = 5;
+    std::vector<MatchRun> runs;
+    for (int r = 0; r < kRuns; ++r)
+        runs.push_back(TimeMatches(kMatches));
+    std::sort(runs.begin(), runs.end(),
+              [](const MatchRun& a, const MatchRun& b) { return a.Speed() < b.Speed(); });
+    const MatchRun& run = runs[runs.size() / 2];
+
+    const double speed = run.Speed();
+    const double ratio = run.gameSeconds / run.bareSeconds;
+    const double steps = static_cast<double>(run.steps);
+    std::printf(
+        "headless matches: %d, %.0f simulated s in %.3f wall s, %lld physics steps (median of %d runs, "
+        "%.0f-%.0f x)\n",
+        kMatches, run.simulated, run.gameSeconds, static_cast<long long>(run.steps), kRuns,
+        runs.front().Speed(), runs.back().Speed());
     std::printf(
         "bare physics of the same world and steps: %.3f wall s (%.2f us per step; game %.2f us per step)\n",
-        bareSeconds, bareSeconds / static_cast<double>(steps) * 1e6,
-        gameSeconds / static_cast<double>(steps) * 1e6);
+        run.bareSeconds, run.bareSeconds / steps * 1e6, run.gameSeconds / steps * 1e6);
     std::printf("FIGURE match_sim_speed %.0f x\n", speed);
     std::printf("FIGURE match_step_ratio %.2f x\n", ratio);
 

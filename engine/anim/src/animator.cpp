@@ -9,18 +9,33 @@ namespace engine::anim {
 
 AnimatorController& AnimatorController::AddState(std::string name, Clip clip, std::string next) {
     m_states.push_back({std::move(name), clip, std::move(next)});
+    Resolve();
     return *this;
 }
 
 AnimatorController& AnimatorController::OnTrigger(std::string from, std::string trigger, std::string to) {
     m_transitions.push_back({std::move(from), std::move(to), std::move(trigger), "", true});
+    Resolve();
     return *this;
 }
 
 AnimatorController& AnimatorController::OnBool(std::string from, std::string boolName, bool value,
                                                std::string to) {
     m_transitions.push_back({std::move(from), std::move(to), "", std::move(boolName), value});
+    Resolve();
     return *this;
+}
+
+void AnimatorController::Resolve() {
+    for (State& s : m_states)
+        s.nextIndex = s.next.empty() ? -1 : FindState(s.next);
+    for (Transition& t : m_transitions) {
+        const int from = FindState(t.from);
+        t.fromIndex = t.from.empty() ? kAnyState : (from >= 0 ? from : kNoState);
+        t.toIndex = FindState(t.to);
+        t.triggerId = t.trigger.empty() ? -1 : Animator::StringToHash(t.trigger);
+        t.boolId = t.boolName.empty() ? -1 : Animator::StringToHash(t.boolName);
+    }
 }
 
 int AnimatorController::FindState(std::string_view name) const {
@@ -120,22 +135,21 @@ void Animator::Enter(int state) {
 }
 
 bool Animator::TryTransitions() {
-    const std::string& current = CurrentState();
     for (const auto& t : m_controller->Transitions()) {
-        if (!t.from.empty() && t.from != current)
+        if (t.fromIndex != AnimatorController::kAnyState && t.fromIndex != m_state)
             continue;
-        int to = m_controller->FindState(t.to);
+        const int to = t.toIndex;
         if (to < 0)
             continue;
-        if (!t.trigger.empty()) {
-            auto it = std::find(m_triggers.begin(), m_triggers.end(), StringToHash(t.trigger));
+        if (t.triggerId >= 0) {
+            auto it = std::find(m_triggers.begin(), m_triggers.end(), t.triggerId);
             if (it == m_triggers.end())
                 continue;
             m_triggers.erase(it);
             Enter(to);
             return true;
         }
-        if (!t.boolName.empty() && to != m_state && GetBool(t.boolName) == t.boolValue) {
+        if (t.boolId >= 0 && to != m_state && GetBool(t.boolId) == t.boolValue) {
             Enter(to);
             return true;
         }
@@ -152,11 +166,8 @@ void Animator::Update(float dt) {
     }
     m_stateTime += std::max(0.0f, dt);
     const auto& state = m_controller->States()[size_t(m_state)];
-    if (!state.clip.loop && m_stateTime >= state.clip.duration && !state.next.empty()) {
-        int next = m_controller->FindState(state.next);
-        if (next >= 0)
-            Enter(next);
-    }
+    if (!state.clip.loop && m_stateTime >= state.clip.duration && state.nextIndex >= 0)
+        Enter(state.nextIndex);
     ApplyPose();
 }
 

@@ -36,6 +36,9 @@ WorldImpl::WorldImpl(Engine& e) : engine(e) {
     world = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                             configuration.get());
     world->setGravity(ToBt(gravity));
+    // Static colliders update their bounds themselves when their object moves (SyncStandalone,
+    // FollowBody), so Bullet need not recompute them every step.
+    world->setForceUpdateAllAabbs(false);
     filter.world = this;
     world->getPairCache()->setOverlapFilterCallback(&filter);
     world->setInternalTickCallback(GatherAfterTick, this, false);

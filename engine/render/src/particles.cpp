@@ -28,7 +28,9 @@ float ParticleSystem::RandomRange(float a, float b) {
 
 void ParticleSystem::OnCreate() {
     m_rng ^= uint64_t(Object().InstanceId()) * 0x2545F4914F6CDD1Dull;
-    m_particles.reserve(size_t(std::max(1, m_settings.maxParticles)));
+    m_shown = !GetEngine().Headless();
+    if (m_shown)
+        m_particles.reserve(size_t(std::max(1, m_settings.maxParticles)));
 }
 
 void ParticleSystem::OnEnable() {
@@ -72,6 +74,8 @@ void ParticleSystem::StopSelf(bool clear) {
 }
 
 void ParticleSystem::Emit(int count) {
+    if (!m_shown)
+        return;
     for (int i = 0; i < count; ++i)
         SpawnOne();
 }
@@ -138,13 +142,18 @@ void ParticleSystem::SpawnOne() {
 }
 
 void ParticleSystem::OnFrameTick() {
+    // Without a window nothing shows particles: the cycle keeps its timing, but none are made.
+    m_shown = !GetEngine().Headless();
+    if (!m_shown)
+        m_particles.clear();
     Simulate(GetEngine().GetTime().DeltaTime());
 }
 
 void ParticleSystem::Simulate(float dt) {
     if (!(dt > 0.0f))
         return;
-    m_lastWorld = Object().LocalToWorld();
+    if (m_shown)
+        m_lastWorld = Object().LocalToWorld();
     const ParticleSettings& s = m_settings;
     // Age and move the live particles; dead ones are swapped out (order does not matter).
     const float dragFactor = std::max(0.0f, 1.0f - s.drag * dt);

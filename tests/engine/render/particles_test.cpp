@@ -135,3 +135,24 @@ TEST_F(ParticleFixture, ConeEmitsAlongItsAxisInWorldSpace) {
 }
 
 } // namespace
+
+// Nothing shows particles on a headless engine: none are made, yet a one-shot cycle still ends on
+// time, so effects that wait for it behave as with a window.
+TEST(ParticlesHeadless, KeepTheCycleButMakeNone) {
+    test::Harness h;
+    h.engine.SetHeadless(true);
+    h.LoadScene("Fx", [](engine::Engine&, engine::Scene&) {});
+    ParticleSettings s = Quiet();
+    s.playOnAwake = true;
+    s.rateOverTime = 50.0f;
+    s.bursts = {{0.0f, 4}};
+    auto& ps = h.engine.CreateObject("Fx").AddComponent<ParticleSystem>(s);
+    h.Step(2);
+    EXPECT_TRUE(ps.IsPlaying());
+    EXPECT_TRUE(ps.Particles().empty());
+    ps.Emit(3);
+    EXPECT_TRUE(ps.Particles().empty());
+    h.Step(60); // 1.2 s: past the one-second cycle
+    EXPECT_FALSE(ps.IsPlaying());
+    EXPECT_FALSE(ps.IsAlive());
+}

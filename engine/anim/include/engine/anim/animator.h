@@ -51,7 +51,8 @@ public:
     struct State {
         std::string name;
         Clip clip;
-        std::string next; // for one-shot clips: the state entered when the clip ends ("" = hold)
+        std::string next;   // for one-shot clips: the state entered when the clip ends ("" = hold)
+        int nextIndex = -1; // `next` looked up (-1: hold)
     };
     struct Transition {
         std::string from; // "" = from any state
@@ -59,7 +60,14 @@ public:
         std::string trigger;  // fires on this trigger, or
         std::string boolName; // when this bool has the value `boolValue`
         bool boolValue = true;
+        // The names above looked up once, so a frame's update compares numbers only.
+        int fromIndex = kAnyState; // kAnyState, a state index, or kNoState for an unknown name
+        int toIndex = -1;
+        int triggerId = -1; // Animator::StringToHash(trigger), -1 without one
+        int boolId = -1;
     };
+    static constexpr int kAnyState = -1;
+    static constexpr int kNoState = -2;
 
     /// The first state added is the entry state.
     AnimatorController& AddState(std::string name, Clip clip, std::string next = "");
@@ -71,6 +79,8 @@ public:
     int FindState(std::string_view name) const;
 
 private:
+    void Resolve(); // refreshes the looked-up indices after a change
+
     std::vector<State> m_states;
     std::vector<Transition> m_transitions;
 };

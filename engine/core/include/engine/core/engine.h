@@ -96,7 +96,7 @@ public:
     const SceneManager& Scenes() const { return *m_scenes; }
     Templates& GetTemplates() { return m_templates; }
     RoutineScheduler& Routines() { return *m_routines; }
-    /// True when no window or audio device is used.
+    /// True when no window or audio device is used: nothing is drawn or heard (set by the app).
     bool Headless() const { return m_headless; }
     void SetHeadless(bool headless) { m_headless = headless; }
 
@@ -182,7 +182,7 @@ private:
     int64_t m_nextInstanceId = 1;
     bool m_quitRequested = false;
     bool m_shutdown = false;
-    bool m_headless = true;
+    bool m_headless = false; // set by the launcher and the headless match runner
 };
 
 template <typename T> T* Engine::FindObjectOfType(bool includeInactive) const {

@@ -82,7 +82,7 @@ public:
     bool IsPlaying() const { return m_playing; }
     /// Emitting or still showing particles.
     bool IsAlive() const { return m_playing || !m_particles.empty(); }
-    /// Emits `count` particles now.
+    /// Emits `count` particles now (none on a headless engine, where nothing would show them).
     void Emit(int count);
     /// Seconds into the current cycle.
     float Time() const { return m_time; }
@@ -110,6 +110,7 @@ private:
     size_t m_nextBurst = 0;
     uint64_t m_rng = 0x9e3779b97f4a7c15ull;
     Mat4 m_lastWorld{1.0f};
+    bool m_shown = true; // false on a headless engine: nothing is emitted
 };
 
 } // namespace engine::render
