@@ -10,6 +10,8 @@
 #include "engine/physics/physics_world.h"
 #include "game/app/game.h"
 #include "game/bots/bots_manager.h"
+#include "game/match/bump.h"
+#include "game/match/character.h"
 #include "game/match/headless_runner.h"
 
 #include <fcntl.h>
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 extern char** environ;
@@ -163,6 +166,50 @@ MatchRun TimeMatches(int matches) {
     return run;
 }
 
+/// Deaths among `matches` seeded headless matches, and how many of them came with no push in the
+/// three seconds before: the fighter walked or slid off by itself.
+struct Falls {
+    int deaths = 0, unpushed = 0, botDeaths = 0, botUnpushed = 0;
+};
+
+Falls CountFalls(int matches) {
+    constexpr double kPushMemory = 3.0; // seconds
+    Game g;
+    Falls falls;
+    struct Watch {
+        int pushes = 0;
+        double lastPush = -1e9;
+        bool dead = false;
+    };
+    std::unordered_map<int64_t, Watch> watched;
+    g.runner->onFrame = [&] {
+        const double now = g.eng.GetTime().Now();
+        for (game::Character* c : g.eng.FindObjectsOfType<game::Character>()) {
+            Watch& w = watched[c->Object().InstanceId()];
+            if (const auto* bump = c->Object().GetComponent<game::Bump>();
+                bump && bump->pushesStarted != w.pushes) {
+                w.pushes = bump->pushesStarted;
+                w.lastPush = now;
+            }
+            if (c->IsDead() && !w.dead) {
+                w.dead = true;
+                const bool unpushed = now - w.lastPush > kPushMemory;
+                const auto* bump = c->Object().GetComponent<game::Bump>();
+                const bool bot = bump && bump->isBot;
+                ++falls.deaths;
+                falls.unpushed += unpushed;
+                falls.botDeaths += bot;
+                falls.botUnpushed += bot && unpushed;
+            }
+        }
+    };
+    for (int i = 0; i < matches; ++i)
+        if (g.runner->StartMatch(i % 6, true))
+            g.runner->FinishMatch(i, i % 6);
+    g.runner->onFrame = nullptr;
+    return falls;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -192,6 +239,14 @@ int main(int argc, char** argv) {
         run.bareSeconds, run.bareSeconds / steps * 1e6, run.gameSeconds / steps * 1e6);
     std::printf("FIGURE match_sim_speed %.0f x\n", speed);
     std::printf("FIGURE match_step_ratio %.2f x\n", ratio);
+
+    // Untimed: how fighters die (a bot should fall in by being pushed, not by walking off).
+    const int kFallMatches = 60;
+    const Falls falls = CountFalls(kFallMatches);
+    std::printf("%d matches: %d deaths, %d with no push in the 3 s before (bots: %d of %d)\n", kFallMatches,
+                falls.deaths, falls.unpushed, falls.botUnpushed, falls.botDeaths);
+    std::printf("FIGURE bot_unpushed_falls %.1f %%\n",
+                falls.botDeaths > 0 ? 100.0 * falls.botUnpushed / falls.botDeaths : 0.0);
 
     const double loadMs = ArenaLoadMs();
     std::printf("FIGURE arena_load_ms %.1f ms\n", loadMs);

@@ -21,6 +21,9 @@ constexpr float kBoxDepth = 1.0f; // metres below the surface
 // and off instead of hanging on the sheet's bare edge below the surface (metres).
 constexpr float kSkirtOut = 0.5f;
 constexpr float kSkirtDrop = 0.6f;
+// Past the level rim there is no grip: a fighter over the edge, still driving back toward the
+// middle, could otherwise hang there for ever on friction alone (degrees from level).
+constexpr float kRimSlipAngle = 2.0f;
 
 /// Distance from the origin to the segment a-b, across the ground.
 float DistanceToSegment(const Vec3& a, const Vec3& b) {
@@ -108,10 +111,12 @@ bool UseBoxAndRimFloor(engine::SceneObject& island) {
     engine::SceneObject& floor = island.GetEngine().CreateObject("IslandFloor", &island);
     floor.SetLayer(island.Layer());
     floor.SetLocalPosition(Vec3(0.0f));
-    if (!floor.AddComponent<physics::MeshCollider>().SetMesh(std::move(v), std::move(idx))) {
+    auto& rim = floor.AddComponent<physics::MeshCollider>();
+    if (!rim.SetMesh(std::move(v), std::move(idx))) {
         island.GetEngine().DestroyImmediate(floor);
         return false;
     }
+    rim.SetSlipAngle(kRimSlipAngle);
     auto& box = floor.AddComponent<physics::BoxCollider>(Vec3(2.0f * half, kBoxDepth, 2.0f * half));
     box.SetCenter(centre + Vec3(0.0f, -kBoxDepth * 0.5f, 0.0f));
     fan->SetEnabled(false);

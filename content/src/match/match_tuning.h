@@ -23,7 +23,8 @@ inline constexpr float kAgentRadius = 0.65f;
 /// Navigation surface: how far from the edge the bots' paths keep.
 inline constexpr float kNavAgentRadius = 1.2f;
 
-/// Distance from the island's centre of the waypoints after the four spawn points (metres).
-inline constexpr float kInnerWaypointRadius = 2.0f;
+/// Largest distance from the island's centre of the waypoints after the four spawn points
+/// (metres): a patrolling bot turns near them, so its turns stay well inside the rim.
+inline constexpr float kInnerWaypointRadius = 4.0f;
 
 } // namespace content::match

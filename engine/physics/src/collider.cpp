@@ -206,6 +206,15 @@ void CapsuleCollider::SetDirection(Axis direction) {
 
 MeshCollider::MeshCollider() : Collider(ShapeType::Mesh) {}
 
+void MeshCollider::SetSlipAngle(float degrees) {
+    if (!std::isfinite(degrees)) {
+        LogError(Str(Describe(), ": slip angle ", degrees, " ignored"));
+        return;
+    }
+    m_slipAngle = degrees;
+    m_slipCosine = degrees < 0.0f ? -2.0f : std::cos(std::min(degrees, 180.0f) * 3.14159265f / 180.0f);
+}
+
 bool MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> indices) {
     const char* problem = nullptr;
     if (indices.size() % 3 != 0)

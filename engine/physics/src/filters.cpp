@@ -75,11 +75,31 @@ bool ChildPairAllowed(const btCollisionShape* shape0, const btCollisionShape* sh
     return !world || world->MayTouch(*c0, *c1);
 }
 
+/// Drops the friction of a contact whose ground, seen from the other body, leans more than the
+/// mesh's slip angle. `up` is the contact normal pointing from the triangle to the other body.
+void ApplySlip(btManifoldPoint& cp, const btCollisionObjectWrapper* triangle, const btVector3& up) {
+    const Proxy* proxy = ProxyOf(triangle->getCollisionObject());
+    if (!proxy || !proxy->collider || proxy->collider->Shape() != ShapeType::Mesh)
+        return;
+    const auto& mesh = static_cast<const MeshCollider&>(*proxy->collider);
+    if (up.y() < mesh.SlipCosine())
+        cp.m_combinedFriction = 0;
+}
+
 bool SmoothMeshContact(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, int /*partId0*/,
                        int /*index0*/, const btCollisionObjectWrapper* wrap1, int partId1, int index1) {
-    // For a convex shape against a triangle mesh, Bullet passes the triangle as the second side.
-    if (wrap1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
-        btAdjustInternalEdgeContacts(cp, wrap1, wrap0, partId1, index1);
+    // Bullet's normal points from the second side toward the first. For a convex shape against a
+    // triangle mesh the triangle is usually the second side.
+    if (wrap1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+        // Seam smoothing is for boxes and capsules. A ball's contact normal always passes through
+        // its centre, so it cannot catch on a flat seam; and at a crease's corner the smoothing
+        // would turn its normal straight up, holding a ball over a cliff's edge as on level ground.
+        if (wrap0->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE)
+            btAdjustInternalEdgeContacts(cp, wrap1, wrap0, partId1, index1);
+        ApplySlip(cp, wrap1, cp.m_normalWorldOnB);
+    } else if (wrap0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) {
+        ApplySlip(cp, wrap0, -cp.m_normalWorldOnB);
+    }
     return true;
 }
 

@@ -305,5 +305,37 @@ TEST_F(PhysicsTest, BadInputIsLoggedAndIgnored) {
     EXPECT_TRUE(log.Contains("no triangles"));
 }
 
+// A frozen-rotation ball on a 10° ramp: friction (0.5 x 0.5) holds it where the slope alone
+// would not; a slip angle below the ramp's lean lets it slide down, one above it changes nothing.
+TEST_F(PhysicsTest, SlipAngleLetsBodiesSlideOffSteeperGround) {
+    const float lean = 10.0f * 3.14159265f / 180.0f;
+    const float rise = std::tan(lean) * 20.0f; // over 20 m along +x
+    struct Case {
+        float slip;
+        bool slides;
+    };
+    for (const Case c : {Case{-1.0f, false}, Case{5.0f, true}, Case{15.0f, false}}) {
+        test::Harness local;
+        ph::PhysicsWorld::Of(local.engine);
+        auto& ramp = local.engine.CreateObject("Ramp");
+        auto& mesh = ramp.AddComponent<ph::MeshCollider>();
+        ASSERT_TRUE(
+            mesh.SetMesh({{-10, -rise / 2, -5}, {10, rise / 2, -5}, {10, rise / 2, 5}, {-10, -rise / 2, 5}},
+                         {0, 2, 1, 0, 3, 2}));
+        mesh.SetSlipAngle(c.slip);
+        auto& ball = local.engine.CreateObject("Ball");
+        ball.SetPosition({0, 0.6f, 0});
+        ball.AddComponent<ph::SphereCollider>(0.5f);
+        auto& body = ball.AddComponent<ph::RigidBody>(1.0f);
+        body.SetConstraints(ph::kFreezeRotation);
+        local.Step(100);
+        const float moved = std::fabs(ball.Position().x);
+        if (c.slides)
+            EXPECT_GT(moved, 1.0f) << "slip " << c.slip;
+        else
+            EXPECT_LT(moved, 0.1f) << "slip " << c.slip;
+    }
+}
+
 } // namespace
 } // namespace physics_test

@@ -62,10 +62,10 @@ TEST(IslandFloor, HoldsBallsInsideTheOutlineAndDropsThemJustOutside) {
 }
 
 // A fighter-sized ball that has slid just past the rim and keeps pushing inward with a bot's full
-// drive must slip off into the sea, not hang on the floor's edge. Checked on DISCORD's round meadow
-// and VITAL's oval floe, where the first outline point is a plain stretch of rim.
+// drive must slip off into the sea, not hang on the floor's edge. Checked on every arena, past the
+// first outline point: a corner of the rim on the polygonal islands.
 TEST(IslandFloor, AFighterJustPastTheRimSlipsOffInsteadOfHanging) {
-    for (const char* scene : {"Level0", "Level4"}) {
+    for (const char* scene : {"Level0", "Level1", "Level2", "Level3", "Level4", "Level5"}) {
         SCOPED_TRACE(scene);
         test::Harness h(3);
         game::SetUpHeadlessEngine(h.engine);

@@ -128,9 +128,19 @@ public:
     const std::vector<uint32_t>& Indices() const { return m_indices; }
     size_t TriangleCount() const { return m_indices.size() / 3; }
 
+    /// Contacts whose surface leans more than `degrees` from level get no friction, so bodies
+    /// slide down slopes and over edges instead of sticking there; negative (the default) keeps
+    /// friction everywhere.
+    void SetSlipAngle(float degrees);
+    float SlipAngle() const { return m_slipAngle; }
+    /// Cosine of the slip angle (-2 when off), for the contact callback.
+    float SlipCosine() const { return m_slipCosine; }
+
 private:
     std::vector<Vec3> m_vertices;
     std::vector<uint32_t> m_indices;
+    float m_slipAngle = -1.0f;
+    float m_slipCosine = -2.0f;
 };
 
 /// Enables or disables every collider of `root` and its descendants (inactive ones included), as
