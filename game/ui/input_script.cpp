@@ -9,6 +9,8 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/match/autopilot.h"
+#include "game/match/player.h"
 
 #include <SDL_keycode.h>
 #include <cmath>
@@ -29,9 +31,9 @@ struct CommandInfo {
 };
 const std::map<std::string, CommandInfo, std::less<>>& Commands() {
     static const std::map<std::string, CommandInfo, std::less<>> commands = {
-        {"wait", {1}},       {"wait-scene", {1}}, {"wait-object", {1}}, {"click", {1}},
-        {"click-if", {1}},   {"type", {1}},       {"hold", {2}},        {"expect-text", {2}},
-        {"play-until", {1}}, {"screenshot", {1}}, {"log", {0}},         {"quit", {0}},
+        {"wait", {1}}, {"wait-scene", {1}}, {"wait-object", {1}}, {"click", {1}},      {"click-if", {1}},
+        {"type", {1}}, {"hold", {2}},       {"expect-text", {2}}, {"play-until", {1}}, {"screenshot", {1}},
+        {"log", {0}},  {"quit", {0}},       {"autopilot", {0}},
     };
     return commands;
 }
@@ -113,6 +115,8 @@ bool InputScript::Parse(const std::string& text, std::vector<Step>& steps, std::
         double seconds = 0.0;
         engine::Vec2 dir;
         if ((step.command == "wait" && !ParseNumber(step.args[0], seconds)) ||
+            (step.command == "autopilot" && !step.args.empty() &&
+             (!ParseNumber(step.args[0], seconds) || seconds <= 0.0)) ||
             (step.command == "hold" &&
              (!ParseDirection(step.args[0], dir) || !ParseNumber(step.args[1], seconds)))) {
             error = "line " + std::to_string(number) + ": bad number or direction";
@@ -195,6 +199,8 @@ bool InputScript::RunStep(engine::Engine& engine, const Step& step) {
     }
     if (c == "play-until")
         return PlayUntil(engine, step);
+    if (c == "autopilot")
+        return Autopilot(engine, step);
     if (c == "wait-scene" || c == "wait-object") {
         bool found = false;
         if (c == "wait-scene") {
@@ -296,6 +302,25 @@ bool InputScript::Type(engine::Engine& engine, const Step& step) {
     ui->QueueKey(SDLK_RETURN);
     m_phase = 3;
     return false;
+}
+
+bool InputScript::Autopilot(engine::Engine& engine, const Step& step) {
+    Player* player = engine.FindObjectOfType<Player>();
+    if (!player) {
+        if (Elapsed(engine) > Timeout(step, 1))
+            Fail(engine, step, "no player's fighter to hand to the autopilot");
+        return false;
+    }
+    engine::SceneObject& fighter = player->Object();
+    if (fighter.GetComponent<game::Autopilot>())
+        return true;
+    if (auto* human = fighter.GetComponent<HumanController>())
+        engine.Destroy(*human);
+    auto& pilot = fighter.AddComponent<game::Autopilot>();
+    double edge = 0.0;
+    if (!step.args.empty() && ParseNumber(step.args[0], edge)) // checked when parsed
+        pilot.edgeRadius = static_cast<float>(edge);
+    return true;
 }
 
 bool InputScript::Hold(engine::Engine& engine, const Step& step) {

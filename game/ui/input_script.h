@@ -11,6 +11,8 @@
 //   hold DIRECTION SECONDS           drag the on-screen joystick: left, right, up, down or X,Y
 //   play-until NAME[|NAME...] [TIMEOUT]    steer the joystick up, left, down and right in turn,
 //                                    4 s each, until an object of one of these names is active
+//   autopilot [EDGE] [TIMEOUT]       the headless matches' autopilot plays the player's fighter
+//                                    from now on (EDGE: the island's radius, default 10 m)
 //   expect-text NAME TEXT...         the label NAME shows TEXT (checked until the timeout)
 //   screenshot NAME                  write the next frame to <screenshot dir>/NAME.png
 //   log TEXT...                      write TEXT to the log
@@ -58,6 +60,7 @@ private:
     bool Type(engine::Engine& engine, const Step& step);
     bool Hold(engine::Engine& engine, const Step& step);
     bool PlayUntil(engine::Engine& engine, const Step& step);
+    bool Autopilot(engine::Engine& engine, const Step& step);
     /// Presses the pointer where the joystick rests and drags it toward `dir` (x right, y up).
     void Drag(engine::Engine& engine, engine::Vec2 dir, bool press);
     bool Screenshot(engine::Engine& engine, const Step& step);

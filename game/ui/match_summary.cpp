@@ -8,6 +8,7 @@
 #include "game/match/scene_controller.h"
 #include "game/match/stats.h"
 #include "game/progression/characters.h"
+#include "game/progression/inventory.h"
 #include "game/ui/menu_buttons.h"
 #include "game/ui/orientation_layout.h"
 
@@ -134,7 +135,10 @@ void MatchSummary::Track() {
             // A bot puts its look on after it registered.
             if (t.entry.character < 0)
                 FindLook(*fighter, t.entry);
-            t.entry.nickname = fighter->Name();
+            // The local player's fighter is named "Player"; the board shows the chosen nickname.
+            const Inventory* inventory = Inventory::Instance.Get();
+            const bool named = t.entry.player && inventory && !inventory->ChosenPlayerNickName().empty();
+            t.entry.nickname = named ? inventory->ChosenPlayerNickName() : fighter->Name();
             const Stats* stats = fighter->GetComponent<Stats>();
             const Character* character = fighter->GetComponent<Character>();
             if (stats)
@@ -152,9 +156,19 @@ void MatchSummary::OnLateTick() {
     Track();
     bool anyShown = false;
     for (const engine::ObjectRef& board : boards)
-        anyShown = anyShown || (board && board->ActiveInHierarchy());
-    if (!anyShown)
+        anyShown = anyShown || (board && board->Parent() && board->Parent()->ActiveInHierarchy());
+    if (!anyShown) {
+        m_shownAt = -1.0;
         return; // nothing more to do while the match runs
+    }
+    // The title and the crowned winner show alone for a moment; then the scoreboard comes up.
+    const double now = GetEngine().GetTime().UnscaledNow();
+    if (m_shownAt < 0.0)
+        m_shownAt = now;
+    const bool reveal = now - m_shownAt >= kBoardDelay;
+    for (const engine::ObjectRef& board : boards)
+        if (engine::SceneObject* b = board.Get(); b && b->ActiveSelf() != reveal)
+            b->SetActive(reveal);
     if (!m_sticksOff) {
         // The match is over for the player: the stick would only cover the buttons.
         for (ui::Joystick* stick : GetEngine().FindObjectsOfType<ui::Joystick>())

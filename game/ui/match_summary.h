@@ -3,7 +3,8 @@
 // still standing, then the fallen, the last to fall first. It follows the referee's list of
 // fighters all match long, so fighters that fell (and were removed) keep their line, and while a
 // screen shows it is redrawn whenever a line changes (a lost match goes on without the player).
-// While a board shows, the on-screen joystick is switched off so it does not cover the buttons.
+// The board comes up a moment after its screen, so the crowned winner is seen first. While a
+// board shows, the on-screen joystick is switched off so it does not cover the buttons.
 #pragma once
 
 #include "engine/core/component.h"
@@ -39,6 +40,10 @@ std::string LookName(const FighterEntry& entry);
 
 class MatchSummary : public engine::Component {
 public:
+    /// Seconds an end screen shows only its title and buttons, so the winner with the crown can
+    /// be seen, before its scoreboard appears.
+    static constexpr double kBoardDelay = 1.5;
+
     engine::Ref<SceneController> referee;
     /// The boards to fill: one row container on each end screen.
     std::vector<engine::ObjectRef> boards;
@@ -58,6 +63,7 @@ private:
 
     std::vector<Tracked> m_tracked;
     int m_fallen = 0;
+    double m_shownAt = -1.0;  // unscaled time the end screen appeared, -1 while none shows
     std::string m_shown;      // signature of the lines last drawn
     bool m_sticksOff = false; // joysticks switched off once the board shows
 };

@@ -4,6 +4,7 @@
 #include "content/register.h"
 #include "engine/core/engine.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/text.h"
 #include "game/app/game.h"
 #include "game/app/launcher.h"
 #include "game/app/multiplayer_scene.h"
@@ -18,6 +19,7 @@
 #include "game/match/player.h"
 #include "game/match/scene_controller.h"
 #include "game/match/stats.h"
+#include "game/progression/inventory.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
@@ -115,11 +117,25 @@ TEST_F(StandaloneArenaVictory, TheLastFighterStandingGetsTheScreenTheCrownAndThe
         player.SetPosition({0.0f, 0.5f, 0.0f});
     }
     ASSERT_TRUE(h.StepUntil([&] { return referee->winnerDetected; }, 150, game::kHeadlessFrameTime));
+    ASSERT_TRUE(referee->victoryScreen);
+    ASSERT_TRUE(
+        h.StepUntil([&] { return referee->victoryScreen->ActiveSelf(); }, 150, game::kHeadlessFrameTime));
+    // At first the screen leaves the crowned winner in view; the scoreboard comes up after it.
+    h.Step(2, game::kHeadlessFrameTime);
+    engine::SceneObject* board = referee->victoryScreen->FindChild("Scoreboard");
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(board->ActiveInHierarchy());
     h.Step(100, game::kHeadlessFrameTime); // the glide and the crown take a moment
 
     EXPECT_TRUE(controller->Player->isWinner);
-    ASSERT_TRUE(referee->victoryScreen);
     EXPECT_TRUE(referee->victoryScreen->ActiveSelf());
+    EXPECT_TRUE(board->ActiveInHierarchy());
+    // The winner's row, first, carries the player's chosen nickname, not the fighter's object name.
+    engine::SceneObject* nickname = board->FindChild("Row1/Names/Nickname");
+    ASSERT_NE(nickname, nullptr);
+    ASSERT_TRUE(game::Inventory::Instance);
+    EXPECT_EQ(nickname->GetComponent<engine::ui::Text>()->GetText(),
+              game::Inventory::Instance->ChosenPlayerNickName() + "  (YOU)");
     const game::Stats* stats = player.GetComponent<game::Stats>();
     ASSERT_NE(stats, nullptr);
     ASSERT_TRUE(stats->victoryCrown);

@@ -84,12 +84,12 @@ TEST(RewardGiftTest, TheCountdownReadsHoursMinutesSecondsUntilTheGiftIsReady) {
 TEST(InputScriptTest, ParsesStepsAndRejectsWhatItCannotRun) {
     std::vector<InputScript::Step> steps;
     std::string error;
-    ASSERT_TRUE(
-        InputScript::Parse("# a comment\n\nclick ShopButton 5\ntype NickInput Big Bear\nhold -0.5,1 2\n"
-                           "screenshot 01-main\nplay-until VictoryScreen|GameOverScreen 60\nquit\n",
-                           steps, error))
+    ASSERT_TRUE(InputScript::Parse(
+        "# a comment\n\nclick ShopButton 5\ntype NickInput Big Bear\nhold -0.5,1 2\n"
+        "screenshot 01-main\nautopilot 10.5\nplay-until VictoryScreen|GameOverScreen 60\nquit\n",
+        steps, error))
         << error;
-    ASSERT_EQ(steps.size(), 6u);
+    ASSERT_EQ(steps.size(), 7u);
     EXPECT_EQ(steps[0].line, 3);
     EXPECT_EQ(steps[1].args, (std::vector<std::string>{"NickInput", "Big", "Bear"}));
 
@@ -97,9 +97,10 @@ TEST(InputScriptTest, ParsesStepsAndRejectsWhatItCannotRun) {
         const char* text;
         const char* why;
     };
-    for (const Bad b : {Bad{"jump 3", "unknown command"}, Bad{"click", "needs more arguments"},
-                        Bad{"wait soon", "bad number"}, Bad{"hold sideways 2", "bad number or direction"},
-                        Bad{"screenshot ../../etc/x", "screenshot names"}}) {
+    for (const Bad b :
+         {Bad{"jump 3", "unknown command"}, Bad{"click", "needs more arguments"},
+          Bad{"wait soon", "bad number"}, Bad{"hold sideways 2", "bad number or direction"},
+          Bad{"autopilot -3", "bad number"}, Bad{"screenshot ../../etc/x", "screenshot names"}}) {
         SCOPED_TRACE(b.text);
         steps.clear();
         EXPECT_FALSE(InputScript::Parse(b.text, steps, error));
