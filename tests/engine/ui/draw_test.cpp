@@ -60,7 +60,7 @@ public:
 
 TEST(UiDrawing, WidgetsLandWhereTheirLayoutSaysInTheirColours) {
     if (!std::getenv("DISPLAY"))
-        GTEST_SKIP() << "no display (CI runs this under Xvfb)";
+        GTEST_SKIP() << "no display (ctest runs this under Xvfb)";
     test::Harness h;
     auto& window = h.engine.AddSystem<engine::render::WindowSystem>(
         engine::render::WindowOptions{.width = 960, .height = 540, .hidden = true, .vsync = false});
