@@ -5,6 +5,7 @@
 #include "engine/ui/ui.h"
 #include "game/match/character.h"
 #include "game/match/player.h"
+#include "game/match/player_kills.h"
 #include "game/match/scene_controller.h"
 #include "game/match/stats.h"
 #include "game/progression/characters.h"
@@ -169,6 +170,13 @@ void MatchSummary::OnLateTick() {
     for (const engine::ObjectRef& board : boards)
         if (engine::SceneObject* b = board.Get(); b && b->ActiveSelf() != reveal)
             b->SetActive(reveal);
+    if (reveal && !m_killPopOff) {
+        // The "+1" kill pop floats over the winner until then; it would show through the board.
+        for (PlayerKills* kills : GetEngine().FindObjectsOfType<PlayerKills>())
+            if (engine::SceneObject* label = kills->killLabel.Get())
+                label->SetActive(false);
+        m_killPopOff = true;
+    }
     if (!m_sticksOff) {
         // The match is over for the player: the stick would only cover the buttons.
         for (ui::Joystick* stick : GetEngine().FindObjectsOfType<ui::Joystick>())

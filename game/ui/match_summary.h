@@ -3,8 +3,9 @@
 // still standing, then the fallen, the last to fall first. It follows the referee's list of
 // fighters all match long, so fighters that fell (and were removed) keep their line, and while a
 // screen shows it is redrawn whenever a line changes (a lost match goes on without the player).
-// The board comes up a moment after its screen, so the crowned winner is seen first. While a
-// board shows, the on-screen joystick is switched off so it does not cover the buttons.
+// The board comes up a moment after its screen, so the crowned winner is seen first; then the
+// player's kill pop is hidden. While a board shows, the on-screen joystick is switched off so it
+// does not cover the buttons.
 #pragma once
 
 #include "engine/core/component.h"
@@ -63,9 +64,10 @@ private:
 
     std::vector<Tracked> m_tracked;
     int m_fallen = 0;
-    double m_shownAt = -1.0;  // unscaled time the end screen appeared, -1 while none shows
-    std::string m_shown;      // signature of the lines last drawn
-    bool m_sticksOff = false; // joysticks switched off once the board shows
+    double m_shownAt = -1.0;   // unscaled time the end screen appeared, -1 while none shows
+    std::string m_shown;       // signature of the lines last drawn
+    bool m_sticksOff = false;  // joysticks switched off once the board shows
+    bool m_killPopOff = false; // the kill pop hidden once the board is up
 };
 
 /// Puts a scoreboard on the referee's victory and game-over screens, lays each screen out for

@@ -130,6 +130,10 @@ TEST_F(StandaloneArenaVictory, TheLastFighterStandingGetsTheScreenTheCrownAndThe
     EXPECT_TRUE(controller->Player->isWinner);
     EXPECT_TRUE(referee->victoryScreen->ActiveSelf());
     EXPECT_TRUE(board->ActiveInHierarchy());
+    // The kill pop, which floats over the winner, goes away with the board up.
+    engine::SceneObject* pop = h.engine.FindObject("KillLabel", true);
+    ASSERT_NE(pop, nullptr);
+    EXPECT_FALSE(pop->ActiveSelf());
     // The winner's row, first, carries the player's chosen nickname, not the fighter's object name.
     engine::SceneObject* nickname = board->FindChild("Row1/Names/Nickname");
     ASSERT_NE(nickname, nullptr);
