@@ -186,15 +186,14 @@ Falls CountFalls(int matches) {
         const double now = g.eng.GetTime().Now();
         for (game::Character* c : g.eng.FindObjectsOfType<game::Character>()) {
             Watch& w = watched[c->Object().InstanceId()];
-            if (const auto* bump = c->Object().GetComponent<game::Bump>();
-                bump && bump->pushesStarted != w.pushes) {
+            const auto* bump = c->Object().GetComponent<game::Bump>();
+            if (bump && bump->pushesStarted != w.pushes) {
                 w.pushes = bump->pushesStarted;
                 w.lastPush = now;
             }
             if (c->IsDead() && !w.dead) {
                 w.dead = true;
                 const bool unpushed = now - w.lastPush > kPushMemory;
-                const auto* bump = c->Object().GetComponent<game::Bump>();
                 const bool bot = bump && bump->isBot;
                 ++falls.deaths;
                 falls.unpushed += unpushed;

@@ -11,6 +11,16 @@
 
 namespace game {
 
+Autopilot& Autopilot::TakeOver(engine::SceneObject& fighter, float edgeRadius) {
+    if (auto* pilot = fighter.GetComponent<Autopilot>())
+        return *pilot;
+    if (auto* human = fighter.GetComponent<HumanController>())
+        fighter.GetEngine().Destroy(*human);
+    auto& pilot = fighter.AddComponent<Autopilot>();
+    pilot.edgeRadius = edgeRadius;
+    return pilot;
+}
+
 void Autopilot::OnFirstTick() {
     m_Player = Object().GetComponent<Player>();
 }

@@ -13,8 +13,9 @@ class Player;
 
 class Autopilot : public engine::Component {
 public:
+    static constexpr float kDefaultEdgeRadius = 10.0f;
     /// Distance from the arena centre to the edge of the play surface.
-    float edgeRadius = 10.0f;
+    float edgeRadius = kDefaultEdgeRadius;
     /// Within this distance of the edge the autopilot heads back inward.
     float edgeMargin = 2.0f;
     /// Seconds between two decisions (a human's reaction time).
@@ -23,6 +24,10 @@ public:
     float aimError = 40.0f;
     /// Beyond this distance a target is not chased; the autopilot circles the middle instead.
     float chaseRange = 30.0f;
+
+    /// Hands `fighter` (the player's) to an autopilot: its joystick controller goes, an autopilot
+    /// for an island of `edgeRadius` comes (the one already there is kept).
+    static Autopilot& TakeOver(engine::SceneObject& fighter, float edgeRadius);
 
     void OnFirstTick() override;
     void OnFrameTick() override;

@@ -70,11 +70,9 @@ engine::SceneObject* HeadlessRunner::StartMatch(int arena, bool autopilot) {
         return nullptr;
     m_MatchStart = m_Engine.GetTime().Now();
     if (autopilot) {
-        if (auto* human = player->GetComponent<HumanController>())
-            m_Engine.Destroy(*human);
-        auto& pilot = player->AddComponent<Autopilot>();
-        if (arena >= 0 && static_cast<size_t>(arena) < m_Options.arenaRadii.size())
-            pilot.edgeRadius = m_Options.arenaRadii[static_cast<size_t>(arena)];
+        const bool known = arena >= 0 && static_cast<size_t>(arena) < m_Options.arenaRadii.size();
+        Autopilot::TakeOver(*player, known ? m_Options.arenaRadii[static_cast<size_t>(arena)]
+                                           : Autopilot::kDefaultEdgeRadius);
     }
     return player.Get();
 }

@@ -311,15 +311,10 @@ bool InputScript::Autopilot(engine::Engine& engine, const Step& step) {
             Fail(engine, step, "no player's fighter to hand to the autopilot");
         return false;
     }
-    engine::SceneObject& fighter = player->Object();
-    if (fighter.GetComponent<game::Autopilot>())
-        return true;
-    if (auto* human = fighter.GetComponent<HumanController>())
-        engine.Destroy(*human);
-    auto& pilot = fighter.AddComponent<game::Autopilot>();
-    double edge = 0.0;
-    if (!step.args.empty() && ParseNumber(step.args[0], edge)) // checked when parsed
-        pilot.edgeRadius = static_cast<float>(edge);
+    double edge = game::Autopilot::kDefaultEdgeRadius;
+    if (!step.args.empty())
+        ParseNumber(step.args[0], edge); // checked when parsed
+    game::Autopilot::TakeOver(player->Object(), static_cast<float>(edge));
     return true;
 }
 

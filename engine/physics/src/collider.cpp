@@ -211,7 +211,6 @@ void MeshCollider::SetSlipAngle(float degrees) {
         LogError(Str(Describe(), ": slip angle ", degrees, " ignored"));
         return;
     }
-    m_slipAngle = degrees;
     m_slipCosine = degrees < 0.0f ? -2.0f : std::cos(std::min(degrees, 180.0f) * 3.14159265f / 180.0f);
 }
 

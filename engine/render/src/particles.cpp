@@ -28,6 +28,7 @@ float ParticleSystem::RandomRange(float a, float b) {
 
 void ParticleSystem::OnCreate() {
     m_rng ^= uint64_t(Object().InstanceId()) * 0x2545F4914F6CDD1Dull;
+    // Without a window nothing shows particles: the cycle keeps its timing, but none are made.
     m_shown = !GetEngine().Headless();
     if (m_shown)
         m_particles.reserve(size_t(std::max(1, m_settings.maxParticles)));
@@ -142,10 +143,6 @@ void ParticleSystem::SpawnOne() {
 }
 
 void ParticleSystem::OnFrameTick() {
-    // Without a window nothing shows particles: the cycle keeps its timing, but none are made.
-    m_shown = !GetEngine().Headless();
-    if (!m_shown)
-        m_particles.clear();
     Simulate(GetEngine().GetTime().DeltaTime());
 }
 

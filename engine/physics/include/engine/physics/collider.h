@@ -132,14 +132,12 @@ public:
     /// slide down slopes and over edges instead of sticking there; negative (the default) keeps
     /// friction everywhere.
     void SetSlipAngle(float degrees);
-    float SlipAngle() const { return m_slipAngle; }
     /// Cosine of the slip angle (-2 when off), for the contact callback.
     float SlipCosine() const { return m_slipCosine; }
 
 private:
     std::vector<Vec3> m_vertices;
     std::vector<uint32_t> m_indices;
-    float m_slipAngle = -1.0f;
     float m_slipCosine = -2.0f;
 };
 
