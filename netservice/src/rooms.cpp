@@ -358,6 +358,18 @@ Member* Server::SenderMember(Session& s) {
     return m;
 }
 
+ViewRec* Server::SenderView(Session& s, ViewId id, Member*& mem) {
+    mem = SenderMember(s);
+    if (!mem)
+        return nullptr;
+    auto it = s.room->views.find(id);
+    if (it == s.room->views.end()) {
+        Refuse(s, Reject::NoSuchView);
+        return nullptr;
+    }
+    return &it->second;
+}
+
 bool Server::Controls(const Room& r, PlayerId p, const ViewRec& v) const {
     return v.owner == p || (v.owner == kRoomOwner && p == r.master) || v.option == OwnershipOption::Takeover;
 }
@@ -455,31 +467,27 @@ void Server::DestroyObject(Room& r, ViewId key, const Session* except) {
 }
 
 void Server::OnDestroy(Session& s, const msg::Destroy& m) {
-    Member* mem = SenderMember(s);
-    if (!mem)
+    Member* mem = nullptr;
+    ViewRec* v = SenderView(s, m.viewId, mem);
+    if (!v)
         return;
     Room& r = *s.room;
-    auto v = r.views.find(m.viewId);
-    if (v == r.views.end())
-        return Refuse(s, Reject::NoSuchView);
-    if (!Controls(r, mem->id, v->second))
+    if (!Controls(r, mem->id, *v))
         return Refuse(s, Reject::NotOwner);
-    DestroyObject(r, v->second.object, &s);
+    DestroyObject(r, v->object, &s);
 }
 
 void Server::OnRpc(Session& s, const msg::Rpc& m) {
-    Member* mem = SenderMember(s);
-    if (!mem)
+    Member* mem = nullptr;
+    ViewRec* v = SenderView(s, m.viewId, mem);
+    if (!v)
         return;
     Room& r = *s.room;
-    auto v = r.views.find(m.viewId);
-    if (v == r.views.end())
-        return Refuse(s, Reject::NoSuchView);
     if (m.buffered && !MayBuffer(s, r, *mem))
         return;
     msg::RpcEvent ev{m.viewId, m.name, mem->id, m.args};
     if (m.buffered) {
-        BufferedItem item{false, v->second.object, mem->id, {}};
+        BufferedItem item{false, v->object, mem->id, {}};
         Encode(ev, item.bytes);
         r.buffered.push_back(std::move(item));
         ++mem->buffered;
@@ -488,14 +496,12 @@ void Server::OnRpc(Session& s, const msg::Rpc& m) {
 }
 
 void Server::OnStream(Session& s, const msg::Stream& m, ENetPacket* packet) {
-    Member* mem = SenderMember(s);
-    if (!mem)
+    Member* mem = nullptr;
+    ViewRec* v = SenderView(s, m.viewId, mem);
+    if (!v)
         return;
     Room& r = *s.room;
-    auto v = r.views.find(m.viewId);
-    if (v == r.views.end())
-        return Refuse(s, Reject::NoSuchView);
-    if (!Controls(r, mem->id, v->second))
+    if (!Controls(r, mem->id, *v))
         return Refuse(s, Reject::NotOwner);
     ForwardStream(r, s, packet);
 }
@@ -505,14 +511,12 @@ void Server::OnStream(Session& s, const msg::Stream& m, ENetPacket* packet) {
 // ---------------------------------------------------------------------------------------------
 
 void Server::OnRequestOwnership(Session& s, const msg::RequestOwnership& m) {
-    Member* mem = SenderMember(s);
-    if (!mem)
+    Member* mem = nullptr;
+    ViewRec* found = SenderView(s, m.viewId, mem);
+    if (!found)
         return;
     Room& r = *s.room;
-    auto it = r.views.find(m.viewId);
-    if (it == r.views.end())
-        return Refuse(s, Reject::NoSuchView);
-    ViewRec& v = it->second;
+    ViewRec& v = *found;
     if (v.owner == mem->id)
         return; // already the owner: nothing to do
     switch (v.option) {
@@ -534,14 +538,12 @@ void Server::OnRequestOwnership(Session& s, const msg::RequestOwnership& m) {
 }
 
 void Server::OnTransferOwnership(Session& s, const msg::TransferOwnership& m) {
-    Member* mem = SenderMember(s);
-    if (!mem)
+    Member* mem = nullptr;
+    ViewRec* found = SenderView(s, m.viewId, mem);
+    if (!found)
         return;
     Room& r = *s.room;
-    auto it = r.views.find(m.viewId);
-    if (it == r.views.end())
-        return Refuse(s, Reject::NoSuchView);
-    ViewRec& v = it->second;
+    ViewRec& v = *found;
     if (!Controls(r, mem->id, v))
         return Refuse(s, Reject::NotOwner);
     if (m.newOwner == kRoomOwner) {

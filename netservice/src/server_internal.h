@@ -154,6 +154,9 @@ private:
     bool Controls(const Room& r, PlayerId p, const ViewRec& v) const;
     // The sender's member entry, or null (refused as not in a room).
     Member* SenderMember(Session& s);
+    // The view `id` of the sender's room, with the sender's member entry in `mem`; null (refused as
+    // not in a room, or as no such view) when either is missing.
+    ViewRec* SenderView(Session& s, ViewId id, Member*& mem);
     bool MayBuffer(Session& s, Room& r, Member& m);
 
     ServerSettings cfg_;
