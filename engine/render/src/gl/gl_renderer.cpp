@@ -60,6 +60,26 @@ void SetVec3(int loc, const Vec3& v) {
     glUniform3f(loc, v.x, v.y, v.z);
 }
 
+/// A vertex array drawing the shared unit quad (attribute 0), with a fresh instance buffer bound
+/// for the per-instance attributes that follow.
+void InstancedQuad(unsigned quadVbo, unsigned& vao, unsigned& instanceVbo) {
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glGenBuffers(1, &instanceVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+}
+
+/// A float attribute read once per instance from the bound instance buffer.
+void InstanceAttribute(unsigned index, int components, size_t stride, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, GLsizei(stride),
+                          reinterpret_cast<void*>(offset));
+    glVertexAttribDivisor(index, 1);
+}
+
 constexpr int kWaterGrid = 100; // cells per side of the water grid (smooth wave lines, cheap vertices)
 
 } // namespace
@@ -108,39 +128,14 @@ GlRenderer::GlRenderer() {
     glBindBuffer(GL_ARRAY_BUFFER, m_quadVbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
 
-    glGenVertexArrays(1, &m_shadowVao);
-    glBindVertexArray(m_shadowVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_quadVbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    glGenBuffers(1, &m_shadowVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, m_shadowVbo);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance), nullptr);
-    glVertexAttribDivisor(1, 1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(ShadowInstance),
-                          reinterpret_cast<void*>(offsetof(ShadowInstance, opacity)));
-    glVertexAttribDivisor(2, 1);
-
-    glGenVertexArrays(1, &m_particleVao);
-    glBindVertexArray(m_particleVao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_quadVbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    glGenBuffers(1, &m_particleVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, m_particleVbo);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), nullptr);
-    glVertexAttribDivisor(1, 1);
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
-                          reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
-    glVertexAttribDivisor(2, 1);
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
-                          reinterpret_cast<void*>(offsetof(ParticleInstance, spin)));
-    glVertexAttribDivisor(3, 1);
+    // Shadows and particles: the quad per vertex, one instance record per shadow or particle.
+    InstancedQuad(m_quadVbo, m_shadowVao, m_shadowVbo);
+    InstanceAttribute(1, 4, sizeof(ShadowInstance), 0);
+    InstanceAttribute(2, 1, sizeof(ShadowInstance), offsetof(ShadowInstance, opacity));
+    InstancedQuad(m_quadVbo, m_particleVao, m_particleVbo);
+    InstanceAttribute(1, 4, sizeof(ParticleInstance), 0);
+    InstanceAttribute(2, 4, sizeof(ParticleInstance), offsetof(ParticleInstance, color));
+    InstanceAttribute(3, 2, sizeof(ParticleInstance), offsetof(ParticleInstance, spin));
     glBindVertexArray(0);
 }
 
