@@ -84,7 +84,6 @@ void BuildHud(engine::Engine& e) {
 
 int main() {
     engine::Engine e;
-    e.SetHeadless(false);
     engine::render::WindowOptions options;
     options.vsync = false;
     auto& window = e.AddSystem<engine::render::WindowSystem>(options);

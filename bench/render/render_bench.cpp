@@ -87,7 +87,6 @@ Stats Measure(engine::Engine& e, int frames) {
 int main() {
     const auto start = Clock::now();
     engine::Engine e;
-    e.SetHeadless(false);
     engine::render::WindowOptions options;
     options.vsync = false;
     auto& window = e.AddSystem<engine::render::WindowSystem>(options);

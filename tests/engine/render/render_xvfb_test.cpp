@@ -48,7 +48,6 @@ std::string TempPng(const std::string& name) {
 class XvfbRender : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine.SetHeadless(false);
         engine::render::WindowOptions options;
         options.width = 640;
         options.height = 360;
