@@ -6,31 +6,16 @@
 #include "game/app/game.h"
 #include "game/progression/characters.h"
 #include "game/progression/inventory.h"
+#include "measure.h"
 #include "support/harness.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
@@ -62,24 +47,24 @@ int main(int argc, char** argv) {
     std::vector<double> paying, idle, bare;
     for (int i = 0; i < rounds; ++i) {
         inv.AddCoins(10);
-        auto t0 = Clock::now();
+        auto t0 = bench::Clock::now();
         h.Step();
-        paying.push_back(Ms(Clock::now() - t0));
+        paying.push_back(bench::MsSince(t0));
 
-        t0 = Clock::now();
+        t0 = bench::Clock::now();
         h.Step();
-        idle.push_back(Ms(Clock::now() - t0));
+        idle.push_back(bench::MsSince(t0));
 
-        t0 = Clock::now();
+        t0 = bench::Clock::now();
         h.engine.GetPrefs().Save();
-        bare.push_back(Ms(Clock::now() - t0));
+        bare.push_back(bench::MsSince(t0));
     }
-    const double payingMs = Median(paying), idleMs = Median(idle), bareMs = Median(bare);
+    const double payingMs = bench::Median(paying), idleMs = bench::Median(idle), bareMs = bench::Median(bare);
     std::printf("frame with a payment: median %.3f ms; frame without: %.4f ms; bare store write: %.3f ms\n",
                 payingMs, idleMs, bareMs);
-    std::printf("FIGURE inventory_save_frame_ms %.3f ms\n", payingMs);
-    std::printf("FIGURE inventory_bare_prefs_write_ms %.3f ms\n", bareMs);
-    std::printf("FIGURE inventory_save_vs_bare_write %.2f x\n", bareMs > 0 ? payingMs / bareMs : 0.0);
+    bench::Figure("inventory_save_frame_ms", payingMs, "ms", 3);
+    bench::Figure("inventory_bare_prefs_write_ms", bareMs, "ms", 3);
+    bench::Figure("inventory_save_vs_bare_write", bench::Ratio(payingMs, bareMs), "x", 2);
     fs::remove_all(dir);
     return 0;
 }

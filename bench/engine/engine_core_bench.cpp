@@ -6,9 +6,8 @@
 // Each figure is the median of several repetitions.
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "measure.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -19,19 +18,12 @@ constexpr int kCount = 10000;
 constexpr int kFrames = 200;
 constexpr int kRepeats = 7;
 
-using Clock = std::chrono::steady_clock;
-
 volatile uint64_t g_sink = 0;
 
 struct Ticker : engine::Component {
     uint64_t value = 0;
     void OnFrameTick() override { value += 3; }
 };
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 struct TickTimes {
     double engineNs;
@@ -47,15 +39,15 @@ TickTimes TimeTicks() {
         components.push_back(&e.CreateObject("T").AddComponent<Ticker>());
     e.Frame(0.0f); // first ticks
     TickTimes t{};
-    auto start = Clock::now();
+    auto start = bench::Clock::now();
     for (int f = 0; f < kFrames; ++f)
         e.Frame(0.0f); // zero time: no physics steps, only the frame stages
-    t.engineNs = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kFrames;
-    start = Clock::now();
+    t.engineNs = bench::NsSince(start) / kFrames;
+    start = bench::Clock::now();
     for (int f = 0; f < kFrames; ++f)
         for (engine::Component* c : components)
             c->OnFrameTick();
-    t.plainNs = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kFrames;
+    t.plainNs = bench::NsSince(start) / kFrames;
     g_sink = g_sink + static_cast<Ticker*>(components[0])->value;
     return t;
 }
@@ -77,11 +69,10 @@ double TimeRoutineResume() {
         host.StartRoutine(EveryFrame(counter));
     e.Frame(0.0f);
     counter = 0;
-    const auto start = Clock::now();
+    const auto start = bench::Clock::now();
     for (int f = 0; f < kFrames; ++f)
         e.Frame(0.0f);
-    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-    return ns / static_cast<double>(counter);
+    return bench::NsSince(start) / static_cast<double>(counter);
 }
 
 } // namespace
@@ -95,11 +86,12 @@ int main() {
         engineNs.push_back(t.engineNs);
         routineNs.push_back(TimeRoutineResume());
     }
-    const double eng = Median(engineNs), plain = Median(plainNs), routine = Median(routineNs);
+    const double eng = bench::Median(engineNs), plain = bench::Median(plainNs),
+                 routine = bench::Median(routineNs);
     std::printf("frame with %d ticking components: %.1f us (plain virtual loop: %.1f us)\n", kCount,
                 eng / 1000.0, plain / 1000.0);
     std::printf("routine resume: %.1f ns each (%d routines waiting one frame)\n", routine, kCount);
-    std::printf("FIGURE engine_tick_ratio %.2f x\n", eng / plain);
-    std::printf("FIGURE routine_resume_ns %.1f ns\n", routine);
+    bench::Figure("engine_tick_ratio", bench::Ratio(eng, plain), "x", 2);
+    bench::Figure("routine_resume_ns", routine, "ns", 1);
     return 0;
 }

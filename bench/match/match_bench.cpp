@@ -13,6 +13,7 @@
 #include "game/match/bump.h"
 #include "game/match/character.h"
 #include "game/match/headless_runner.h"
+#include "measure.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,7 +21,6 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -30,22 +30,16 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
-
 /// Wall time spent between the two clock systems' physics steps, that is in the physics world's.
 struct PhysicsClock {
-    Clock::time_point started;
+    bench::Clock::time_point started;
     double seconds = 0.0;
 };
 
 class PhysicsClockStart : public engine::EngineSystem {
 public:
     explicit PhysicsClockStart(PhysicsClock& clock) : m_clock(clock) {}
-    void OnPhysicsStep(engine::Engine&, float) override { m_clock.started = Clock::now(); }
+    void OnPhysicsStep(engine::Engine&, float) override { m_clock.started = bench::Clock::now(); }
 
 private:
     PhysicsClock& m_clock;
@@ -55,7 +49,7 @@ class PhysicsClockStop : public engine::EngineSystem {
 public:
     explicit PhysicsClockStop(PhysicsClock& clock) : m_clock(clock) {}
     void OnPhysicsStep(engine::Engine&, float) override {
-        m_clock.seconds += Seconds(m_clock.started, Clock::now());
+        m_clock.seconds += bench::SecondsSince(m_clock.started);
     }
 
 private:
@@ -87,14 +81,13 @@ struct Game {
 /// Median wall milliseconds from Play() until the arena's player and four bots stand.
 double ArenaLoadMs() {
     Game g;
-    std::vector<double> ms;
-    for (int i = 0; i < 12; ++i) {
+    return bench::MedianOfRuns(12, [&](int i) {
         const int arena = i % 6;
         game::Game* director = game::Game::Instance.Get();
         director->SetChosenSceneMode(game::Game::SINGLEPLAYER_SCENE);
         director->SetChosenPlaygroundID(arena);
         director->SetPlayer(nullptr);
-        const auto t0 = Clock::now();
+        const auto t0 = bench::Clock::now();
         director->Play();
         for (int f = 0; f < 1000; ++f) {
             g.runner->Frame();
@@ -102,12 +95,11 @@ double ArenaLoadMs() {
             if (director->Player() && bots && bots->EnemiesCount() == 4)
                 break;
         }
-        ms.push_back(Seconds(t0, Clock::now()) * 1000.0);
+        const double ms = bench::MsSince(t0);
         for (int f = 0; f < 20; ++f)
             g.runner->Frame();
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+        return ms;
+    });
 }
 
 /// Peak resident MiB of `exe --headless --matches 100 --seed 1`, and its summary line.
@@ -156,9 +148,9 @@ MatchRun TimeMatches(int matches) {
         const int64_t before = g.eng.GetTime().PhysicsStepCount();
         const double simBefore = g.eng.GetTime().Now();
         const double physicsBefore = g.physicsClock.seconds;
-        const auto t0 = Clock::now();
+        const auto t0 = bench::Clock::now();
         g.runner->FinishMatch(i, i % 6);
-        run.gameSeconds += Seconds(t0, Clock::now());
+        run.gameSeconds += bench::SecondsSince(t0);
         run.bareSeconds += g.physicsClock.seconds - physicsBefore;
         run.simulated += g.eng.GetTime().Now() - simBefore;
         run.steps += g.eng.GetTime().PhysicsStepCount() - before;
@@ -226,7 +218,7 @@ int main(int argc, char** argv) {
     const MatchRun& run = runs[runs.size() / 2];
 
     const double speed = run.Speed();
-    const double ratio = run.gameSeconds / run.bareSeconds;
+    const double ratio = bench::Ratio(run.gameSeconds, run.bareSeconds);
     const double steps = static_cast<double>(run.steps);
     std::printf(
         "headless matches: %d, %.0f simulated s in %.3f wall s, %lld physics steps (median of %d runs, "
@@ -236,25 +228,24 @@ int main(int argc, char** argv) {
     std::printf(
         "bare physics of the same world and steps: %.3f wall s (%.2f us per step; game %.2f us per step)\n",
         run.bareSeconds, run.bareSeconds / steps * 1e6, run.gameSeconds / steps * 1e6);
-    std::printf("FIGURE match_sim_speed %.0f x\n", speed);
-    std::printf("FIGURE match_step_ratio %.2f x\n", ratio);
+    bench::Figure("match_sim_speed", speed, "x", 0);
+    bench::Figure("match_step_ratio", ratio, "x", 2);
 
     // Untimed: how fighters die (a bot should fall in by being pushed, not by walking off).
     const int kFallMatches = 60;
     const Falls falls = CountFalls(kFallMatches);
     std::printf("%d matches: %d deaths, %d with no push in the 3 s before (bots: %d of %d)\n", kFallMatches,
                 falls.deaths, falls.unpushed, falls.botUnpushed, falls.botDeaths);
-    std::printf("FIGURE bot_unpushed_falls %.1f %%\n",
-                falls.botDeaths > 0 ? 100.0 * falls.botUnpushed / falls.botDeaths : 0.0);
+    bench::Figure("bot_unpushed_falls", 100.0 * bench::Ratio(falls.botUnpushed, falls.botDeaths), "%", 1);
 
     const double loadMs = ArenaLoadMs();
-    std::printf("FIGURE arena_load_ms %.1f ms\n", loadMs);
+    bench::Figure("arena_load_ms", loadMs, "ms", 1);
 
     if (argc > 1) {
         std::string summary;
         const double rss = HeadlessRunRss(argv[1], summary);
         std::printf("100-match headless run: %s", summary.c_str());
-        std::printf("FIGURE headless_rss_mib %.1f MiB\n", rss);
+        bench::Figure("headless_rss_mib", rss, "MiB", 1);
     }
     return 0;
 }

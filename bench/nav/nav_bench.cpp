@@ -6,11 +6,10 @@
 #include "engine/core/engine.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_mesh_surface.h"
+#include "measure.h"
 
 #include <DetourNavMeshQuery.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -21,20 +20,10 @@ namespace {
 
 namespace nav = engine::nav;
 using engine::Vec3;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kBakes = 21;
 constexpr int kQueries = 2000;
 constexpr int kRepeats = 7;
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double MicrosSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
 
 volatile size_t g_sink = 0;
 
@@ -101,39 +90,39 @@ int main() {
     nav::NavAgent& agent = agentObject.AddComponent<nav::NavAgent>();
     agent.SetUpdatePosition(false);
     for (int r = 0; r < kRepeats; ++r) {
-        auto start = Clock::now();
+        auto start = bench::Clock::now();
         for (const auto& [from, to] : pairs) {
             surface.FindPath(from, to, corners);
             cornerCount += corners.size();
         }
-        oursUs.push_back(MicrosSince(start) / kQueries);
-        start = Clock::now();
+        oursUs.push_back(bench::UsSince(start) / kQueries);
+        start = bench::Clock::now();
         size_t n = 0;
         for (const auto& [from, to] : pairs)
             n += BarePath(query, filter, from, to);
-        bareUs.push_back(MicrosSince(start) / kQueries);
+        bareUs.push_back(bench::UsSince(start) / kQueries);
         g_sink = g_sink + n;
-        start = Clock::now();
+        start = bench::Clock::now();
         for (const auto& [from, to] : pairs) {
             agent.SetNextPosition(from);
             agent.SetDestination(to);
             g_sink = g_sink + agent.Corners().size();
         }
-        agentUs.push_back(MicrosSince(start) / kQueries);
+        agentUs.push_back(bench::UsSince(start) / kQueries);
     }
 
-    const double bake = Median(bakes), path = Median(oursUs), bare = Median(bareUs);
+    const double bake = bench::Median(bakes), path = bench::Median(oursUs), bare = bench::Median(bareUs);
     std::printf("navigation: %zu-triangle arena, %d polygons, cell %.2f m\n", surface.LastBake().triangles,
                 surface.LastBake().polygons, surface.Settings().agentRadius / 2.5f);
     std::printf("  bake            %7.3f ms (median of %d; Recast %.3f ms, Detour %.3f ms)\n", bake, kBakes,
-                Median(recast), Median(detour));
+                bench::Median(recast), bench::Median(detour));
     std::printf("  path + corners  %7.3f us per query (median of %d x %d; %.1f corners on average)\n", path,
                 kRepeats, kQueries, double(cornerCount) / double(kRepeats * kQueries));
     std::printf("  bare Detour     %7.3f us per query (same pairs, same mesh)\n", bare);
     std::printf("  agent re-plan   %7.3f us per SetNextPosition + SetDestination + Corners\n",
-                Median(agentUs));
-    std::printf("FIGURE nav_bake_ms %.3f ms\n", bake);
-    std::printf("FIGURE nav_path_us %.3f us\n", path);
-    std::printf("FIGURE nav_path_ratio %.3f x\n", path / bare);
+                bench::Median(agentUs));
+    bench::Figure("nav_bake_ms", bake, "ms", 3);
+    bench::Figure("nav_path_us", path, "us", 3);
+    bench::Figure("nav_path_ratio", bench::Ratio(path, bare), "x", 3);
     return 0;
 }

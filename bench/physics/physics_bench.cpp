@@ -9,11 +9,10 @@
 #include "engine/physics/contact.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "measure.h"
 
 #include <btBulletDynamicsCommon.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -22,7 +21,6 @@ namespace {
 
 namespace ph = engine::physics;
 using engine::Vec3;
-using Clock = std::chrono::steady_clock;
 
 constexpr float kDt = 0.02f;
 constexpr int kBlocks = 31;
@@ -45,11 +43,6 @@ struct Driver {
     Vec3 target;
     int stepsLeft = 0;
 };
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The fighters' physics tick, done through our API or straight on the Bullet bodies.
 void Drive(std::vector<Driver>& drivers, std::mt19937& rng, bool ours) {
@@ -121,12 +114,12 @@ int main() {
         for (int s = 0; s < 2 * kStepsPerBlock; ++s) {
             const bool useOurs = s % 2 == block % 2;
             Drive(drivers, rng, useOurs);
-            const auto start = Clock::now();
+            const auto start = bench::Clock::now();
             if (useOurs)
                 world.Step(kDt);
             else
                 world.StepBulletOnly(kDt);
-            total[useOurs ? 0 : 1] += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+            total[useOurs ? 0 : 1] += bench::UsSince(start);
             if (!useOurs)
                 for (Driver& d : drivers)
                     d.object->SetPositionAndRotation(d.body->Position(), d.body->Rotation());
@@ -134,7 +127,7 @@ int main() {
         ours.push_back(total[0] / kStepsPerBlock);
         bare.push_back(total[1] / kStepsPerBlock);
     }
-    const double oursUs = Median(ours), bareUs = Median(bare);
+    const double oursUs = bench::Median(ours), bareUs = bench::Median(bare);
     long begins = 0, stays = 0;
     for (const ContactCounter* c : counters) {
         begins += c->begins;
@@ -147,7 +140,7 @@ int main() {
     std::printf("  bare Bullet step       %8.2f us/step (same world)\n", bareUs);
     std::printf("  fighter callbacks: %ld begins, %ld stays; %llu callbacks delivered in all\n", begins,
                 stays, static_cast<unsigned long long>(stats.callbacks));
-    std::printf("FIGURE physics_tick_ratio %.3f x\n", oursUs / bareUs);
-    std::printf("FIGURE physics_tick_us %.2f us\n", oursUs);
+    bench::Figure("physics_tick_ratio", bench::Ratio(oursUs, bareUs), "x", 3);
+    bench::Figure("physics_tick_us", oursUs, "us", 2);
     return 0;
 }

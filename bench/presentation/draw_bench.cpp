@@ -7,9 +7,8 @@
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
 #include "engine/ui/ui.h"
+#include "measure.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -17,26 +16,19 @@
 namespace {
 
 namespace ui = engine::ui;
-using Clock = std::chrono::steady_clock;
 using engine::Vec2;
 
-struct Stats {
-    double median = 0.0;
-    double p95 = 0.0;
-};
-
-Stats Measure(engine::Engine& e, int frames) {
+bench::Spread Measure(engine::Engine& e, int frames) {
     std::vector<double> times;
     for (int i = 0; i < frames; ++i) {
         // The finger circles, so the joystick and labels redraw in new places every frame.
         const float a = float(i) * 0.1f;
         e.GetInput().PointerMove({640.0f + 40.0f * std::cos(a), 560.0f + 40.0f * std::sin(a)});
-        const auto start = Clock::now();
+        const auto start = bench::Clock::now();
         e.Frame(1.0f / 60.0f);
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        times.push_back(bench::MsSince(start));
     }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times[size_t(double(times.size() - 1) * 0.95)]};
+    return bench::SpreadOf(times);
 }
 
 engine::SceneObject& Box(engine::Engine& e, engine::SceneObject& parent, Vec2 anchor, Vec2 pos, Vec2 size) {
@@ -99,7 +91,7 @@ int main() {
     e.Scenes().LoadNow("BenchEmpty");
     e.Frames(5, 1.0f / 60.0f);
     const int frames = 300;
-    const Stats bare = Measure(e, frames);
+    const bench::Spread bare = Measure(e, frames);
 
     BuildHud(e);
     e.GetInput().PointerDown({640.0f, 560.0f}); // a finger on the joystick
@@ -108,13 +100,13 @@ int main() {
         std::fprintf(stderr, "bench_presentation_draw: the UI did not attach to the window\n");
         return 1;
     }
-    const Stats hud = Measure(e, frames);
+    const bench::Spread hud = Measure(e, frames);
     std::printf("frame with the match HUD: median %.2f ms, p95 %.2f ms; without the UI: median %.2f ms, p95 "
                 "%.2f ms\n",
                 hud.median, hud.p95, bare.median, bare.p95);
-    std::printf("FIGURE ui_draw_ms_median %.2f ms\n", hud.median);
-    std::printf("FIGURE ui_draw_ms_p95 %.2f ms\n", hud.p95);
-    std::printf("FIGURE ui_draw_ratio %.2f x\n", hud.median / std::max(1e-6, bare.median));
+    bench::Figure("ui_draw_ms_median", hud.median, "ms", 2);
+    bench::Figure("ui_draw_ms_p95", hud.p95, "ms", 2);
+    bench::Figure("ui_draw_ratio", bench::Ratio(hud.median, bare.median), "x", 2);
     e.Shutdown();
     return 0;
 }

@@ -11,9 +11,8 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
+#include "measure.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,7 +20,6 @@
 namespace {
 
 namespace ui = engine::ui;
-using Clock = std::chrono::steady_clock;
 using engine::Vec2;
 
 class CountingPainter : public ui::Painter {
@@ -83,19 +81,13 @@ void BuildMenu(engine::Engine& e) {
     Rect(e, root, {0.5f, 1.0f}, {250, -30}, {400, 40}).AddComponent<ui::LoadingBar>().SetFill(0.6f);
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 /// Median microseconds per frame over `rounds` rounds of `frames` frames.
 double TimeFrames(engine::Engine& e, ui::UiSystem* uiSystem, int rounds, int frames) {
     CountingPainter painter;
     float sink = 0.0f;
-    std::vector<double> samples;
     int step = 0;
-    for (int r = 0; r < rounds; ++r) {
-        const auto start = Clock::now();
+    const double us = bench::MedianOfRuns(rounds, [&](int) {
+        const auto start = bench::Clock::now();
         for (int f = 0; f < frames; ++f, ++step) {
             // The pointer sweeps over the cards, so hover and hit tests change every frame.
             e.GetInput().PointerMove({float((step * 37) % 1280), float(240 + (step * 13) % 440)});
@@ -109,25 +101,24 @@ double TimeFrames(engine::Engine& e, ui::UiSystem* uiSystem, int rounds, int fra
                 });
             }
         }
-        samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() / frames);
-    }
+        return bench::UsSince(start) / frames;
+    });
     if (uiSystem && painter.ops == 0)
         std::printf("warning: nothing was painted\n");
     if (!uiSystem && sink == 0.0f)
         std::printf("warning: the walk read nothing\n");
-    return Median(samples);
+    return us;
 }
 
 double TimeAudioStartup(bool background, int rounds) {
-    std::vector<double> samples;
-    for (int r = 0; r < rounds; ++r) {
-        const auto start = Clock::now();
+    return bench::MedianOfRuns(rounds, [&](int) {
+        const auto start = bench::Clock::now();
         engine::audio::AudioSystem system(
             engine::audio::AudioOptions{.silent = true, .background = background});
-        samples.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        const double ms = bench::MsSince(start);
         system.WaitForClips(); // outside the timing
-    }
-    return Median(samples);
+        return ms;
+    });
 }
 
 } // namespace
@@ -149,14 +140,14 @@ int main() {
     }
     std::printf("ui frame: %.2f us with the UI, %.2f us for the frame and one walk over its objects\n",
                 withUi, baseline);
-    std::printf("FIGURE ui_frame_us %.2f us\n", withUi);
-    std::printf("FIGURE ui_frame_ratio %.2f x\n", baseline > 0.0 ? withUi / baseline : 0.0);
+    bench::Figure("ui_frame_us", withUi, "us", 2);
+    bench::Figure("ui_frame_ratio", bench::Ratio(withUi, baseline), "x", 2);
 
     const double startup = TimeAudioStartup(true, 5);
     const double everything = TimeAudioStartup(false, 5);
     std::printf("audio start-up: %.1f ms with the long clips in the background, %.1f ms making all first\n",
                 startup, everything);
-    std::printf("FIGURE audio_startup_ms %.1f ms\n", startup);
-    std::printf("FIGURE audio_startup_ratio %.2f x\n", everything > 0.0 ? startup / everything : 0.0);
+    bench::Figure("audio_startup_ms", startup, "ms", 1);
+    bench::Figure("audio_startup_ratio", bench::Ratio(startup, everything), "x", 2);
     return 0;
 }

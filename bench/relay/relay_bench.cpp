@@ -3,6 +3,7 @@
 // protocol, no checks: the baseline), then through the relay, in the same run. Reports delivered
 // messages per second, end-to-end latency (and what the relay adds over the forwarder), server
 // CPU and memory per room. Each server runs in a child process so its CPU and memory are its own.
+#include "measure.h"
 #include "netservice/protocol.h"
 #include "netservice/server.h"
 #include "netservice/transport.h"
@@ -27,7 +28,7 @@
 
 namespace {
 using namespace netservice;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 struct Options {
     int rooms = 1000;
@@ -425,7 +426,7 @@ Result RunOnce(const Options& o, bool relay) {
     auto setupEnd = Clock::now() + std::chrono::seconds(20);
     while (sh.ready < total && Clock::now() < setupEnd)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    res.setupSeconds = std::chrono::duration<double>(Clock::now() - sh.t0).count();
+    res.setupSeconds = bench::SecondsSince(sh.t0);
     if (sh.ready < total) {
         std::fprintf(stderr, "relay_bench: only %d of %d clients got ready\n", sh.ready.load(), total);
     } else {
@@ -459,13 +460,8 @@ Result RunOnce(const Options& o, bool relay) {
     double window = static_cast<double>(sh.windowEnd - sh.windowStart) * 1e-9;
     if (res.ok && window > 0 && !lat.empty()) {
         res.deliveredPerSecond = static_cast<double>(delivered) / window;
-        auto pct = [&](double q) {
-            std::size_t k = static_cast<std::size_t>(q * static_cast<double>(lat.size() - 1));
-            std::nth_element(lat.begin(), lat.begin() + static_cast<std::ptrdiff_t>(k), lat.end());
-            return lat[k] / 1000.0;
-        };
-        res.p50Ms = pct(0.50);
-        res.p99Ms = pct(0.99);
+        res.p50Ms = bench::Percentile(lat, 0.50) / 1000.0;
+        res.p99Ms = bench::Percentile(std::move(lat), 0.99) / 1000.0;
     }
     res.offeredPerSecond = total * (o.perRoom - 1) * (o.streamRate + o.rpcRate);
     return res;
@@ -540,12 +536,12 @@ int main(int argc, char** argv) {
         std::printf("note: at %d rooms one server thread is saturated (the forwarder carries %.0f%% of the "
                     "offered load); the throughput ratio compares saturated servers\n",
                     full.rooms, 100 * bareFull.deliveredPerSecond / bareFull.offeredPerSecond);
-    std::printf("FIGURE relay_throughput_ratio %.3f x\n",
-                relayFull.deliveredPerSecond / bareFull.deliveredPerSecond);
-    std::printf("FIGURE relay_delivered_per_s %.0f msg/s\n", relayFull.deliveredPerSecond);
-    std::printf("FIGURE relay_p50_added_ms %.3f ms\n", relayLight.p50Ms - bareLight.p50Ms);
-    std::printf("FIGURE relay_p99_added_ms %.3f ms\n", relayLight.p99Ms - bareLight.p99Ms);
-    std::printf("FIGURE relay_idle_room_kib %.1f KiB\n", relayFull.idleRoomKiB);
-    std::printf("FIGURE relay_cpu_per_room %.3f %%core\n", relayLight.cpuCoreShare * 100 / light.rooms);
+    bench::Figure("relay_throughput_ratio",
+                  bench::Ratio(relayFull.deliveredPerSecond, bareFull.deliveredPerSecond), "x", 3);
+    bench::Figure("relay_delivered_per_s", relayFull.deliveredPerSecond, "msg/s", 0);
+    bench::Figure("relay_p50_added_ms", relayLight.p50Ms - bareLight.p50Ms, "ms", 3);
+    bench::Figure("relay_p99_added_ms", relayLight.p99Ms - bareLight.p99Ms, "ms", 3);
+    bench::Figure("relay_idle_room_kib", relayFull.idleRoomKiB, "KiB", 1);
+    bench::Figure("relay_cpu_per_room", relayLight.cpuCoreShare * 100 / light.rooms, "%core", 3);
     return 0;
 }

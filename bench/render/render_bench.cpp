@@ -10,20 +10,13 @@
 #include "engine/render/particles.h"
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
+#include "measure.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 /// Runs a fighter round a circle, as fighters do in a match, and fires its boost puff now and
 /// then as a bump would.
@@ -64,28 +57,23 @@ void PopulateArena(engine::Engine& e) {
     e.Instantiate(content::kRainbowEffect, engine::Vec3(2.0f, 0.0f, 2.0f), engine::IdentityQuat());
 }
 
-struct Stats {
-    double median, p95;
-};
-
-Stats Measure(engine::Engine& e, int frames) {
+bench::Spread Measure(engine::Engine& e, int frames) {
     std::vector<double> times;
     times.reserve(size_t(frames));
     for (int i = 0; i < frames + 10; ++i) {
-        auto t0 = Clock::now();
+        const auto t0 = bench::Clock::now();
         e.Frame(1.0f / 60.0f);
-        double ms = Ms(Clock::now() - t0);
+        const double ms = bench::MsSince(t0);
         if (i >= 10) // warm-up frames upload meshes and fill the pools
             times.push_back(ms);
     }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times[size_t(double(times.size() - 1) * 0.95)]};
+    return bench::SpreadOf(times);
 }
 
 } // namespace
 
 int main() {
-    const auto start = Clock::now();
+    const auto start = bench::Clock::now();
     engine::Engine e;
     engine::render::WindowOptions options;
     options.vsync = false;
@@ -102,25 +90,25 @@ int main() {
         match->SetActive(false);
     PopulateArena(e);
     e.Frame(1.0f / 60.0f);
-    const double startup = Ms(Clock::now() - start);
+    const double startup = bench::MsSince(start);
 
     const int frames = 300;
-    const Stats arena = Measure(e, frames);
+    const bench::Spread arena = Measure(e, frames);
     auto& render = *e.GetSystem<engine::render::RenderSystem>();
     const auto drawn = render.Stats();
 
     e.Scenes().Register("BenchEmpty", [](engine::Engine&, engine::Scene&) {});
     e.Scenes().LoadNow("BenchEmpty");
-    const Stats empty = Measure(e, frames);
+    const bench::Spread empty = Measure(e, frames);
 
     std::printf("arena, 5 fighters, particles: median %.2f ms, p95 %.2f ms (%d draw calls, %d meshes, %d "
                 "particles)\n",
                 arena.median, arena.p95, drawn.drawCalls, drawn.meshesDrawn, drawn.particles);
     std::printf("empty clear-and-swap:        median %.2f ms, p95 %.2f ms\n", empty.median, empty.p95);
-    std::printf("FIGURE frame_ms_median %.2f ms\n", arena.median);
-    std::printf("FIGURE frame_ms_p95 %.2f ms\n", arena.p95);
-    std::printf("FIGURE frame_ratio %.2f x\n", arena.median / std::max(1e-6, empty.median));
-    std::printf("FIGURE startup_ms %.1f ms\n", startup);
+    bench::Figure("frame_ms_median", arena.median, "ms", 2);
+    bench::Figure("frame_ms_p95", arena.p95, "ms", 2);
+    bench::Figure("frame_ratio", bench::Ratio(arena.median, empty.median), "x", 2);
+    bench::Figure("startup_ms", startup, "ms", 1);
     e.Shutdown();
     return 0;
 }

@@ -94,25 +94,15 @@ TEST_F(StartupTest, AFirstRunStartsTheSynthesisedMenuMusicAndWiresEveryEffect) {
     EXPECT_NE(sound.bump, nullptr);
 }
 
-#ifdef __linux__
-/// The game executable beside this test's build folder, or "" when it has not been built.
-std::string GameExecutable() {
-    const fs::path self = fs::read_symlink("/proc/self/exe");
-    const fs::path exe = self.parent_path().parent_path() / "bin" / "splashbrawl";
-    return fs::exists(exe) ? exe.string() : std::string();
-}
-
-int RunHeadless(const std::string& exe, const std::string& prefs) {
-    const std::string command =
-        "'" + exe + "' --headless --prefs '" + prefs + "' --frames 30 > /dev/null 2>&1";
+/// Runs the game executable (built with these tests) headless for 30 frames on `prefs`.
+int RunHeadless(const std::string& prefs) {
+    const std::string command = std::string("'") + SPLASHBRAWL_EXE + "' --headless --prefs '" + prefs +
+                                "' --frames 30 > /dev/null 2>&1";
     return std::system(command.c_str());
 }
 
 TEST_F(StartupTest, HeadlessRunOnAMissingFileLeavesTheFirstRunValues) {
-    const std::string exe = GameExecutable();
-    if (exe.empty())
-        GTEST_SKIP() << "splashbrawl is not built";
-    ASSERT_EQ(RunHeadless(exe, path), 0);
+    ASSERT_EQ(RunHeadless(path), 0);
     engine::Prefs stored;
     ASSERT_TRUE(stored.Open(path));
     EXPECT_EQ(stored.GetInt("Coins", -1), 100);
@@ -124,12 +114,9 @@ TEST_F(StartupTest, HeadlessRunOnAMissingFileLeavesTheFirstRunValues) {
 }
 
 TEST_F(StartupTest, HeadlessRunOnAGarbageFileKeepsItAsideAndWritesAValidOne) {
-    const std::string exe = GameExecutable();
-    if (exe.empty())
-        GTEST_SKIP() << "splashbrawl is not built";
     const std::string garbage = "\x01\x02{{{ not a preference file \xff";
     std::ofstream(path, std::ios::binary) << garbage;
-    ASSERT_EQ(RunHeadless(exe, path), 0);
+    ASSERT_EQ(RunHeadless(path), 0);
     std::ifstream aside(path + ".damaged", std::ios::binary);
     ASSERT_TRUE(aside.good());
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), garbage);
@@ -138,6 +125,5 @@ TEST_F(StartupTest, HeadlessRunOnAGarbageFileKeepsItAsideAndWritesAValidOne) {
     EXPECT_EQ(stored.GetString("Boosts"), "AQ==");
     EXPECT_EQ(stored.GetInt("Coins", -1), 100);
 }
-#endif
 
 } // namespace
