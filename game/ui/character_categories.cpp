@@ -1,114 +1,98 @@
-// Character and style selection carousels.
+// Character and style selection: the owned items they list, counted in purchased indices
+// (positions in the inventory's owned lists), and the general IDs a step writes as the choice.
 #include "game/ui/character_categories.h"
 
-#include "engine/core/log.h"
 #include "game/progression/characters.h"
 #include "game/progression/inventory.h"
-#include "game/ui/carousel_parts.h"
 
 namespace game {
 
 namespace {
+
 Characters* Catalogue() {
     return Characters::Instance.Get();
 }
 Inventory* Owned() {
     return Inventory::Instance.Get();
 }
-template <typename T> bool InRange(const std::vector<T>& list, int32_t index) {
-    return index >= 0 && index < static_cast<int32_t>(list.size());
-}
-} // namespace
 
-// --- characters -----------------------------------------------------------------------------------
-
-void CharacterCategoryCharacter::OnFirstTick() {
-    OnActiveStateChange();
-}
-
-void CharacterCategoryCharacter::Initialize() {
-    if (Catalogue())
-        InitializeItems(Catalogue()->GetPurchasedCharacters());
-    CharacterCategoryBase::Initialize();
-    UpdateData();
-    SpawnLatest();
-    StoreData();
-}
-
-void CharacterCategoryCharacter::Next() {
-    if (Catalogue())
-        Catalogue()->SetChosenStyleIndex(0);
-    CharacterCategoryBase::Next();
-}
-
-void CharacterCategoryCharacter::Previous() {
-    if (Catalogue())
-        Catalogue()->SetChosenStyleIndex(0);
-    CharacterCategoryBase::Previous();
-}
-
-void CharacterCategoryCharacter::SetInstantceToSpawn() {
-    const auto owned = Catalogue() ? Catalogue()->GetPurchasedCharacters() : std::vector<Template>{};
-    CreateInstance(InRange(owned, itemIndex) ? owned[itemIndex] : Template{});
-}
-
-void CharacterCategoryCharacter::UpdateUI() {
-    const auto names = Catalogue() ? Catalogue()->GetPurchasedCharactersNames() : std::vector<std::string>{};
-    if (!InRange(names, itemIndex)) {
-        engine::LogError(Describe() + " UpdateUI() owned character name not found at " +
-                         std::to_string(itemIndex));
-        return;
-    }
-    carousel::SetLabel(nameLabel, names[itemIndex]);
-}
-
-void CharacterCategoryCharacter::UpdateData() {
-    if (Catalogue() && Owned())
-        itemIndex = Owned()->Character_generalToPurchasedID(Catalogue()->ChosenCharacterIndex());
-}
-
-void CharacterCategoryCharacter::StoreData() {
-    if (!Catalogue() || !Owned())
-        return;
-    const int32_t general = Owned()->Character_purchasedToGeneralID(itemIndex);
-    Catalogue()->SetCharacterIndex(general);
-    Catalogue()->SetChosenCharacterIndex(general);
-}
-
-// --- styles ---------------------------------------------------------------------------------------
-
-void CharacterCategorySkin::Initialize() {
+/// The owned style IDs of the chosen character, in the order they were bought.
+std::vector<int32_t> OwnedStyles() {
     const CharacterData* owned = Catalogue() && Owned()
                                      ? Owned()->GetPurchasedCharacterSet(Catalogue()->ChosenCharacterIndex())
                                      : nullptr;
-    InitializeItems(owned ? owned->GetSkins() : std::vector<int32_t>{});
-    CharacterCategoryBase::Initialize();
-    UpdateData();
-    SpawnLatest();
+    return owned ? owned->GetSkins() : std::vector<int32_t>{};
 }
 
-void CharacterCategorySkin::SetInstantceToSpawn() {
-    const auto set = Catalogue() ? Catalogue()->GetChosenCharacterSet() : std::vector<Template>{};
+class CharacterChoice final : public CarouselPolicy {
+public:
+    std::optional<int32_t> StartIndex() const override {
+        if (!Catalogue() || !Owned())
+            return std::nullopt;
+        return Owned()->Character_generalToPurchasedID(Catalogue()->ChosenCharacterIndex());
+    }
+    void Stepped(int32_t index) override {
+        if (Catalogue())
+            Catalogue()->SetChosenStyleIndex(0);
+        Select(index, true);
+    }
+    void Select(int32_t index, bool) override {
+        if (!Catalogue() || !Owned())
+            return;
+        const int32_t general = Owned()->Character_purchasedToGeneralID(index);
+        Catalogue()->SetCharacterIndex(general);
+        Catalogue()->SetChosenCharacterIndex(general);
+    }
+};
+
+class StyleChoice final : public CarouselPolicy {
+public:
+    std::optional<int32_t> StartIndex() const override {
+        if (!Catalogue() || !Owned())
+            return std::nullopt;
+        return Owned()->Skin_generalToPurchasedIndex(Catalogue()->ChosenCharacterIndex(),
+                                                     Catalogue()->ChosenStyleIndex());
+    }
+    void Stepped(int32_t index) override {
+        const std::vector<int32_t> styles = OwnedStyles();
+        if (Catalogue() && index >= 0 && index < static_cast<int32_t>(styles.size()))
+            Catalogue()->SetChosenStyleIndex(styles[index]);
+    }
+};
+
+/// Both carousels open on the chosen character in the chosen style.
+std::string ChosenFighter(int32_t) {
+    const std::vector<std::string> set =
+        Catalogue() ? Catalogue()->GetChosenCharacterSet() : std::vector<std::string>{};
     const int32_t style = Catalogue() ? Catalogue()->ChosenStyleIndex() : 0;
-    CreateInstance(InRange(set, style) ? set[style] : Template{});
+    return style >= 0 && style < static_cast<int32_t>(set.size()) ? set[style] : std::string{};
 }
 
-void CharacterCategorySkin::UpdateUI() {
-    const auto names = Catalogue() ? Catalogue()->GetPurchasedSkinsNames(Catalogue()->ChosenCharacterIndex())
-                                   : std::vector<std::string>{};
-    if (InRange(names, itemIndex))
-        carousel::SetLabel(nameLabel, names[itemIndex]);
+std::vector<CarouselItem> OwnedCharacters() {
+    return Catalogue()
+               ? ListItems(Catalogue()->GetPurchasedCharacters(), Catalogue()->GetPurchasedCharactersNames())
+               : std::vector<CarouselItem>{};
 }
 
-void CharacterCategorySkin::UpdateData() {
-    if (Catalogue() && Owned())
-        itemIndex = Owned()->Skin_generalToPurchasedIndex(Catalogue()->ChosenCharacterIndex(),
-                                                          Catalogue()->ChosenStyleIndex());
+/// The chosen character in each of its owned styles.
+std::vector<CarouselItem> ChosenCharacterStyles() {
+    if (!Catalogue())
+        return {};
+    const std::vector<std::string> set = Catalogue()->GetChosenCharacterSet();
+    std::vector<std::string> models;
+    for (const int32_t style : OwnedStyles())
+        models.push_back(style >= 0 && style < static_cast<int32_t>(set.size()) ? set[style] : std::string{});
+    return ListItems(models, Catalogue()->GetPurchasedSkinsNames(Catalogue()->ChosenCharacterIndex()));
 }
 
-void CharacterCategorySkin::StoreData() {
-    if (Catalogue() && InRange(itemIds, itemIndex))
-        Catalogue()->SetChosenStyleIndex(itemIds[itemIndex]);
-}
+} // namespace
+
+CharacterCategoryCharacter::CharacterCategoryCharacter()
+    : Carousel({OwnedCharacters, ChosenFighter}, std::make_unique<CharacterChoice>(),
+               CarouselStand::FighterWithoutCollider) {}
+
+CharacterCategorySkin::CharacterCategorySkin()
+    : Carousel({ChosenCharacterStyles, ChosenFighter}, std::make_unique<StyleChoice>(),
+               CarouselStand::FighterWithoutCollider) {}
 
 } // namespace game

@@ -1,33 +1,23 @@
-// The two character selection carousels: the owned characters, and the owned styles of the chosen
-// character. A step writes the choice at once into the catalogue's chosen indices, which the
-// match spawns read and the inventory saves.
+// The two character selection carousels, one per tab of the fighters screen: the owned characters,
+// and the owned styles of the chosen character. Everything they show is owned, so there is no
+// price, no buy button and no greying. A step writes the choice at once into the catalogue's
+// chosen indices, which the match spawns read and the inventory saves.
 #pragma once
 
-#include "game/ui/character_category_base.h"
+#include "game/ui/carousel.h"
 
 namespace game {
 
-class CharacterCategoryCharacter : public CharacterCategoryBase {
+/// A step sets the chosen style back to normal and shows the next owned character in it.
+class CharacterCategoryCharacter : public Carousel {
 public:
-    void OnFirstTick() override;
-    void Initialize() override;
-    /// The chosen style goes back to normal, then the step.
-    void Next() override;
-    void Previous() override;
-    void SetInstantceToSpawn() override;
-    /// The character's name; a failed lookup is logged and leaves the label as it is.
-    void UpdateUI() override;
-    void UpdateData() override;
-    void StoreData() override;
+    CharacterCategoryCharacter();
 };
 
-class CharacterCategorySkin : public CharacterCategoryBase {
+/// Lists the owned styles of the chosen character in the order they were bought.
+class CharacterCategorySkin : public Carousel {
 public:
-    void Initialize() override;
-    void SetInstantceToSpawn() override;
-    void UpdateUI() override;
-    void UpdateData() override;
-    void StoreData() override;
+    CharacterCategorySkin();
 };
 
 } // namespace game

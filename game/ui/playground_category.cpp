@@ -15,24 +15,91 @@ namespace game {
 
 // --- carousel -------------------------------------------------------------------------------------
 
-void PlaygroundCategory::OnCreate() {
-    names.assign(Playgrounds::playgroundNames.begin(), Playgrounds::playgroundNames.end());
-    prices.assign(std::begin(kThresholds), std::end(kThresholds));
+namespace {
+
+Playgrounds* Catalogue() {
+    return Playgrounds::Instance.Get();
 }
 
-void PlaygroundCategory::Initialize() {
-    if (Playgrounds::Instance)
-        InitializeItems(Playgrounds::Instance->GetPlaygrounds());
-    PlaygroundCategoryBase::Initialize();
-    UpdateData();
-    SpawnLatest();
+bool Known(int32_t index) {
+    return index >= 0 && index < static_cast<int32_t>(std::size(PlaygroundCategory::kThresholds));
 }
 
-void PlaygroundCategory::CheckInventory() {
-    const bool known = itemIndex >= 0 && itemIndex < static_cast<int32_t>(prices.size());
-    isBought = known && Inventory::Instance &&
-               Inventory::Instance->IsPlaygroundAvailable(itemIndex, prices[itemIndex]);
-    PlaygroundCategoryBase::CheckInventory();
+/// XP thresholds instead of prices; an arena shown unlocked becomes the arena to play.
+class XpLock final : public CarouselPolicy {
+public:
+    std::optional<int32_t> StartIndex() const override {
+        return Game::Instance ? std::optional(Game::Instance->ChosenPlaygroundID()) : std::nullopt;
+    }
+    void Select(int32_t index, bool owned) override {
+        if (!owned)
+            return;
+        if (Game::Instance)
+            Game::Instance->SetChosenPlaygroundID(index);
+        if (Catalogue())
+            Catalogue()->templateId = index;
+    }
+    /// Unlocks the arena first when the XP total is above its threshold.
+    bool IsOwned(int32_t index) override {
+        return Known(index) && Inventory::Instance &&
+               Inventory::Instance->IsPlaygroundAvailable(index, PlaygroundCategory::kThresholds[index]);
+    }
+    CarouselOffer Offer(int32_t index, bool owned) const override {
+        CarouselOffer offer;
+        if (Known(index)) {
+            const int32_t xp = Inventory::Instance ? Inventory::Instance->XP() : 0;
+            offer.price = std::to_string(xp) + " / " + std::to_string(PlaygroundCategory::kThresholds[index]);
+        }
+        offer.priceShown = !owned;
+        offer.actionShown = owned;
+        return offer;
+    }
+    /// The arena's own material colour, or its dark one.
+    std::optional<engine::Vec4> Color(int32_t index, bool owned, const engine::Vec4&) const override {
+        const Playgrounds* catalogue = Catalogue();
+        if (!catalogue)
+            return std::nullopt;
+        const auto& colors = owned ? catalogue->materials : catalogue->materialsDark;
+        if (index < 0 || index >= static_cast<int32_t>(colors.size()))
+            return std::nullopt;
+        return colors[index];
+    }
+    /// An unlocked arena needs no payment; no button is bound to it.
+    bool Sell(int32_t) override { return true; }
+};
+
+std::vector<CarouselItem> Arenas() {
+    if (!Catalogue())
+        return {};
+    std::vector<CarouselItem> items = ListItems(Catalogue()->GetPlaygrounds(), Playgrounds::playgroundNames);
+    for (size_t i = 0; i < items.size(); ++i)
+        items[i].scale = PlaygroundCategory::GetDisplaySize(static_cast<int32_t>(i));
+    return items;
+}
+
+} // namespace
+
+float PlaygroundCategory::GetDisplaySize(int32_t index) {
+    switch (index) {
+    case 1:
+    case 2:
+    case 4:
+        return 0.025f;
+    case 3:
+        return 0.035f;
+    case 5:
+        return 0.03f;
+    default:
+        return 0.04f;
+    }
+}
+
+PlaygroundCategory::PlaygroundCategory()
+    : Carousel({Arenas, {}}, std::make_unique<XpLock>(), CarouselStand::ArenaPreview) {}
+
+void PlaygroundCategory::OnActiveStateChange() {
+    engine::LogInfo(Describe() + " OnActiveStateChange()");
+    Carousel::OnActiveStateChange();
 }
 
 // --- plain preview --------------------------------------------------------------------------------
@@ -102,7 +169,7 @@ void PlaygroundCanvas::Swap() {
 
 void PlaygroundCanvas::Place(engine::SceneObject& preview) {
     preview.SetPosition(engine::Vec3(0.0f));
-    preview.SetEulerAngles({PlaygroundCategoryBase::kPreviewPitch, 0.0f, 0.0f});
+    preview.SetEulerAngles({Carousel::kPreviewPitch, 0.0f, 0.0f});
     if (engine::SceneObject* hidden = preview.Child(1))
         hidden->SetActive(false);
     if (engine::SceneObject* shown = preview.Child(0))

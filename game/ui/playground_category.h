@@ -1,21 +1,26 @@
-// The arena carousel of the arena screen, honouring the XP locks; and PlaygroundCanvas, a plain
-// preview with two step buttons that makes every arena it shows the one to play, without locks.
+// The arena screen's carousels. PlaygroundCategory shows the six arenas as spinning previews with
+// XP locks: an arena unlocks by itself once the XP total is above its threshold; a locked one shows
+// a dark preview and its XP progress ("10 / 200"), an unlocked one its own colours, a tick and the
+// play button, and showing it makes it the arena to play. PlaygroundCanvas is a plain preview with
+// two step buttons that makes every arena it shows the one to play, without locks.
 #pragma once
 
-#include "game/ui/playground_category_base.h"
+#include "game/ui/carousel.h"
 
 namespace game {
 
 class Playgrounds;
 
-class PlaygroundCategory : public PlaygroundCategoryBase {
+class PlaygroundCategory : public Carousel {
 public:
     static constexpr int32_t kThresholds[] = {0, 200, 300, 400, 500, 600};
 
-    void OnCreate() override;
-    void Initialize() override;
-    /// Unlocks the shown arena when the XP total is above its threshold, then shows its state.
-    void CheckInventory() override;
+    /// Uniform preview scale of an arena in this carousel (arena 0's for any other index).
+    static float GetDisplaySize(int32_t index);
+
+    PlaygroundCategory();
+    /// Also logs the change.
+    void OnActiveStateChange() override;
 };
 
 class PlaygroundCanvas : public UIBase {

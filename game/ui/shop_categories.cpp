@@ -1,160 +1,153 @@
-// The character, style and boost carousels of the store.
+// The store carousels: what each tab lists, what its items cost, who owns them and what a sale adds
+// to the inventory. The item the store shows is remembered in the catalogue's CharacterIndex and
+// StyleIndex, which only say what the store shows, not what the player plays.
 #include "game/ui/shop_categories.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/progression/characters.h"
 #include "game/progression/inventory.h"
 
-#include <iterator>
+#include <span>
 
 namespace game {
 
 namespace {
+
 Characters* Catalogue() {
     return Characters::Instance.Get();
 }
 Inventory* Owned() {
     return Inventory::Instance.Get();
 }
-template <size_t N> std::vector<int32_t> PriceList(const int32_t (&prices)[N]) {
-    return std::vector<int32_t>(std::begin(prices), std::end(prices));
+
+/// Prices in coins; an item not owned is grey, its buy button shown.
+class StorePolicy : public CarouselPolicy {
+public:
+    explicit StorePolicy(std::span<const int32_t> prices) : m_prices(prices) {}
+
+    CarouselOffer Offer(int32_t index, bool owned) const override {
+        CarouselOffer offer;
+        if (Priced(index))
+            offer.price = std::to_string(m_prices[index]);
+        offer.actionShown = !owned && Offered();
+        return offer;
+    }
+    std::optional<engine::Vec4> Color(int32_t, bool owned, const engine::Vec4& own) const override {
+        return owned ? own : Carousel::kGreyColor;
+    }
+    bool ForSale() const override { return true; }
+
+protected:
+    bool Priced(int32_t index) const { return index >= 0 && index < static_cast<int32_t>(m_prices.size()); }
+    /// Takes the price of `index` from the coins; false when the coins do not suffice.
+    bool Charge(Inventory& inventory, int32_t index) const { return inventory.RemoveCoins(m_prices[index]); }
+    /// Whether the items are on offer at all.
+    virtual bool Offered() const { return true; }
+
+private:
+    std::span<const int32_t> m_prices;
+};
+
+class CharacterSale final : public StorePolicy {
+public:
+    CharacterSale() : StorePolicy(ShopCategoryCharacter::kPrices) {}
+
+    std::optional<int32_t> StartIndex() const override {
+        return Catalogue() ? std::optional(Catalogue()->CharacterIndex()) : std::nullopt;
+    }
+    void Stepped(int32_t index) override { Store(index); }
+    void Select(int32_t index, bool) override { Store(index); }
+    bool IsOwned(int32_t index) override { return Owned() && Owned()->IsCharacterAvailable(index); }
+    /// The character comes with its normal style.
+    bool Sell(int32_t index) override {
+        Inventory* inventory = Owned();
+        if (!inventory || !Priced(index) || !Charge(*inventory, index))
+            return false;
+        inventory->AddCharacter(index, 0);
+        return true;
+    }
+    bool CheersOnSale() const override { return true; }
+
+private:
+    static void Store(int32_t index) {
+        if (Catalogue())
+            Catalogue()->SetCharacterIndex(index);
+    }
+};
+
+/// The styles of the character the store shows (Characters::CharacterIndex).
+class SkinSale final : public StorePolicy {
+public:
+    SkinSale() : StorePolicy(ShopCategorySkin::kPrices) {}
+
+    void Stepped(int32_t index) override { Store(index); }
+    void Select(int32_t index, bool) override { Store(index); }
+    bool IsOwned(int32_t index) override { return Owned() && Owned()->IsSkinAvailable(Character(), index); }
+    bool Sell(int32_t index) override {
+        Inventory* inventory = Owned();
+        if (!inventory || !Catalogue() || !Priced(index))
+            return false;
+        const int32_t character = Character();
+        if (!inventory->IsCharacterAvailable(character) || !Charge(*inventory, index))
+            return false;
+        inventory->AddSkin(character, index);
+        return true;
+    }
+    bool CheersOnSale() const override { return true; }
+
+private:
+    bool Offered() const override { return Owned() && Owned()->IsCharacterAvailable(Character()); }
+    static int32_t Character() { return Catalogue() ? Catalogue()->CharacterIndex() : 0; }
+    static void Store(int32_t index) {
+        if (Catalogue())
+            Catalogue()->SetStyleIndex(index);
+    }
+};
+
+class BoostSale final : public StorePolicy {
+public:
+    BoostSale() : StorePolicy(ShopCategoryBoost::kPrices) {}
+
+    bool IsOwned(int32_t index) override { return Owned() && Owned()->IsBoostAvailable(index); }
+    bool Sell(int32_t index) override {
+        Inventory* inventory = Owned();
+        if (!inventory || !Priced(index) || inventory->IsBoostAvailable(index) || !Charge(*inventory, index))
+            return false;
+        inventory->AddBoost(index);
+        return true;
+    }
+};
+
+constexpr const char* kBoostNames[] = {"boost", "power punch"};
+
+std::vector<CarouselItem> CatalogueCharacters() {
+    return Catalogue() ? ListItems(Catalogue()->GetDefaultCharacters(), Characters::characterNames)
+                       : std::vector<CarouselItem>{};
 }
+
+std::vector<CarouselItem> ShownCharacterStyles() {
+    return Catalogue() ? ListItems(Catalogue()->GetActualCharacterSet(), Characters::skinNames)
+                       : std::vector<CarouselItem>{};
+}
+
 } // namespace
 
-// --- characters' shared part ----------------------------------------------------------------------
+ShopCategoryCharacter::ShopCategoryCharacter()
+    : Carousel({CatalogueCharacters, {}}, std::make_unique<CharacterSale>(), CarouselStand::Fighter) {}
 
-void ShopCategoryCharacterBase::SpawnLatest() {
-    characterSet = Catalogue() ? Catalogue()->GetActualCharacterSet() : std::vector<Template>{};
-    CreateInstance(characterSet.empty() ? Template{} : characterSet[0]);
-    CheckInventory();
-    SetInstancePosition();
-}
+ShopCategorySkin::ShopCategorySkin()
+    : Carousel({ShownCharacterStyles, {}}, std::make_unique<SkinSale>(), CarouselStand::Fighter) {}
 
-// --- characters -----------------------------------------------------------------------------------
-
-void ShopCategoryCharacter::OnCreate() {
-    names.assign(Characters::characterNames.begin(), Characters::characterNames.end());
-    prices = PriceList(kPrices);
-}
-
-void ShopCategoryCharacter::Initialize() {
-    if (Catalogue())
-        InitializeItems(Catalogue()->GetDefaultCharacters());
-    ShopCategoryBase::Initialize();
-    UpdateData();
-    SpawnLatest();
-}
-
-void ShopCategoryCharacter::SetInstantceToSpawn() {
-    const auto set = Catalogue() ? Catalogue()->GetActualCharacterSet() : std::vector<Template>{};
-    CreateInstance(set.empty() ? Template{} : set[0]);
-}
-
-void ShopCategoryCharacter::CheckInventory() {
-    isBought = Owned() && Owned()->IsCharacterAvailable(itemIndex);
-    ShopCategoryBase::CheckInventory();
-}
-
-void ShopCategoryCharacter::StoreData() {
-    if (Catalogue())
-        Catalogue()->SetCharacterIndex(itemIndex);
-}
-
-void ShopCategoryCharacter::OnGet() {
-    Inventory* inventory = Owned();
-    if (!inventory || itemIndex < 0 || itemIndex >= static_cast<int32_t>(prices.size()))
-        return;
-    if (!inventory->RemoveCoins(prices[itemIndex]))
-        return;
-    inventory->AddCharacter(itemIndex, 0);
-    ShopCategoryBase::OnGet();
-    FireOnBuy();
-}
-
-// --- styles ---------------------------------------------------------------------------------------
-
-void ShopCategorySkin::OnCreate() {
-    names.assign(Characters::skinNames.begin(), Characters::skinNames.end());
-    prices = PriceList(kPrices);
-}
-
-void ShopCategorySkin::Initialize() {
-    if (Catalogue())
-        InitializeItems(Catalogue()->GetActualCharacterSet());
-    ShopCategoryBase::Initialize();
-    SpawnLatest();
-}
-
-void ShopCategorySkin::SetInstantceToSpawn() {
-    const auto set = Catalogue() ? Catalogue()->GetActualCharacterSet() : std::vector<Template>{};
-    const int32_t style = Catalogue() ? Catalogue()->StyleIndex() : 0;
-    CreateInstance(style >= 0 && style < static_cast<int32_t>(set.size()) ? set[style] : Template{});
-}
-
-void ShopCategorySkin::CheckInventory() {
-    const int32_t character = Catalogue() ? Catalogue()->CharacterIndex() : 0;
-    isBought = Owned() && Owned()->IsSkinAvailable(character, itemIndex);
-    ShopCategoryBase::CheckInventory();
-    if (!Owned() || !Owned()->IsCharacterAvailable(character))
-        UpdateUI(false, true);
-}
-
-void ShopCategorySkin::StoreData() {
-    if (Catalogue())
-        Catalogue()->SetStyleIndex(itemIndex);
-}
-
-void ShopCategorySkin::OnGet() {
-    Inventory* inventory = Owned();
-    if (!inventory || !Catalogue() || itemIndex < 0 || itemIndex >= static_cast<int32_t>(prices.size()))
-        return;
-    const int32_t character = Catalogue()->CharacterIndex();
-    if (!inventory->IsCharacterAvailable(character))
-        return;
-    if (!inventory->RemoveCoins(prices[itemIndex]))
-        return;
-    inventory->AddSkin(character, itemIndex);
-    ShopCategoryBase::OnGet();
-    FireOnBuy();
-}
-
-// --- boosts ---------------------------------------------------------------------------------------
-
-void ShopCategoryBoost::OnCreate() {
-    names = {"boost", "power punch"};
-    prices = PriceList(kPrices);
-}
-
-void ShopCategoryBoost::Initialize() {
-    InitializeItems(templates);
-    ShopCategoryBase::Initialize();
-    SpawnLatest();
-}
+ShopCategoryBoost::ShopCategoryBoost()
+    : Carousel({[this] { return ListItems(templates, kBoostNames); }, {}}, std::make_unique<BoostSale>(),
+               CarouselStand::Fighter) {}
 
 void ShopCategoryBoost::SetInstantceToSpawn() {
     if (itemIndex < 0 || itemIndex >= ItemCount())
         return;
-    CreateInstance(items[itemIndex]);
+    Carousel::SetInstantceToSpawn();
     const engine::SceneObject* model = instance.Get();
     engine::LogInfo(Describe() + " SetInstanceToSpawn " + (model ? model->Name() : std::string("none")));
-}
-
-void ShopCategoryBoost::CheckInventory() {
-    isBought = Owned() && Owned()->IsBoostAvailable(itemIndex);
-    ShopCategoryBase::CheckInventory();
-}
-
-void ShopCategoryBoost::OnGet() {
-    Inventory* inventory = Owned();
-    if (!inventory || itemIndex < 0 || itemIndex >= static_cast<int32_t>(prices.size()))
-        return;
-    if (inventory->IsBoostAvailable(itemIndex))
-        return;
-    if (!inventory->RemoveCoins(prices[itemIndex]))
-        return;
-    inventory->AddBoost(itemIndex);
-    ShopCategoryBase::OnGet();
 }
 
 } // namespace game

@@ -2,8 +2,10 @@
 #include "carousel_panel.h"
 
 #include "engine/core/engine.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/ui.h"
 #include "game/ui/leading_icon.h"
+#include "game/ui/toggle_tab_controller.h"
 #include "menu_kit_anim.h"
 
 namespace content::menus {
@@ -25,23 +27,25 @@ CarouselPanel MakeCarouselPanel(engine::Engine& e, SceneObject& canvas, const Ca
                                At(0.4f, 0.5f, 270.0f, 110.0f, 110.0f, 110.0f));
     p.next = &MakeIconButton(e, next, ui::Shape::ArrowRight, palette::kSky);
 
-    // Name plate with the owned tick at its right end.
+    // Name plate, with the owned tick at its right end.
     SceneObject& plate = Placed(e, canvas, "NamePlate", At(0.5f, 1.0f, 0.0f, -356.0f, 460.0f, 86.0f),
                                 At(1.0f, 0.5f, -40.0f, -40.0f, 380.0f, 84.0f));
     AddPanel(plate, palette::kPanel, 0.5f);
     SceneObject& name = Filled(e, plate, "NameLabel");
     p.name = &AddText(name, "...", 50.0f, palette::kCream, 3.0f);
-    SceneObject& check = e.CreateObject("CheckedIcon", &plate);
-    check.AddComponent<ui::RectTransform>().Place({1.0f, 0.5f}, {-6.0f, 0.0f}, {72.0f, 72.0f});
-    auto& checkFace = check.AddComponent<ui::Image>();
-    checkFace.SetPicture(ui::Picture::Icon(ui::Shape::Circle));
-    checkFace.color = palette::kLeaf;
-    checkFace.outlineWidth = 3.0f;
-    checkFace.outlineColor = palette::kInk;
-    SceneObject& tick = e.CreateObject("Tick", &check);
-    tick.AddComponent<ui::RectTransform>().Stretch(16.0f, 16.0f, 16.0f, 16.0f);
-    tick.AddComponent<ui::Image>().SetPicture(ui::Picture::Icon(ui::Shape::Check, "owned"));
-    p.check = &check;
+    if (style.check) {
+        SceneObject& check = e.CreateObject("CheckedIcon", &plate);
+        check.AddComponent<ui::RectTransform>().Place({1.0f, 0.5f}, {-6.0f, 0.0f}, {72.0f, 72.0f});
+        auto& checkFace = check.AddComponent<ui::Image>();
+        checkFace.SetPicture(ui::Picture::Icon(ui::Shape::Circle));
+        checkFace.color = palette::kLeaf;
+        checkFace.outlineWidth = 3.0f;
+        checkFace.outlineColor = palette::kInk;
+        SceneObject& tick = e.CreateObject("Tick", &check);
+        tick.AddComponent<ui::RectTransform>().Stretch(16.0f, 16.0f, 16.0f, 16.0f);
+        tick.AddComponent<ui::Image>().SetPicture(ui::Picture::Icon(ui::Shape::Check, "owned"));
+        p.check = &check;
+    }
 
     if (style.price) {
         SceneObject& row = Placed(e, canvas, "PriceRow", At(0.5f, 1.0f, 0.0f, -292.0f, 380.0f, 56.0f),
@@ -79,6 +83,29 @@ SceneObject& AddCarouselTab(engine::Engine& e, CarouselPanel& panel, const std::
     return MakeTab(e, *panel.tabRow, name, label, *panel.group, on,
                    At(0.5f, 0.0f, x(portraitWidth), 0.0f, portraitWidth, 100.0f),
                    At(0.5f, 0.0f, x(landscapeWidth), 0.0f, landscapeWidth, 100.0f));
+}
+
+void WireCarousel(game::Carousel& c, const CarouselPanel& p, SceneObject& holder) {
+    c.instanceHolder = &holder;
+    c.buttonPrevious = p.previous;
+    c.buttonNext = p.next;
+    c.nameLabel = p.name;
+    c.priceLabel = p.price;
+    c.getButton = p.action;
+    c.checkedIcon = p.check;
+    c.canAnimate = true;
+}
+
+void BindTab(SceneObject& tab, game::Carousel& carousel) {
+    auto* toggle = tab.GetComponent<ui::Toggle>();
+    engine::Ref<game::ToggleTabController> look = tab.GetComponent<game::ToggleTabController>();
+    engine::Ref<game::Carousel> target(carousel);
+    toggle->onValueChanged.AddListener([look, target](bool) {
+        if (look)
+            look->OnValueChange(false);
+        if (target)
+            target->OnActiveStateChange();
+    });
 }
 
 } // namespace content::menus

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/ui/image.h"
+#include "game/ui/carousel.h"
 #include "menu_kit.h"
 
 #include <string>
@@ -18,11 +19,13 @@ struct CarouselPanel {
     engine::ui::Text* name = nullptr;
     engine::ui::Text* price = nullptr; // null without a price row
     engine::SceneObject* action = nullptr;
-    engine::SceneObject* check = nullptr;
+    engine::SceneObject* check = nullptr; // null without the owned tick
 };
 
 struct CarouselPanelStyle {
     bool price = true;
+    /// The owned tick at the end of the name plate.
+    bool check = true;
     engine::ui::Shape priceIcon = engine::ui::Shape::Coin;
     engine::ui::Color priceTint = engine::ui::ColorFromBytes(255, 205, 60);
     std::string actionLabel; // "" for none
@@ -38,24 +41,10 @@ CarouselPanel MakeCarouselPanel(engine::Engine& engine, engine::SceneObject& can
 engine::SceneObject& AddCarouselTab(engine::Engine& engine, CarouselPanel& panel, const std::string& name,
                                     const std::string& label, int index, int count, bool on);
 
+/// Gives the carousel the panel's widgets and the model holder, and lets it spin.
+void WireCarousel(game::Carousel& carousel, const CarouselPanel& panel, engine::SceneObject& holder);
+
 /// Binds the tab's toggle to its look and to the carousel on it, in that order.
-template <typename Carousel> void BindTab(engine::SceneObject& tab, Carousel& carousel);
+void BindTab(engine::SceneObject& tab, game::Carousel& carousel);
 
-} // namespace content::menus
-
-#include "engine/ui/toggle.h"
-#include "game/ui/toggle_tab_controller.h"
-
-namespace content::menus {
-template <typename Carousel> void BindTab(engine::SceneObject& tab, Carousel& carousel) {
-    auto* toggle = tab.GetComponent<engine::ui::Toggle>();
-    engine::Ref<game::ToggleTabController> look = tab.GetComponent<game::ToggleTabController>();
-    engine::Ref<Carousel> target(carousel);
-    toggle->onValueChanged.AddListener([look, target](bool) {
-        if (look)
-            look->OnValueChange(false);
-        if (target)
-            target->OnActiveStateChange();
-    });
-}
 } // namespace content::menus

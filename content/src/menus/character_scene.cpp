@@ -22,21 +22,15 @@ void BuildCharacter(engine::Engine& e) {
     MakeTitle(e, canvas, "FIGHTERS");
     CarouselPanelStyle style;
     style.price = false;
+    style.check = false;
     CarouselPanel panel = MakeCarouselPanel(e, canvas, style);
-    panel.check->SetActive(false);
 
     SceneObject& characterTab = AddCarouselTab(e, panel, "CharacterTab", "FIGHTER", 0, 2, true);
     SceneObject& skinTab = AddCarouselTab(e, panel, "SkinTab", "STYLE", 1, 2, false);
     auto& characters = characterTab.AddComponent<game::CharacterCategoryCharacter>();
     auto& skins = skinTab.AddComponent<game::CharacterCategorySkin>();
-    for (game::CharacterCategoryBase* c : {static_cast<game::CharacterCategoryBase*>(&characters),
-                                           static_cast<game::CharacterCategoryBase*>(&skins)}) {
-        c->characterParent = stage.holder;
-        c->buttonPrevious = panel.previous;
-        c->buttonNext = panel.next;
-        c->nameLabel = panel.name;
-        c->canAnimate = true;
-    }
+    WireCarousel(characters, panel, *stage.holder);
+    WireCarousel(skins, panel, *stage.holder);
     BindTab(characterTab, characters);
     BindTab(skinTab, skins);
 

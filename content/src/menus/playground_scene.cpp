@@ -38,14 +38,7 @@ void BuildPlayground(engine::Engine& e) {
 
     SceneObject& tab = AddCarouselTab(e, panel, "ArenaTab", "SINGLE PLAYER", 0, 1, true);
     auto& arenas = tab.AddComponent<game::PlaygroundCategory>();
-    arenas.presentationHolder = stage.holder;
-    arenas.buttonPrevious = panel.previous;
-    arenas.buttonNext = panel.next;
-    arenas.nameLabel = panel.name;
-    arenas.priceLabel = panel.price;
-    arenas.playButton = panel.action;
-    arenas.checkedIcon = panel.check;
-    arenas.canAnimate = true;
+    WireCarousel(arenas, panel, *stage.holder);
     BindTab(tab, arenas);
 
     MakeBackButton(e, canvas);

@@ -15,17 +15,6 @@ using engine::SceneObject;
 
 namespace {
 
-void Wire(game::ShopCategoryBase& c, const CarouselPanel& p, SceneObject& holder) {
-    c.instanceHolder = &holder;
-    c.buttonPrevious = p.previous;
-    c.buttonNext = p.next;
-    c.nameLabel = p.name;
-    c.priceLabel = p.price;
-    c.getButton = p.action;
-    c.checkedIcon = p.check;
-    c.canAnimate = true;
-}
-
 void BuildShop(engine::Engine& e) {
     const Stage stage = MakeStage(e, engine::Vec3(0.0f), 3.0f, 12.0f, 1.8f);
     FrameModelLeft(stage);
@@ -44,10 +33,8 @@ void BuildShop(engine::Engine& e) {
     auto& skins = skinTab.AddComponent<game::ShopCategorySkin>();
     auto& boosts = boostTab.AddComponent<game::ShopCategoryBoost>();
     boosts.templates.assign(std::begin(kBoostModels), std::end(kBoostModels));
-    for (game::ShopCategoryBase* c :
-         {static_cast<game::ShopCategoryBase*>(&characters), static_cast<game::ShopCategoryBase*>(&skins),
-          static_cast<game::ShopCategoryBase*>(&boosts)})
-        Wire(*c, panel, *stage.holder);
+    for (game::Carousel* c : std::initializer_list<game::Carousel*>{&characters, &skins, &boosts})
+        WireCarousel(*c, panel, *stage.holder);
     BindTab(characterTab, characters);
     BindTab(skinTab, skins);
     BindTab(boostTab, boosts);

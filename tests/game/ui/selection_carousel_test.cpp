@@ -22,9 +22,8 @@ protected:
             tab[1] = &BuildTab(e, tabs, "SkinTab", group, false);
             character = &tab[0]->AddComponent<game::CharacterCategoryCharacter>();
             skin = &tab[1]->AddComponent<game::CharacterCategorySkin>();
-            for (game::CharacterCategoryBase* c : {static_cast<game::CharacterCategoryBase*>(character),
-                                                   static_cast<game::CharacterCategoryBase*>(skin)}) {
-                c->characterParent = w.holder;
+            for (game::Carousel* c : std::initializer_list<game::Carousel*>{character, skin}) {
+                c->instanceHolder = w.holder;
                 c->buttonPrevious = w.previous;
                 c->buttonNext = w.next;
                 c->nameLabel = w.name;
@@ -38,7 +37,14 @@ protected:
         tab[1]->GetComponent<engine::ui::Toggle>()->Click();
         world.h.Step();
     }
-    std::string Shown(const game::CharacterCategoryBase& c) const { return c.instance->TemplateName(); }
+    std::string Shown(const game::Carousel& c) const { return c.instance->TemplateName(); }
+    /// The models a carousel lists, in its order.
+    static std::vector<std::string> Listed(const game::Carousel& c) {
+        std::vector<std::string> models;
+        for (const game::CarouselItem& item : c.items)
+            models.push_back(item.model);
+        return models;
+    }
 
     MenuWorld world;
     SharedWidgets w;
@@ -83,7 +89,7 @@ TEST_F(CharacterScreenTest, StylesAreListedInPurchaseOrderAndWrapAround) {
     Open();
     SelectStyles();
     ASSERT_TRUE(skin->isActive);
-    EXPECT_EQ(skin->itemIds, (std::vector<int32_t>{0, 3, 1}));
+    EXPECT_EQ(Listed(*skin), (std::vector<std::string>{ModelPath(0, 0), ModelPath(0, 3), ModelPath(0, 1)}));
     std::vector<std::string> labels = {w.name->GetText()};
     std::vector<int32_t> chosen = {world.characters().ChosenStyleIndex()};
     for (int i = 0; i < 3; ++i) {
@@ -103,7 +109,7 @@ TEST_F(CharacterScreenTest, TheStyleTabAlwaysListsTheCharacterChosenLast) {
     Open();
     w.next->Click(); // BUNNY
     SelectStyles();
-    EXPECT_EQ(skin->itemIds, (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(Listed(*skin), (std::vector<std::string>{ModelPath(2, 0), ModelPath(2, 2)}));
     w.next->Click();
     EXPECT_EQ(Shown(*skin), ModelPath(2, 2));
     EXPECT_EQ(world.characters().ChosenStyleIndex(), 2);
@@ -120,12 +126,12 @@ protected:
             auto& group = tabs.AddComponent<engine::ui::ToggleGroup>();
             engine::SceneObject& tab = BuildTab(e, tabs, "ArenaTab", group, true);
             arenas = &tab.AddComponent<game::PlaygroundCategory>();
-            arenas->presentationHolder = w.holder;
+            arenas->instanceHolder = w.holder;
             arenas->buttonPrevious = w.previous;
             arenas->buttonNext = w.next;
             arenas->nameLabel = w.name;
             arenas->priceLabel = w.price;
-            arenas->playButton = w.get;
+            arenas->getButton = w.get;
             arenas->checkedIcon = w.check;
         });
         world.h.Step();

@@ -42,7 +42,7 @@ protected:
         });
         world.h.Step();
     }
-    void Wire(game::ShopCategoryBase& c, bool animate) {
+    void Wire(game::Carousel& c, bool animate) {
         c.instanceHolder = screen.w.holder;
         c.buttonPrevious = screen.w.previous;
         c.buttonNext = screen.w.next;
@@ -56,7 +56,7 @@ protected:
         screen.tabs[index]->GetComponent<engine::ui::Toggle>()->Click();
         world.h.Step();
     }
-    engine::Vec4 ShownTint(const game::ShopCategoryBase& c) const {
+    engine::Vec4 ShownTint(const game::Carousel& c) const {
         return c.instance->Child(0)->GetComponent<engine::render::MeshRenderer>()->GetMaterial().GetColor();
     }
     bool GetShown() const { return screen.w.get->ActiveInHierarchy(); }
@@ -99,7 +99,7 @@ TEST_F(ShopTest, ModelsOfItemsNotOwnedAreGreyAndOwnedOnesKeepTheirTint) {
     EXPECT_TRUE(CheckShown());
 
     screen.w.next->Click();
-    EXPECT_EQ(ShownTint(c), game::ShopCategoryBase::kGreyColor);
+    EXPECT_EQ(ShownTint(c), game::Carousel::kGreyColor);
     EXPECT_TRUE(GetShown());
     EXPECT_FALSE(CheckShown());
     EXPECT_EQ(screen.w.price->GetText(), "10");
@@ -157,7 +157,7 @@ TEST_F(ShopTest, BuyingNeedsAtLeastThePriceInCoins) {
         EXPECT_EQ(GetShown(), !k.bought);
         EXPECT_EQ(CheckShown(), k.bought);
         EXPECT_EQ(ShownTint(*screen.character),
-                  k.bought ? ModelTint(k.character) : game::ShopCategoryBase::kGreyColor);
+                  k.bought ? ModelTint(k.character) : game::Carousel::kGreyColor);
     }
     const auto* bull = world.inventory().GetPurchasedCharacterSet(1);
     ASSERT_NE(bull, nullptr);
@@ -174,7 +174,7 @@ TEST_F(ShopTest, TheStyleTabOfACharacterNotOwnedOffersNothingToBuy) {
     EXPECT_FALSE(screen.character->isActive);
     EXPECT_EQ(s.itemIndex, 0);
     EXPECT_EQ(s.instance->TemplateName(), ModelPath(5, 0));
-    EXPECT_EQ(ShownTint(s), game::ShopCategoryBase::kGreyColor);
+    EXPECT_EQ(ShownTint(s), game::Carousel::kGreyColor);
     EXPECT_FALSE(GetShown());
     EXPECT_FALSE(CheckShown());
 
@@ -207,6 +207,22 @@ TEST_F(ShopTest, SwitchingTabsResetsTheOldCarouselAndStartsTheNewOneAfresh) {
     screen.w.next->Click();
     EXPECT_EQ(screen.character->itemIndex, 2);
     EXPECT_EQ(screen.skin->itemIndex, 0);
+}
+
+TEST_F(ShopTest, ATabLeftDuringTheDelayedSwapShowsNoModelOfItsOwnLater) {
+    Open(/*animate=*/true);
+    screen.w.next->Click(); // BULL, swapped in 0.2 s
+    SelectTab(1);
+    world.h.Step(25); // past the swap delay
+    EXPECT_EQ(screen.character->instance.Get(), nullptr);
+    EXPECT_EQ(world.h.engine.FindObjectsOfType<engine::render::MeshRenderer>().size(), 1u)
+        << "only the style tab's model stands on the holder";
+    EXPECT_EQ(world.characters().CharacterIndex(), 1) << "the styles shown stay BULL's";
+
+    SelectTab(0);
+    EXPECT_FALSE(screen.character->isSpawning) << "steps are live again on the tab's return";
+    screen.w.next->Click();
+    EXPECT_EQ(screen.character->itemIndex, 2);
 }
 
 TEST_F(ShopTest, StylesBoughtOutOfOrderKeepTheirPurchaseOrder) {
