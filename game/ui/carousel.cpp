@@ -46,17 +46,17 @@ void Carousel::OnActiveStateChange() {
 
 void Carousel::Initialize() {
     items = m_source.items ? m_source.items() : std::vector<CarouselItem>{};
+    // The shared buttons answer this carousel now. One for sale with fewer than two items hides
+    // its step buttons; the others keep them, even to step onto the same item.
     const bool forSale = m_policy->ForSale();
+    const bool steps = !forSale || ItemCount() >= 2;
     if (forSale) {
-        carousel::ShowButton(buttonNext, true);
-        carousel::ShowButton(buttonPrevious, true);
+        carousel::ShowButton(buttonNext, steps);
+        carousel::ShowButton(buttonPrevious, steps);
     }
     carousel::Rebind(buttonNext, nullptr);
     carousel::Rebind(buttonPrevious, nullptr);
-    if (forSale && ItemCount() < 2) {
-        carousel::ShowButton(buttonNext, false);
-        carousel::ShowButton(buttonPrevious, false);
-    } else {
+    if (steps) {
         carousel::Rebind(buttonNext, [this] { Next(); });
         carousel::Rebind(buttonPrevious, [this] { Previous(); });
     }

@@ -28,7 +28,7 @@ float SmoothStep(float from, float to, float t);
 /// wrapped into -180..180 degrees, so it always turns the short way.
 float LerpAngle(float from, float to, float t);
 
-/// The spin fields of a carousel, by reference, so each carousel keeps its own named fields.
+/// The spin fields of a carousel, by reference, so the carousel keeps them as its own named fields.
 struct SpinFields {
     float& currentRotationSpeed;
     float& maxRotationSpeed;

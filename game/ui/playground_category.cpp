@@ -10,6 +10,7 @@
 #include "game/ui/carousel_math.h"
 
 #include <iterator>
+#include <span>
 
 namespace game {
 
@@ -19,6 +20,15 @@ namespace {
 
 Playgrounds* Catalogue() {
     return Playgrounds::Instance.Get();
+}
+
+/// Uniform preview scales by arena ID, in the carousel and in PlaygroundCanvas.
+constexpr float kCarouselScales[] = {0.04f, 0.025f, 0.025f, 0.035f, 0.025f, 0.03f};
+constexpr float kCanvasScales[] = {0.1f, 0.06f, 0.06f, 0.08f, 0.06f, 0.07f};
+
+/// The scale of arena `index`; arena 0's for any other index.
+float ScaleOf(std::span<const float> scales, int32_t index) {
+    return index >= 0 && index < static_cast<int32_t>(scales.size()) ? scales[index] : scales[0];
 }
 
 bool Known(int32_t index) {
@@ -80,18 +90,7 @@ std::vector<CarouselItem> Arenas() {
 } // namespace
 
 float PlaygroundCategory::GetDisplaySize(int32_t index) {
-    switch (index) {
-    case 1:
-    case 2:
-    case 4:
-        return 0.025f;
-    case 3:
-        return 0.035f;
-    case 5:
-        return 0.03f;
-    default:
-        return 0.04f;
-    }
+    return ScaleOf(kCarouselScales, index);
 }
 
 PlaygroundCategory::PlaygroundCategory()
@@ -105,18 +104,7 @@ void PlaygroundCategory::OnActiveStateChange() {
 // --- plain preview --------------------------------------------------------------------------------
 
 float PlaygroundCanvas::GetDisplaySize(int32_t index) {
-    switch (index) {
-    case 1:
-    case 2:
-    case 4:
-        return 0.06f;
-    case 3:
-        return 0.08f;
-    case 5:
-        return 0.07f;
-    default:
-        return 0.1f;
-    }
+    return ScaleOf(kCanvasScales, index);
 }
 
 void PlaygroundCanvas::OnFirstTick() {
