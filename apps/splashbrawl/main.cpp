@@ -1,7 +1,7 @@
 // splashbrawl: parses the command line and launches the game.
 #include "content/arenas.h"
 #include "content/register.h"
-#include "game/app/launcher.h"
+#include "game/tools/launcher.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
                    "Open this registered scene directly (e.g. Level0, Gallery)");
     cli.add_option("--screenshot", options.screenshotPath,
                    "Write the last frame to this PNG (with --frames N)");
-    cli.add_option("--matches", options.matches,
-                   "Play this many whole single-player matches headless with the autopilot, print the results")
+    cli.add_option(
+           "--matches", options.matches,
+           "Play this many whole single-player matches headless with the autopilot, print the results")
         ->check(CLI::NonNegativeNumber);
     cli.add_option("--input-script", options.inputScript,
                    "Run the steps of this file (clicks, typing, joystick, screenshots), then quit");

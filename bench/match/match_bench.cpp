@@ -12,7 +12,7 @@
 #include "game/bots/bots_manager.h"
 #include "game/match/bump.h"
 #include "game/match/character.h"
-#include "game/match/headless_runner.h"
+#include "game/tools/headless_runner.h"
 #include "measure.h"
 
 #include <fcntl.h>

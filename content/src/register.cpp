@@ -8,7 +8,6 @@
 #include "content/props.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
-#include "game/app/launcher.h"
 #include "match/match_templates.h"
 #include "match/pyrofuze_creature.h"
 

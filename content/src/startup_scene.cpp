@@ -14,14 +14,13 @@
 #include "engine/ui/ui.h"
 #include "game/app/game.h"
 #include "game/app/hud_controller.h"
-#include "game/app/launcher.h"
 #include "game/app/light_keeper.h"
+#include "game/app/sound_manager.h"
 #include "game/app/standalone_game.h"
 #include "game/progression/characters.h"
 #include "game/progression/inventory.h"
 #include "game/progression/playgrounds.h"
 #include "game/progression/timed_reward_hook.h"
-#include "game/ui/sound_manager.h"
 
 namespace content {
 

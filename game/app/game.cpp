@@ -1,15 +1,16 @@
 // The app director: singleton set-up, settings, play requests and the routines that lead from a
 // play request to a loaded arena.
 #include "game/app/game.h"
-#include "game/app/singleton.h"
+#include "game/base/singleton.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/app/load_jobs.h"
 #include "game/app/loading_gui_screen.h"
 #include "game/app/scene.h"
+#include "game/app/sound_manager.h"
 #include "game/progression/playgrounds.h"
-#include "game/ui/sound_manager.h"
+#include "game/progression/progress_events.h"
 
 namespace game {
 
@@ -25,6 +26,7 @@ void Game::OnCreate() {
     if (m_duplicate)
         return;
     SetChosenPlaygroundID(0);
+    SubscribeProgress();
 }
 
 void Game::OnFirstTick() {
@@ -33,7 +35,34 @@ void Game::OnFirstTick() {
 }
 
 void Game::OnDestroy() {
+    if (!m_duplicate)
+        UnsubscribeProgress();
     ReleaseSingleton(*this, Instance);
+}
+
+void Game::SubscribeProgress() {
+    ProgressEvents& events = ProgressEvents::Of(GetEngine());
+    m_SettingsLoadedHandler = events.SettingsLoaded.Add([this](const Settings& stored) {
+        ApplyStartValues();
+        SetMusicIsOn(stored.musicIsOn);
+        SetSoundIsOn(stored.soundIsOn);
+        SetVibrationIsOn(stored.vibrationIsOn);
+    });
+    m_SettingsWantedHandler = events.SettingsWanted.Add([this](std::optional<Settings>& settings) {
+        settings =
+            Settings{.musicIsOn = MusicIsOn(), .soundIsOn = SoundIsOn(), .vibrationIsOn = VibrationIsOn()};
+    });
+    m_ChosenPlaygroundHandler =
+        events.ChosenPlaygroundWanted.Add([this](std::optional<int32_t>& id) { id = ChosenPlaygroundID(); });
+}
+
+void Game::UnsubscribeProgress() {
+    if (ProgressEvents* events = GetEngine().GetSystem<ProgressEvents>()) {
+        events->SettingsLoaded.Remove(m_SettingsLoadedHandler);
+        events->SettingsWanted.Remove(m_SettingsWantedHandler);
+        events->ChosenPlaygroundWanted.Remove(m_ChosenPlaygroundHandler);
+    }
+    m_SettingsLoadedHandler = m_SettingsWantedHandler = m_ChosenPlaygroundHandler = 0;
 }
 
 void Game::ApplyStartValues() {

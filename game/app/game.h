@@ -1,7 +1,8 @@
 // The app director: the one long-lived Game component, reached as Game::Instance. It holds the
 // play mode, the chosen arena, the local player, the music/sound/vibration settings and the
 // current arena's scene controller; it turns play requests into the queue of load jobs (see
-// load_jobs.h) and switches menu screens by loading them as scenes.
+// load_jobs.h) and switches menu screens by loading them as scenes. It takes the stored settings
+// from the inventory's load, and hands them and the chosen arena out, through ProgressEvents.
 #pragma once
 
 #include "engine/core/component.h"
@@ -14,6 +15,9 @@
 namespace game {
 
 class Scene;
+
+/// Name of the scene the app loads at start-up.
+inline constexpr const char* kStartupScene = "Boot";
 
 class Game : public engine::Component {
 public:
@@ -107,6 +111,13 @@ protected:
     bool m_StartValuesApplied = false;
 
 private:
+    /// Subscribes to the progress events (settings loaded and wanted, chosen arena wanted).
+    void SubscribeProgress();
+    void UnsubscribeProgress();
+
+    int m_SettingsLoadedHandler = 0;
+    int m_SettingsWantedHandler = 0;
+    int m_ChosenPlaygroundHandler = 0;
     std::string _chosenSceneMode;
     int32_t _chosenPlaygroundID = -1;
     engine::ObjectRef _player;

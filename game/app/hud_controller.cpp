@@ -1,10 +1,11 @@
 // HUD: singleton set-up, the labels, the boost icon and the panel's visibility by scene.
 #include "game/app/hud_controller.h"
-#include "game/app/singleton.h"
+#include "game/base/singleton.h"
 
 #include "engine/core/engine.h"
 #include "engine/ui/text.h"
 #include "game/progression/inventory.h"
+#include "game/progression/progress_events.h"
 
 #include <algorithm>
 #include <string>
@@ -17,6 +18,10 @@ void HudController::OnCreate() {
         return;
     m_LoadedHandler = GetEngine().Scenes().sceneLoaded.Add(
         [this](engine::Scene& scene, engine::LoadMode mode) { OnLevelLoaded(scene, mode); });
+    ProgressEvents& progress = ProgressEvents::Of(GetEngine());
+    m_CoinsHandler = progress.CoinsChanged.Add([this](int32_t value) { SetCoins(value); });
+    m_XPHandler = progress.XPChanged.Add([this](int32_t value) { SetXP(value); });
+    m_BoostHandler = progress.BoostIconShown.Add([this](bool visible) { SetBoost(visible); });
 }
 
 void HudController::OnFirstTick() {
@@ -31,6 +36,12 @@ void HudController::OnDestroy() {
     if (m_LoadedHandler)
         GetEngine().Scenes().sceneLoaded.Remove(m_LoadedHandler);
     m_LoadedHandler = 0;
+    if (ProgressEvents* progress = GetEngine().GetSystem<ProgressEvents>()) {
+        progress->CoinsChanged.Remove(m_CoinsHandler);
+        progress->XPChanged.Remove(m_XPHandler);
+        progress->BoostIconShown.Remove(m_BoostHandler);
+    }
+    m_CoinsHandler = m_XPHandler = m_BoostHandler = 0;
     if (Instance.Get() == this)
         Instance = nullptr;
 }

@@ -1,6 +1,7 @@
 // The HUD: the player's coin balance, XP total and boost icon over the match. A singleton of the
 // start-up scene; after every scene load it hides its panel on the menu scenes and shows it
-// elsewhere. It holds no numbers of its own: the inventory pushes every new balance into it.
+// elsewhere. It holds no numbers of its own: it shows every new balance the inventory raises
+// through ProgressEvents.
 #pragma once
 
 #include "engine/core/component.h"
@@ -54,6 +55,9 @@ public:
 private:
     bool m_duplicate = false;
     int m_LoadedHandler = 0;
+    int m_CoinsHandler = 0;
+    int m_XPHandler = 0;
+    int m_BoostHandler = 0;
 };
 
 } // namespace game

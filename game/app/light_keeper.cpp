@@ -1,10 +1,10 @@
 // Light keeper: singleton set-up and the light's intensity.
 #include "game/app/light_keeper.h"
-#include "game/app/singleton.h"
+#include "game/base/singleton.h"
 
 #include "engine/core/engine.h"
 #include "engine/render/light.h"
-#include "game/app/config.h"
+#include "game/base/config.h"
 
 namespace game {
 

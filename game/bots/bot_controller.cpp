@@ -9,13 +9,13 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "game/app/game.h"
+#include "game/app/sound_manager.h"
 #include "game/bots/agent.h"
 #include "game/bots/bots_manager.h"
 #include "game/match/match_services.h"
 #include "game/match/scene_controller.h"
 #include "game/match/stats.h"
 #include "game/progression/characters.h"
-#include "game/ui/sound_manager.h"
 
 #include <algorithm>
 

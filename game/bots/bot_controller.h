@@ -45,7 +45,7 @@ public:
     void ChooseLook();
     void OnDeathAreaEnter();
     engine::Routine OnDead();
-    void OnAttackFrom(const engine::Vec3& force, engine::SceneObject* attacker);
+    void OnAttackFrom(const engine::Vec3& force, engine::SceneObject* attacker) override;
     void OnSceneObjectDestroy(const std::string& name, int viewId);
     void Victory() override;
     void GameOver() override;

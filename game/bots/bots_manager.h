@@ -3,8 +3,8 @@
 // every death prunes the list at the end of the frame and asks the referee to count again.
 #pragma once
 
-#include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "game/match/enemy_registry.h"
 
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@ namespace game {
 
 class SceneController;
 
-class BotsManager : public engine::Component {
+class BotsManager : public EnemyRegistry {
 public:
     static constexpr const char* kBotTemplate = "Bot";
     static constexpr const char* kNetworkBotTemplate = "BotMP";
@@ -33,7 +33,7 @@ public:
     void Initialize(int count);
     void CreateBots(int count);
     void AddBot(engine::SceneObject& bot) { enemies.emplace_back(bot); }
-    void UpdateEnemyList();
+    void UpdateEnemyList() override;
     engine::Routine UpdateEnemyList_delayed();
     engine::SceneObject* GetMyClosestEnemy(const engine::SceneObject& me) const;
 };

@@ -5,7 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/app/config.h"
+#include "game/base/config.h"
 #include "game/match/match_services.h"
 #include "game/match/scene_controller.h"
 

@@ -6,11 +6,10 @@
 #include "engine/physics/contact.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particles.h"
-#include "game/bots/bot_controller.h"
+#include "game/app/sound_manager.h"
 #include "game/match/character.h"
 #include "game/match/match_services.h"
 #include "game/progression/inventory.h"
-#include "game/ui/sound_manager.h"
 
 namespace game {
 
@@ -95,7 +94,7 @@ void Bump::HandleBump(engine::SceneObject& otherObject) {
     }
 
     if (isBot) {
-        if (auto* bot = dynamic_cast<BotController*>(character.Get()))
+        if (Character* bot = character.Get())
             bot->OnAttackFrom(force, &otherObject);
         return;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace engine::physics {
@@ -47,6 +48,8 @@ public:
     /// The common victory step; the fighters extend it.
     virtual void Victory();
     virtual void VibrateOnSizeChange() {}
+    /// A bump pushed this fighter with `force`; a bot's body passes it on to its brain.
+    virtual void OnAttackFrom(const engine::Vec3& /*force*/, engine::SceneObject* /*attacker*/) {}
 
     /// The fighter's rigid body (found when first asked for).
     engine::physics::RigidBody* Body();

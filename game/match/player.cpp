@@ -7,12 +7,12 @@
 #include "engine/physics/contact.h"
 #include "engine/physics/rigid_body.h"
 #include "game/app/game.h"
-#include "game/bots/bots_manager.h"
+#include "game/app/sound_manager.h"
+#include "game/match/enemy_registry.h"
 #include "game/match/follow_target.h"
 #include "game/match/match_services.h"
 #include "game/match/scene_controller.h"
 #include "game/match/stats.h"
-#include "game/ui/sound_manager.h"
 
 #include <algorithm>
 
@@ -50,7 +50,7 @@ void Player::OnFirstTick() {
     engine::Engine& eng = GetEngine();
     Body();
     if (engine::SceneObject* holder = eng.FindObject(Game::kSceneObjectName)) {
-        botsManager = holder->GetComponent<BotsManager>();
+        botsManager = holder->GetComponent<EnemyRegistry>();
         if (!sceneController)
             sceneController = holder->GetComponent<SceneController>();
     }
@@ -141,7 +141,7 @@ void Player::OnDeathAreaEnter() {
 }
 
 engine::Routine Player::OnDead() {
-    if (BotsManager* bots = botsManager.Get())
+    if (EnemyRegistry* bots = botsManager.Get())
         bots->UpdateEnemyList();
     // Every part of the fighter that answers to the match outcome hears of the game over.
     engine::SceneObject& self = Object();
@@ -153,7 +153,7 @@ engine::Routine Player::OnDead() {
 }
 
 void Player::OnPlayerDestroy(const std::string& /*name*/, int /*viewId*/) {
-    if (BotsManager* bots = botsManager.Get())
+    if (EnemyRegistry* bots = botsManager.Get())
         bots->UpdateEnemyList();
 }
 

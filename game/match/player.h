@@ -11,7 +11,7 @@
 
 namespace game {
 
-class BotsManager;
+class EnemyRegistry;
 
 class Player : public Character, public IStats {
 public:
@@ -31,7 +31,7 @@ public:
     bool tempEnabled = true;
     int fightLayer = -1;
     int waterLayer = -1;
-    engine::Ref<BotsManager> botsManager;
+    engine::Ref<EnemyRegistry> botsManager;
     float finalSpeed = 0.0f;
 
     void OnEnable() override;

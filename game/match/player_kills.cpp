@@ -6,8 +6,8 @@
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "game/app/config.h"
 #include "game/app/game.h"
+#include "game/base/config.h"
 #include "game/match/character.h"
 #include "game/match/match_services.h"
 

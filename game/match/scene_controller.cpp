@@ -4,14 +4,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/services/ads.h"
-#include "game/app/config.h"
 #include "game/app/game.h"
+#include "game/app/sound_manager.h"
+#include "game/base/config.h"
 #include "game/match/character.h"
 #include "game/match/follow_target.h"
 #include "game/match/match_services.h"
 #include "game/match/stats.h"
 #include "game/progression/inventory.h"
-#include "game/ui/sound_manager.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 // Character catalogue: singleton set-up, template lookups and the owned-character lists.
 #include "game/progression/characters.h"
-#include "game/app/singleton.h"
+#include "game/base/singleton.h"
 
 #include "engine/core/engine.h"
 #include "game/progression/inventory.h"

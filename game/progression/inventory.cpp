@@ -1,18 +1,18 @@
-// Inventory: ownership operations, the HUD updates they cause, and the load and save of the whole
-// progress through the preference store.
+// Inventory: ownership operations, the progress events they raise (balances, boost icon), and the
+// load and save of the whole progress through the preference store.
 #include "game/progression/inventory.h"
-#include "game/app/singleton.h"
+#include "game/base/singleton.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
-#include "game/app/config.h"
-#include "game/app/game.h"
-#include "game/app/hud_controller.h"
+#include "game/base/config.h"
 #include "game/progression/characters.h"
 #include "game/progression/prefs_array_codec.h"
+#include "game/progression/progress_events.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace game {
 
@@ -85,23 +85,19 @@ void Inventory::RequestSave() {
 }
 
 void Inventory::SetBoostIcon(bool visible) {
-    if (HudController::Instance)
-        if (engine::SceneObject* icon = HudController::Instance->boostActive.Get())
-            icon->SetActive(visible);
+    ProgressEvents::Of(GetEngine()).BoostIconShown.Raise(visible);
 }
 
 // --- properties -----------------------------------------------------------------------------------
 
 void Inventory::SetCoins(int32_t value) {
     _coins = value;
-    if (HudController::Instance)
-        HudController::Instance->SetCoins(value);
+    ProgressEvents::Of(GetEngine()).CoinsChanged.Raise(value);
 }
 
 void Inventory::SetXP(int32_t value) {
     _xp = value;
-    if (HudController::Instance)
-        HudController::Instance->SetXP(value);
+    ProgressEvents::Of(GetEngine()).XPChanged.Raise(value);
 }
 
 // --- coins, XP, boosts ----------------------------------------------------------------------------
@@ -306,13 +302,12 @@ void Inventory::GetStoredValues() {
         return false;
     });
 
-    if (Game::Instance) {
-        // The director's start values go first, so the stored settings win.
-        Game::Instance->ApplyStartValues();
-        Game::Instance->SetMusicIsOn(prefs.GetInt(Config::MUSIC, 1) != 0);
-        Game::Instance->SetSoundIsOn(prefs.GetInt(Config::SOUND, 1) != 0);
-        Game::Instance->SetVibrationIsOn(prefs.GetInt(Config::VIBRATIONS, 1) != 0);
-    }
+    // The settings are read only when a holder listens; it applies its start values first, so the
+    // stored settings win.
+    if (ProgressEvents& events = ProgressEvents::Of(GetEngine()); events.SettingsLoaded.Count() > 0)
+        events.SettingsLoaded.Raise(Settings{.musicIsOn = prefs.GetInt(Config::MUSIC, 1) != 0,
+                                             .soundIsOn = prefs.GetInt(Config::SOUND, 1) != 0,
+                                             .vibrationIsOn = prefs.GetInt(Config::VIBRATIONS, 1) != 0});
 
     if (Characters::Instance) {
         Characters& c = *Characters::Instance;
@@ -377,10 +372,12 @@ void Inventory::StoreValues() {
     PrefsArrayCodec::SetIntArray(prefs, kObtainedCharactersIDs, ids);
     PrefsArrayCodec::SetIntArray(prefs, Config::BOOSTS, boosts);
     PrefsArrayCodec::SetIntArray(prefs, Config::PLAYGROUNDS, playgrounds);
-    if (Game::Instance) {
-        prefs.SetInt(Config::MUSIC, Game::Instance->MusicIsOn() ? 1 : 0);
-        prefs.SetInt(Config::SOUND, Game::Instance->SoundIsOn() ? 1 : 0);
-        prefs.SetInt(Config::VIBRATIONS, Game::Instance->VibrationIsOn() ? 1 : 0);
+    std::optional<Settings> settings;
+    ProgressEvents::Of(GetEngine()).SettingsWanted.Raise(settings);
+    if (settings) {
+        prefs.SetInt(Config::MUSIC, settings->musicIsOn ? 1 : 0);
+        prefs.SetInt(Config::SOUND, settings->soundIsOn ? 1 : 0);
+        prefs.SetInt(Config::VIBRATIONS, settings->vibrationIsOn ? 1 : 0);
     }
     if (Characters::Instance) {
         prefs.SetInt(Config::CHARACTER_ID, Characters::Instance->CharacterIndex());

@@ -1,7 +1,8 @@
 // Everything the player has earned or chosen: coins, XP, owned characters with their owned styles,
 // owned boosts and arenas, and the nickname. Loaded from the preference store at the first tick
-// (together with the settings of Game and the selection indices of Characters), saved at pause, at
-// quit and right after every change that pays, spends or unlocks (at most one write per frame).
+// (together with the three settings, handed over through ProgressEvents, and the selection indices
+// of Characters), saved at pause, at quit and right after every change that pays, spends or
+// unlocks (at most one write per frame). New balances are raised as ProgressEvents for the HUD.
 #pragma once
 
 #include "engine/core/component.h"
@@ -51,7 +52,7 @@ public:
 
     // --- properties ----------------------------------------------------------------------------
     int32_t Coins() const { return _coins; }
-    /// Stores the balance and shows it on the HUD.
+    /// Stores the balance and raises it (the HUD shows it).
     void SetCoins(int32_t value);
     int32_t XP() const { return _xp; }
     void SetXP(int32_t value);
@@ -64,7 +65,7 @@ public:
     bool RemoveCoins(int32_t value);
     void AddXP(int32_t value);
     bool AddBoost(int32_t id);
-    /// Removes the boost if owned and hides the HUD's boost icon in every case.
+    /// Removes the boost if owned and hides the boost icon in every case.
     void RemoveBoost(int32_t id);
     bool IsBoostAvailable(int32_t id) const;
 

@@ -1,9 +1,11 @@
 // Arena catalogue: singleton set-up and the chosen arena's preview.
 #include "game/progression/playgrounds.h"
-#include "game/app/singleton.h"
+#include "game/base/singleton.h"
 
 #include "engine/core/engine.h"
-#include "game/app/game.h"
+#include "game/progression/progress_events.h"
+
+#include <optional>
 
 namespace game {
 
@@ -17,8 +19,10 @@ void Playgrounds::OnCreate() {
 void Playgrounds::OnFirstTick() {
     if (m_duplicate)
         return;
-    if (Game::Instance)
-        templateId = Game::Instance->ChosenPlaygroundID();
+    std::optional<int32_t> chosen;
+    ProgressEvents::Of(GetEngine()).ChosenPlaygroundWanted.Raise(chosen);
+    if (chosen)
+        templateId = *chosen;
 }
 
 void Playgrounds::OnDestroy() {
@@ -30,7 +34,9 @@ void Playgrounds::Initialize() {
 }
 
 Playgrounds::Template Playgrounds::GetLastSetTemplate() const {
-    const int32_t id = Game::Instance ? Game::Instance->ChosenPlaygroundID() : 0;
+    std::optional<int32_t> chosen;
+    ProgressEvents::Of(GetEngine()).ChosenPlaygroundWanted.Raise(chosen);
+    const int32_t id = chosen.value_or(0);
     if (id < 0 || id >= static_cast<int32_t>(playgrounds.size()))
         return {};
     return playgrounds[id];

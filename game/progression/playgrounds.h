@@ -1,6 +1,7 @@
 // The arena catalogue: the six arena preview templates shown in the arena menu (by arena ID:
 // DISCORD, MORTIS, MASSA, TERRA, VITAL, PYROFUZE) with the normal and the dark colour of each
-// preview's material. The arena to play is Game::ChosenPlaygroundID, not kept here.
+// preview's material. The arena to play is not kept here: its holder (the director) answers
+// ProgressEvents::ChosenPlaygroundWanted.
 #pragma once
 
 #include "engine/core/component.h"

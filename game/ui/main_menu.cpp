@@ -5,8 +5,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "game/app/game.h"
+#include "game/app/sound_manager.h"
 #include "game/progression/inventory.h"
-#include "game/ui/sound_manager.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 
 #include "engine/ui/button.h"
 #include "game/app/game.h"
-#include "game/ui/sound_manager.h"
+#include "game/app/sound_manager.h"
 
 namespace game {
 

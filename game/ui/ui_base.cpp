@@ -2,8 +2,8 @@
 #include "game/ui/ui_base.h"
 
 #include "game/app/game.h"
+#include "game/app/sound_manager.h"
 #include "game/ui/haptics.h"
-#include "game/ui/sound_manager.h"
 
 namespace game {
 

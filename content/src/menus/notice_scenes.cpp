@@ -7,8 +7,8 @@
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
 #include "game/app/game.h"
+#include "game/app/sound_manager.h"
 #include "game/ui/menu_buttons.h"
-#include "game/ui/sound_manager.h"
 
 namespace content::menus {
 

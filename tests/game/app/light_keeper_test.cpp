@@ -2,8 +2,8 @@
 // met later removes its own object and light.
 #include "engine/core/engine.h"
 #include "engine/render/light.h"
-#include "game/app/config.h"
 #include "game/app/light_keeper.h"
+#include "game/base/config.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>

@@ -11,11 +11,10 @@
 #include "engine/ui/text.h"
 #include "game/app/game.h"
 #include "game/app/hud_controller.h"
-#include "game/app/launcher.h"
+#include "game/app/sound_manager.h"
 #include "game/progression/characters.h"
 #include "game/progression/inventory.h"
 #include "game/progression/prefs_array_codec.h"
-#include "game/ui/sound_manager.h"
 #include "support/harness.h"
 
 #include <cstdlib>

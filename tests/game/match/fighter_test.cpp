@@ -3,8 +3,8 @@
 #include "match_fixture.h"
 
 #include "engine/physics/rigid_body.h"
-#include "game/app/singleplayer_scene.h"
 #include "game/match/player.h"
+#include "game/scenes/singleplayer_scene.h"
 
 #include <gtest/gtest.h>
 

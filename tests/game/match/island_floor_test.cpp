@@ -5,7 +5,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
-#include "game/match/headless_runner.h"
+#include "game/tools/headless_runner.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>

@@ -9,9 +9,9 @@
 #include "engine/physics/rigid_body.h"
 #include "game/app/game.h"
 #include "game/bots/bots_manager.h"
-#include "game/match/headless_runner.h"
 #include "game/match/scene_controller.h"
 #include "game/progression/inventory.h"
+#include "game/tools/headless_runner.h"
 #include "support/harness.h"
 
 #include <memory>

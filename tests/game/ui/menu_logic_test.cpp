@@ -1,7 +1,7 @@
 // Pure menu logic: the carousel step arithmetic and spin, the scoreboard's order, the gift's
 // countdown text and the input script's parser.
+#include "game/tools/input_script.h"
 #include "game/ui/carousel_math.h"
-#include "game/ui/input_script.h"
 #include "game/ui/match_summary.h"
 #include "game/ui/reward_gift.h"
 

@@ -7,10 +7,9 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/app/game.h"
-#include "game/app/launcher.h"
-#include "game/match/headless_runner.h"
 #include "game/progression/characters.h"
 #include "game/progression/inventory.h"
+#include "game/tools/headless_runner.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>

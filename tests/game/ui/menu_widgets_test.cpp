@@ -4,11 +4,11 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/ui/input_field.h"
+#include "game/app/sound_manager.h"
 #include "game/ui/haptics.h"
 #include "game/ui/main_menu.h"
 #include "game/ui/menu_buttons.h"
 #include "game/ui/options_canvas.h"
-#include "game/ui/sound_manager.h"
 #include "game/ui/toggle_button.h"
 #include "menu_world.h"
 

@@ -5,7 +5,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "game/app/game.h"
-#include "game/ui/sound_manager.h"
+#include "game/app/sound_manager.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>

@@ -1,18 +1,17 @@
 // Headless matches with the autopilot.
-#include "game/match/headless_runner.h"
+#include "game/tools/headless_runner.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/ui/ui_system.h"
 #include "game/app/game.h"
-#include "game/app/launcher.h"
-#include "game/app/singleplayer_scene.h"
-#include "game/match/autopilot.h"
 #include "game/match/character.h"
 #include "game/match/player.h"
 #include "game/match/scene_controller.h"
 #include "game/match/stats.h"
+#include "game/scenes/singleplayer_scene.h"
+#include "game/tools/autopilot.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -16,6 +16,9 @@ class SceneObject;
 
 namespace game {
 
+/// Fixed frame time of headless runs, in seconds.
+inline constexpr float kHeadlessFrameTime = 1.0f / 50.0f;
+
 struct MatchResult {
     int index = 0;
     int arena = 0;

@@ -1,5 +1,5 @@
 // Scripted end-to-end input (see input_script.h).
-#include "game/ui/input_script.h"
+#include "game/tools/input_script.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -9,8 +9,8 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "game/match/autopilot.h"
 #include "game/match/player.h"
+#include "game/tools/autopilot.h"
 
 #include <SDL_keycode.h>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Sound manager: singleton set-up, the settings' gates, the random picks of the clip groups and
 // the two audio sources.
-#include "game/ui/sound_manager.h"
-#include "game/app/singleton.h"
+#include "game/app/sound_manager.h"
+#include "game/base/singleton.h"
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"

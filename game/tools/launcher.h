@@ -25,17 +25,11 @@ struct LaunchOptions {
     std::string screenshotDir;    // where the input script writes its screenshots ("" = its folder)
     int windowWidth = 1280;       // window size in screen coordinates
     int windowHeight = 720;
-    int matches = 0;              // > 0: play this many headless matches with the autopilot, then quit
+    int matches = 0;               // > 0: play this many headless matches with the autopilot, then quit
     std::vector<float> arenaRadii; // island radius per arena id, for the autopilot
 };
 
-/// Name of the scene the app loads at start-up.
-inline constexpr const char* kStartupScene = "Boot";
-
 /// Runs the app; returns the process exit code.
 int Launch(const LaunchOptions& options, const std::function<void(engine::Engine&)>& registerContent);
-
-/// Fixed frame time of headless runs, in seconds.
-inline constexpr float kHeadlessFrameTime = 1.0f / 50.0f;
 
 } // namespace game

@@ -1,5 +1,5 @@
 // The headless stand-in for the joystick.
-#include "game/match/autopilot.h"
+#include "game/tools/autopilot.h"
 
 #include "engine/core/engine.h"
 #include "game/match/player.h"

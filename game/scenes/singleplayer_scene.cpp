@@ -1,16 +1,16 @@
 // The single-player start of an arena.
-#include "game/app/singleplayer_scene.h"
+#include "game/scenes/singleplayer_scene.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
-#include "game/app/config.h"
 #include "game/app/game.h"
+#include "game/app/sound_manager.h"
+#include "game/base/config.h"
 #include "game/bots/bots_manager.h"
 #include "game/match/match_services.h"
 #include "game/match/player.h"
 #include "game/progression/characters.h"
-#include "game/ui/sound_manager.h"
 
 namespace game {
 

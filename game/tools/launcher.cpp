@@ -1,6 +1,6 @@
 // The app's run loop: engine set-up from the launch options, the frame loop, and quitting the way
 // closing the window does (quit notification, then shutdown).
-#include "game/app/launcher.h"
+#include "game/tools/launcher.h"
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
@@ -9,8 +9,9 @@
 #include "engine/render/render_system.h"
 #include "engine/render/window.h"
 #include "engine/ui/ui_system.h"
-#include "game/match/headless_runner.h"
-#include "game/ui/input_script.h"
+#include "game/app/game.h"
+#include "game/tools/headless_runner.h"
+#include "game/tools/input_script.h"
 
 #include <algorithm>
 #include <chrono>
