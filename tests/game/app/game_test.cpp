@@ -1,6 +1,8 @@
-// The director: start state, the play lock, the arena rotation, screen changes and duplicates.
+// The director: start state, the play lock, the arena rotation, screen changes, the settings and
+// chosen arena it trades through the progress events, and duplicates.
 #include "app_world.h"
 #include "game/progression/playgrounds.h"
+#include "game/progression/progress_events.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +99,38 @@ TEST(Game, ALaterCopyDestroysItselfAndTheFirstStays) {
     EXPECT_EQ(w.h.engine.FindObjectsOfType<Game>().size(), 1u);
     EXPECT_EQ(w.game->ChosenPlaygroundID(), 4);
     EXPECT_TRUE(w.game->MusicIsOn());
+}
+
+TEST(Game, TakesTheStoredSettingsAndHandsThemAndTheChosenArenaOut) {
+    AppWorld w;
+    game::ProgressEvents& progress = game::ProgressEvents::Of(w.h.engine);
+    progress.SettingsLoaded.Raise(
+        game::Settings{.musicIsOn = false, .soundIsOn = true, .vibrationIsOn = false});
+    EXPECT_FALSE(w.game->MusicIsOn());
+    EXPECT_TRUE(w.game->SoundIsOn());
+    EXPECT_FALSE(w.game->VibrationIsOn());
+
+    w.game->SetSoundIsOn(false);
+    w.game->SetChosenPlaygroundID(3);
+    std::optional<game::Settings> settings;
+    progress.SettingsWanted.Raise(settings);
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_FALSE(settings->musicIsOn);
+    EXPECT_FALSE(settings->soundIsOn);
+    EXPECT_FALSE(settings->vibrationIsOn);
+    std::optional<int32_t> chosen;
+    progress.ChosenPlaygroundWanted.Raise(chosen);
+    EXPECT_EQ(chosen, 3);
+
+    // Once the director is gone nobody answers, and nothing is stored for it.
+    w.h.engine.DestroyImmediate(w.game->Object());
+    settings.reset();
+    chosen.reset();
+    progress.SettingsWanted.Raise(settings);
+    progress.ChosenPlaygroundWanted.Raise(chosen);
+    EXPECT_FALSE(settings.has_value());
+    EXPECT_FALSE(chosen.has_value());
+    EXPECT_EQ(progress.SettingsLoaded.Count(), 0u);
 }
 
 TEST(Game, GameQuitAsksTheEngineToQuit) {

@@ -1,8 +1,9 @@
-// HUD: the panel's visibility after each scene load by the scene's name, the labels' texts and the
-// singleton's set-up.
+// HUD: the panel's visibility after each scene load by the scene's name, the labels' texts, the
+// progress events it shows and the singleton's set-up.
 #include "engine/core/engine.h"
 #include "engine/ui/text.h"
 #include "game/app/hud_controller.h"
+#include "game/progression/progress_events.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,28 @@ TEST(HudController, ALaterCopyDestroysItselfAndTheFirstKeepsItsHandler) {
     EXPECT_FALSE(w.Shown());
     w.Load("Level4");
     EXPECT_TRUE(w.Shown());
+}
+
+TEST(HudController, ShowsTheRaisedProgressAndStopsListeningOnceDestroyed) {
+    HudWorld w;
+    game::ProgressEvents& progress = game::ProgressEvents::Of(w.h.engine);
+    progress.CoinsChanged.Raise(42);
+    progress.XPChanged.Raise(7);
+    progress.BoostIconShown.Raise(true);
+    EXPECT_EQ(w.hud->coins->GetText(), "42");
+    EXPECT_EQ(w.hud->xp->GetText(), "7");
+    EXPECT_TRUE(w.hud->boostActive->ActiveSelf());
+
+    // A later copy adds no second listener; the first one's listeners end with it.
+    w.h.engine.Scenes().Register("Again", [](engine::Engine& e, engine::Scene&) { HudWorld::Build(e); });
+    w.h.engine.Scenes().LoadNow("Again");
+    w.h.Step();
+    EXPECT_EQ(progress.CoinsChanged.Count(), 1u);
+    w.h.engine.DestroyImmediate(w.hud->Object());
+    EXPECT_EQ(progress.CoinsChanged.Count(), 0u);
+    EXPECT_EQ(progress.XPChanged.Count(), 0u);
+    EXPECT_EQ(progress.BoostIconShown.Count(), 0u);
+    progress.CoinsChanged.Raise(1);
 }
 
 } // namespace

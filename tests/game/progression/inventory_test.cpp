@@ -215,6 +215,27 @@ TEST_F(InventoryTest, PauseAndQuitSaveResumeDoesNot) {
     EXPECT_EQ(ReadBack(path).GetString("PlayersNick"), "Nick B");
 }
 
+TEST_F(InventoryTest, StandsAloneWithoutTheDirectorAndTheHud) {
+    test::Harness h;
+    h.engine.GetPrefs().Open(path);
+    h.engine.GetPrefs().SetInt("Coins", 30);
+    h.engine.GetPrefs().Save();
+    h.LoadScene("Boot", [](engine::Engine& e, engine::Scene&) {
+        e.CreateObject("Inventory").AddComponent<Inventory>();
+    });
+    h.Step();
+    Inventory& inv = *Inventory::Instance;
+    EXPECT_EQ(inv.Coins(), 30);
+    inv.AddCoins(5);
+    inv.RemoveBoost(0);
+    h.Step();
+    // Nobody holds the settings, so none are stored; the rest of the progress is.
+    const engine::Prefs stored = ReadBack(path);
+    EXPECT_EQ(stored.GetInt("Coins", -1), 35);
+    for (const char* key : {"Music", "Sound", "Vibrations"})
+        EXPECT_FALSE(stored.HasKey(key)) << key;
+}
+
 TEST_F(InventoryTest, StoredCountBeyondTheIDsLoadsOnlyTheCountedCharacters) {
     ProgressWorld w(path, [](engine::Prefs& p) {
         p.SetInt("ObtainedCharactersCount", 2);
