@@ -12,9 +12,12 @@
 #include "game/app/sound_manager.h"
 #include "game/bots/agent.h"
 #include "game/bots/bots_manager.h"
+#include "game/bots/nick_name.h"
 #include "game/match/match_services.h"
 #include "game/match/scene_controller.h"
 #include "game/match/stats.h"
+#include "game/net/view/net_session.h"
+#include "game/net/view/network_view.h"
 #include "game/progression/characters.h"
 
 #include <algorithm>
@@ -50,6 +53,8 @@ void BotController::OnFirstTick() {
 
 void BotController::ChooseLook() {
     // In a room only the owner of a bot chooses its look; the others receive it.
+    if (!net::IsMine(Object()))
+        return;
     std::vector<std::string> normals;
     if (Characters::Instance)
         for (const auto& styles : Characters::Instance->characters)
@@ -88,12 +93,24 @@ engine::Routine BotController::Initialize_late() {
     _isInitialized = true;
     if (Agent* brain = agent.Get())
         brain->Initialize(botsManager.Get());
-    // In a room the owner announces the look and the nickname here, and non-master clients add
-    // the bot to their registry; that arrives with the multiplayer scene.
+    // In a room the owner announces the look and the nickname, and non-master clients add the
+    // bot to their registry.
+    engine::Engine& eng = GetEngine();
+    if (!net::InRoom(eng))
+        co_return;
+    if (net::IsMine(Object())) {
+        // The skin sync sits above the bots: it takes the look as a named message.
+        Object().SendMessage("OnSkinChange", skinTemplate);
+        if (auto* nick = Object().GetComponent<NickName>())
+            nick->SetMyNameRandomlyAndNotifyRemote();
+    } else if (!net::NetSession::Of(eng).IsMasterClient()) {
+        if (BotsManager* spawner = botsManager.Get())
+            spawner->AddBot(Object());
+    }
 }
 
 void BotController::OnFrameTick() {
-    if (isDead || isWinner || !_isInitialized)
+    if (isDead || isWinner || !_isInitialized || !net::IsMine(Object()))
         return;
     engine::nav::NavAgent* nav = navigationAgent.Get();
     const bool navActive = nav && nav->IsActiveAndEnabled();
@@ -117,7 +134,7 @@ void BotController::OnFrameTick() {
 }
 
 void BotController::OnPhysicsTick() {
-    if (isDead || isWinner || !_isInitialized)
+    if (isDead || isWinner || !_isInitialized || !net::IsMine(Object()))
         return;
     const engine::Vec3 drive =
         engine::Normalized(engine::Vec3(targetDestination.x, 0.0f, targetDestination.z)) *

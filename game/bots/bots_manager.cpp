@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "game/match/scene_controller.h"
+#include "game/net/view/net_session.h"
 
 #include <limits>
 
@@ -24,6 +25,31 @@ void BotsManager::CreateBots(int count) {
         engine::SceneObject* bot = eng.Instantiate(botTemplate);
         if (!bot)
             continue;
+        if (static_cast<size_t>(i) < waypoints.size() && waypoints[static_cast<size_t>(i)]) {
+            const engine::Vec3 p = waypoints[static_cast<size_t>(i)]->Position();
+            bot->SetPosition({p.x, 0.0f, p.z});
+        }
+        enemies.emplace_back(*bot);
+    }
+}
+
+void BotsManager::Initialize(const std::string& /*roomName*/, const netservice::RoomOptions& /*room*/,
+                             int count) {
+    net::NetSession& session = net::NetSession::Of(GetEngine());
+    if (session.IsMasterClient())
+        CreateNetworkBots(count);
+}
+
+void BotsManager::CreateNetworkBots(int count) {
+    net::NetSession& session = net::NetSession::Of(GetEngine());
+    const netservice::Values data{
+        netservice::Value::Array({netservice::Value("BotAndData" + std::to_string(Object().InstanceId()))})};
+    for (int i = 0; i < count; ++i) {
+        engine::SceneObject* bot = session.InstantiateRoomObject(kNetworkBotTemplate, engine::Vec3(0.0f),
+                                                                 engine::IdentityQuat(), data);
+        if (!bot)
+            continue;
+        bot->SetName(kNetworkBotTemplate);
         if (static_cast<size_t>(i) < waypoints.size() && waypoints[static_cast<size_t>(i)]) {
             const engine::Vec3 p = waypoints[static_cast<size_t>(i)]->Position();
             bot->SetPosition({p.x, 0.0f, p.z});

@@ -5,6 +5,7 @@
 
 #include "engine/core/object.h"
 #include "game/match/enemy_registry.h"
+#include "netservice/types.h"
 
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ public:
     /// Single-player: creates `count` bots.
     void Initialize(int count);
     void CreateBots(int count);
+    /// Multiplayer: on the master client creates `count` networked bots; elsewhere nothing (the
+    /// bots add themselves through AddBot). The room name and options are not used.
+    void Initialize(const std::string& roomName, const netservice::RoomOptions& room, int count);
+    void CreateNetworkBots(int count);
     void AddBot(engine::SceneObject& bot) { enemies.emplace_back(bot); }
     void UpdateEnemyList() override;
     engine::Routine UpdateEnemyList_delayed();

@@ -4,6 +4,8 @@
 #include "engine/core/engine.h"
 #include "game/bots/nick_names_list.h"
 #include "game/match/match_services.h"
+#include "game/net/view/net_checks.h"
+#include "game/net/view/network_view.h"
 
 namespace game {
 
@@ -17,6 +19,21 @@ void NickName::OnFirstTick() {
 std::string NickName::GetRandom() {
     return nickNames[static_cast<size_t>(
         GetEngine().GetRandom().Range(0, static_cast<int>(nickNames.size())))];
+}
+
+void NickName::OnCreate() {
+    auto* view = Object().GetComponent<net::NetworkView>();
+    if (!view)
+        return;
+    engine::Ref<NickName> self(*this);
+    // A nickname from a peer names an object and a label: it is cut and cleaned first.
+    view->RegisterRpc(kNickChangeCall, *this, net::RpcPolicy::OwnerOnly,
+                      [self](const netservice::Values& args, const net::RpcInfo&) {
+                          const std::string* name = net::Arg<std::string>(args, 0);
+                          const std::int32_t* id = net::Arg<std::int32_t>(args, 1);
+                          if (self && name && id)
+                              self->OnNickChange(net::CleanNickname(*name), *id);
+                      });
 }
 
 void NickName::SetMyNameRandomly() {
@@ -34,9 +51,18 @@ void NickName::SetMyNameRandomlyAndNotifyRemote() {
     OnNickChange(name, kLocalCallId);
 }
 
-void NickName::OnNickChange(const std::string& /*s*/, int32_t /*id*/) {
+void NickName::OnNickChange(const std::string& s, int32_t id) {
     // Without a room this client owns every fighter: the name was set by the caller and there is
-    // nobody to tell. The room's side of the call arrives with the multiplayer scene.
+    // nobody to tell (the view sends nothing then).
+    auto* view = Object().GetComponent<net::NetworkView>();
+    if (!view)
+        return;
+    if (view->IsMine()) {
+        view->Rpc(kNickChangeCall, netservice::RpcTarget::Others, true, {s, view->ViewID()});
+        return;
+    }
+    if (id != kLocalCallId && id == view->ViewID())
+        SetRemoteNick(s);
 }
 
 void NickName::SetRemoteNick(const std::string& s) {

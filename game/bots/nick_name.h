@@ -15,6 +15,7 @@ class NickName : public engine::Component {
 public:
     /// Marks a call made on this client rather than one that arrived from the room.
     static constexpr int32_t kLocalCallId = std::numeric_limits<int32_t>::min();
+    static constexpr const char* kNickChangeCall = "OnNickChange";
 
     bool isBot = false;
     /// The built-in list (shared, never copied).
@@ -22,6 +23,7 @@ public:
 
     NickName();
 
+    void OnCreate() override;
     void OnFirstTick() override;
     std::string GetRandom();
     void SetMyNameRandomly();

@@ -1,11 +1,47 @@
-// The arena controller for multiplayer. A placeholder for now: every arena's "Scene" object
-// carries it beside SingleplayerScene, and the director removes it in single-player.
+// MultiplayerScene: the arena controller in a room. The relay loads the arena for the whole room,
+// so it does its work in its own first tick: it spawns the local player as a networked "Player"
+// owned by this client, places it on the island, announces its look and nickname, hands it to the
+// joystick controller, asks the bot spawner for the bots (only the master creates them), points the
+// follow camera at it and starts the ambience. It keeps a small debug display of joins and leaves.
 #pragma once
 
+#include "engine/core/object.h"
 #include "game/app/scene.h"
+#include "netservice/types.h"
+
+#include <string>
 
 namespace game {
 
-class MultiplayerScene : public Scene {};
+class Player;
+
+class MultiplayerScene : public Scene {
+public:
+    static constexpr const char* kPlayerTemplate = "Player";
+    static constexpr const char* kPlayerName = "Player";
+    /// Spawns past the third player go round a ring of this radius (metres) about the centre, so
+    /// that every spawn stands on the island however many players the room holds.
+    static constexpr float kSpawnRingRadius = 3.0f;
+
+    const std::string roomName = "abc";
+    netservice::RoomOptions roomOptions;
+    bool debugGuiEnabled = false;
+    std::string otherJoinedLastName;
+    std::string otherLeaveLastName;
+
+    /// Where the local player stands: the master at the centre, the n-th player at (n, 0, 0) up to
+    /// the ring's radius, later ones on the ring.
+    static engine::Vec3 SpawnPosition(bool master, int playersInRoom);
+
+    void OnFirstTick() override;
+    void OnDestroy() override;
+    void OnDebugGui() override;
+    game::Player* SpawnPlayer();
+    void ResetJoinedLabel();
+    void ResetLeftLabel();
+
+private:
+    int m_Handlers[2] = {};
+};
 
 } // namespace game

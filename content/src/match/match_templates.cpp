@@ -1,6 +1,8 @@
-// The "Player", "Bot" and "Joystick" templates. A fighter's root is on the layer "Fight" and
-// carries the rigid body, a ball collider, its fighter component, Bump, Stats and NickName; its
+// The "Player", "Bot", "BotMP" and "Joystick" templates. A fighter's root is on the layer "Fight"
+// and carries the rigid body, a ball collider, its fighter component, Bump, Stats and NickName; its
 // one child is a placeholder look that the spawner or the bot hides when the real model arrives.
+// The networked fighters ("Player", "BotMP") also carry a network view observed by the transform
+// sync, and the skin sync; only they may be created through the relay.
 #include "match/match_templates.h"
 
 #include "engine/core/engine.h"
@@ -11,10 +13,15 @@
 #include "engine/ui/joystick.h"
 #include "game/bots/agent.h"
 #include "game/bots/bot_controller.h"
+#include "game/bots/bots_manager.h"
 #include "game/bots/nick_name.h"
 #include "game/match/bump.h"
 #include "game/match/player.h"
 #include "game/match/stats.h"
+#include "game/net/player_skin.h"
+#include "game/net/transform_interpolation.h"
+#include "game/net/view/net_session.h"
+#include "game/net/view/network_view.h"
 #include "match/match_tuning.h"
 
 namespace content::match {
@@ -22,6 +29,14 @@ namespace content::match {
 namespace {
 
 namespace physics = engine::physics;
+
+/// The network view (first, so it is bound before the other parts' creation hooks), the
+/// transform sync it observes and the skin sync.
+void AddNetworking(engine::SceneObject& root) {
+    root.AddComponent<game::net::NetworkView>();
+    root.AddComponent<game::TransformInterpolation>();
+    root.AddComponent<game::PlayerSkin>();
+}
 
 void AddBody(engine::SceneObject& root) {
     root.SetLayer(engine::Layers::kFight);
@@ -48,6 +63,7 @@ template <typename Fighter> void AddFighterParts(engine::SceneObject& root, Figh
 }
 
 void BuildPlayer(engine::SceneObject& root) {
+    AddNetworking(root);
     AddBody(root);
     auto& player = root.AddComponent<game::Player>();
     AddFighterParts(root, player, false);
@@ -69,6 +85,11 @@ void BuildBot(engine::SceneObject& root) {
     root.AddComponent<game::NickName>().isBot = false;
 }
 
+void BuildNetworkBot(engine::SceneObject& root) {
+    AddNetworking(root);
+    BuildBot(root);
+}
+
 void BuildJoystick(engine::SceneObject& root) {
     root.AddComponent<engine::ui::Canvas>();
     root.AddComponent<engine::ui::Joystick>();
@@ -79,6 +100,10 @@ void BuildJoystick(engine::SceneObject& root) {
 void RegisterMatchTemplates(engine::Engine& engine) {
     engine.GetTemplates().Register("Player", BuildPlayer);
     engine.GetTemplates().Register("Bot", BuildBot);
+    engine.GetTemplates().Register(game::BotsManager::kNetworkBotTemplate, BuildNetworkBot);
+    auto& session = game::net::NetSession::Of(engine);
+    session.RegisterTemplate("Player");
+    session.RegisterTemplate(game::BotsManager::kNetworkBotTemplate);
     engine.GetTemplates().Register("Joystick", BuildJoystick);
 }
 

@@ -1,6 +1,6 @@
-// Two notice screens: "NoConnection", shown when the networking service cannot be reached, with
-// its way back to the main menu; and "SearchingPlayers", which until online play exists says that
-// it is coming and leads back to the main menu (with its music) as well.
+// Two notice screens: "NoConnection", shown when the relay cannot be reached or the connection is
+// lost, with its way back to the main menu; and "SearchingPlayers", the matchmaking screen with
+// its searching panel and player count.
 #include "menu_kit.h"
 #include "menu_scenes.h"
 
@@ -8,6 +8,7 @@
 #include "engine/ui/ui.h"
 #include "game/app/game.h"
 #include "game/app/sound_manager.h"
+#include "game/net/matchmaking_manager.h"
 #include "game/ui/menu_buttons.h"
 
 namespace content::menus {
@@ -52,25 +53,17 @@ void BuildNoConnection(engine::Engine& e) {
     });
 }
 
-/// The back button of the placeholder: the menu music was stopped on the way in.
-class BackWithMusic : public engine::Component {
-public:
-    void OnFirstTick() override {
-        if (auto* button = Object().GetComponent<ui::Button>())
-            button->onClick.AddListener([] {
-                if (game::SoundManager::Instance)
-                    game::SoundManager::Instance->PlayMenu();
-            });
-    }
-};
-
 void BuildSearchingPlayers(engine::Engine& e) {
-    SceneObject& canvas = Notice(e, "SearchingPlayersCanvas", "ONLINE SOON",
-                                 "Online matches against other players are coming soon. Until then, "
-                                 "bump the bots off the island in single player!",
-                                 palette::kSun);
-    engine::ui::Button& back = MakeBackButton(e, canvas);
-    back.Object().AddComponent<BackWithMusic>();
+    // The searching panel (shown while searching) with its "n / 4" label, and the manager.
+    SceneObject& canvas = Notice(e, "SearchingPlayersCanvas", "SEARCHING PLAYERS",
+                                 "Looking for other players to bump off the island...", palette::kSun);
+    SceneObject& card = *canvas.FindChild("Card");
+    SceneObject& count = e.CreateObject("PlayersCount", &card);
+    count.AddComponent<ui::RectTransform>().Place({0.5f, 1.0f}, {0.0f, -90.0f}, {400.0f, 110.0f});
+    auto& countText = AddText(count, "1 / 4", 80.0f, palette::kSun, 5.0f);
+    auto& manager = e.CreateObject("MatchmakingManager").AddComponent<game::MatchmakingManager>();
+    manager.mpCanvas = &canvas;
+    manager.searchingText = &countText;
 }
 
 } // namespace

@@ -101,6 +101,7 @@ bool NetSession::Connect(const std::string& gameVersion) {
     settings.host = m_Embedded ? std::string("127.0.0.1") : m_Relay.host;
     settings.port = RelayPort();
     settings.gameVersion = gameVersion;
+    settings.connectTimeoutMs = m_Relay.connectTimeoutMs;
     return m_Client.Connect(settings);
 }
 

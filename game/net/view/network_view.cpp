@@ -155,4 +155,14 @@ void NetworkView::OnDestroy() {
         m_Session->Unregister(*this);
 }
 
+bool IsMine(const engine::SceneObject& object) {
+    const NetworkView* view = object.GetComponent<NetworkView>();
+    return !view || view->IsMine();
+}
+
+bool InRoom(const engine::Engine& engine) {
+    const NetSession* session = NetSession::Find(engine);
+    return session && session->InRoom();
+}
+
 } // namespace game::net

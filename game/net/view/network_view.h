@@ -123,4 +123,9 @@ private:
     bool m_FrozenMine = false;
 };
 
+/// True when this client controls the object: its NetworkView is mine, or it has none.
+bool IsMine(const engine::SceneObject& object);
+/// True when the engine's session is in a room.
+bool InRoom(const engine::Engine& engine);
+
 } // namespace game::net

@@ -20,6 +20,8 @@ struct RelayAddress {
     bool embeddedDefault = true;
     /// The embedded relay listens on all interfaces (other machines of the LAN may join).
     bool hostLan = false;
+    /// How long a connection attempt may wait for the relay's answer.
+    int connectTimeoutMs = 5000;
 };
 
 /// Parses "HOST:PORT" (a name or IPv4 address, a port 1-65535). Nothing on a malformed text.

@@ -7,12 +7,16 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/app/game.h"
+#include "game/net/view/net_session.h"
 #include "game/progression/characters.h"
 #include "game/progression/inventory.h"
 #include "game/tools/headless_runner.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -51,8 +55,7 @@ TEST_F(MenuScenesTest, EveryScreenOpensFromTheMainMenuAndLeadsBack) {
     } screens[] = {{"ShopButton", "Shop"},
                    {"CharacterButton", "Character"},
                    {"OptionsButton", "Options"},
-                   {"SingleplayerButton", "Playground"},
-                   {"MultiplayerButton", "SearchingPlayers"}};
+                   {"SingleplayerButton", "Playground"}};
     for (const auto& s : screens) {
         SCOPED_TRACE(s.scene);
         ASSERT_TRUE(Click(s.button));
@@ -61,7 +64,27 @@ TEST_F(MenuScenesTest, EveryScreenOpensFromTheMainMenuAndLeadsBack) {
         ASSERT_TRUE(Click("BackButton"));
         ASSERT_TRUE(WaitFor(game::Game::MAIN_SCENE));
     }
+    EXPECT_EQ(game::Game::Instance->ChosenSceneMode(), "Singleplayer");
+}
+
+TEST_F(MenuScenesTest, WithNoRelayToReachTheMultiplayerButtonEndsOnTheNoConnectionScreenWhichLeadsBack) {
+    game::net::RelayAddress nowhere; // a loopback port nobody listens on
+    nowhere.embeddedDefault = false;
+    nowhere.port = 9; // discard: no relay answers there
+    nowhere.connectTimeoutMs = 200;
+    game::net::NetSession::Of(h.engine).SetRelay(nowhere);
+    ASSERT_TRUE(Click("MultiplayerButton"));
+    ASSERT_TRUE(WaitFor(game::Game::SEARCHING_PLAYERS));
     EXPECT_EQ(game::Game::Instance->ChosenSceneMode(), "Multiplayer");
+    // The connection attempt runs on the wall clock.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!Loaded(game::Game::NOCONNECTION_SCENE) && std::chrono::steady_clock::now() < end) {
+        h.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(WaitFor(game::Game::NOCONNECTION_SCENE));
+    ASSERT_TRUE(Click("MainMenuButton"));
+    ASSERT_TRUE(WaitFor(game::Game::MAIN_SCENE));
 }
 
 TEST_F(MenuScenesTest, ABullBoughtInTheStoreAndChosenOnTheFightersScreenIsTheFighterToPlay) {

@@ -1,0 +1,63 @@
+// MatchmakingManager: the component of the "SearchingPlayers" scene. It connects to the relay,
+// gets the player into a room (a random open one, or one of its own after six failed tries),
+// shows the player count for the search time, then has the master client load a random arena for
+// the whole room. A creation refused because the room name is taken goes back to random joins;
+// from then on a room of one's own gets a name of its own, so a full or closed "abc" never
+// stops anyone from playing. A failed or lost connection shows "NoConnection".
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "netservice/types.h"
+
+#include <cstdint>
+#include <string>
+
+namespace engine::ui {
+class Text;
+}
+
+namespace game {
+
+class MatchmakingManager : public engine::Component {
+public:
+    uint8_t Version = 1;
+    engine::ObjectRef mpCanvas;
+    engine::Ref<engine::ui::Text> searchingText;
+    bool isSearchingPlayers = false;
+    const std::string roomName = "abc";
+    netservice::RoomOptions roomOptions;
+    const int32_t joinRoomAttemptDelay = 1;
+    int32_t joinRoomAttemptsCount = 0;
+    const int32_t joinRoomAttemptsLimit = 5;
+
+    /// The version string sent when connecting: Version "." build index of the active scene.
+    std::string VersionString() const;
+    /// The name of the room this client creates: roomName, or a name of its own once a room
+    /// named roomName has been found to exist.
+    std::string RoomNameToCreate() const;
+
+    void OnFirstTick() override;
+    void OnDestroy() override;
+
+    void OnConnectedToMaster();
+    void OnJoinRandomFailed();
+    void OnCreateRoomFailed(netservice::JoinError error);
+    void OnCreateRoomFailedCuzRoomAlreadyExists();
+    void OnFailedToConnect();
+    void OnJoinedRoom();
+    void SearchPlayers();
+    void LoadSceneMP();
+
+    engine::Routine TryJoinRandomRoomAgain_delayed();
+    engine::Routine SearchPlayersInterval(double seconds);
+    engine::Routine OnSearchPlayersEnd(double seconds);
+
+private:
+    void ShowNoConnection();
+    int m_Handlers[5] = {};
+    bool m_RoomNameTaken = false;
+    bool m_LeftForNoConnection = false;
+};
+
+} // namespace game

@@ -1,0 +1,153 @@
+// The multiplayer start of an arena.
+#include "game/net/multiplayer_scene.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "game/base/config.h"
+#include "game/app/game.h"
+#include "game/bots/bots_manager.h"
+#include "game/bots/nick_name.h"
+#include "game/match/match_services.h"
+#include "game/match/player.h"
+#include "game/match/scene_controller.h"
+#include "game/net/player_skin.h"
+#include "game/net/view/net_session.h"
+#include "game/progression/characters.h"
+#include "game/progression/inventory.h"
+#include "game/app/sound_manager.h"
+
+#include <cmath>
+#include <imgui.h>
+
+namespace game {
+
+engine::Vec3 MultiplayerScene::SpawnPosition(bool master, int playersInRoom) {
+    if (master || playersInRoom <= 0)
+        return engine::Vec3(0.0f);
+    if (playersInRoom <= static_cast<int>(kSpawnRingRadius))
+        return engine::Vec3(static_cast<float>(playersInRoom), 0.0f, 0.0f);
+    // Six places round the ring, then the next round half a step further on.
+    const int k = playersInRoom - static_cast<int>(kSpawnRingRadius);
+    const float angle = static_cast<float>(k) * 1.0471976f + static_cast<float>(k / 6) * 0.5235988f;
+    return engine::Vec3(kSpawnRingRadius * std::cos(angle), 0.0f, kSpawnRingRadius * std::sin(angle));
+}
+
+void MultiplayerScene::OnFirstTick() {
+    if (!Game::Instance || Game::Instance->ChosenSceneMode() == Game::SINGLEPLAYER_SCENE)
+        return;
+    engine::Engine& eng = GetEngine();
+    net::NetSession& session = net::NetSession::Of(eng);
+    engine::Ref<MultiplayerScene> self(*this);
+    m_Handlers[0] = session.playerEntered.Add([self](const netservice::Player& p) {
+        if (!self || !self->debugGuiEnabled)
+            return;
+        self->otherJoinedLastName = "joined room : " + p.userId;
+        self->CancelInvoke("ResetJoinedLabel");
+        self->Invoke("ResetJoinedLabel", 15.0, [self] {
+            if (self)
+                self->ResetJoinedLabel();
+        });
+    });
+    m_Handlers[1] = session.playerLeft.Add([self](const netservice::Player& p) {
+        if (!self)
+            return;
+        net::NetSession& s = net::NetSession::Of(self->GetEngine());
+        if (s.IsMasterClient())
+            engine::LogInfo(std::string("OnPlayerLeftRoom IsMasterClient ") +
+                            (s.IsMasterClient() ? "True" : "False"));
+        if (!self->debugGuiEnabled)
+            return;
+        self->otherLeaveLastName = "left room : " + p.userId;
+        self->CancelInvoke("ResetLeftLabel");
+        self->Invoke("ResetLeftLabel", 15.0, [self] {
+            if (self)
+                self->ResetLeftLabel();
+        });
+    });
+
+    LoadJoystick();
+    game::Player* player = SpawnPlayer();
+    if (!player)
+        return;
+    SceneController* referee = Object().GetComponent<SceneController>();
+    if (referee && referee->MatchFinished()) {
+        player->StopMovementImmediately();
+        return;
+    }
+    player->Object().AddComponent<HumanController>();
+    if (BotsManager* spawner = Object().GetComponent<BotsManager>())
+        spawner->Initialize(roomName, roomOptions, Config::PLAYERS_COUNT - session.PlayerCount());
+    if (engine::SceneObject* rig = match::CameraRig(eng))
+        rig->SendMessage("OnPlayerSpawn", &player->Object());
+    if (SoundManager::Instance)
+        SoundManager::Instance->PlayAmbient();
+}
+
+void MultiplayerScene::OnDestroy() {
+    if (net::NetSession* session = net::NetSession::Find(GetEngine())) {
+        session->playerEntered.Remove(m_Handlers[0]);
+        session->playerLeft.Remove(m_Handlers[1]);
+    }
+}
+
+game::Player* MultiplayerScene::SpawnPlayer() {
+    engine::Engine& eng = GetEngine();
+    net::NetSession& session = net::NetSession::Of(eng);
+    engine::SceneObject* playerObject =
+        session.Instantiate(kPlayerTemplate, engine::Vec3(0.0f), engine::IdentityQuat());
+    if (!playerObject) {
+        engine::LogError(Describe() + " SpawnPlayer() the networked \"Player\" could not be created");
+        return nullptr;
+    }
+    if (engine::SceneObject* placeholder = playerObject->Child(0))
+        placeholder->SetActive(false);
+    playerObject->SetName(kPlayerName);
+
+    const std::string model =
+        Characters::Instance ? Characters::Instance->GetPlayerTemplate() : std::string();
+    if (engine::SceneObject* look = model.empty() ? nullptr
+                                                  : eng.Instantiate(model, engine::Vec3(0.0f),
+                                                                    engine::IdentityQuat(), playerObject)) {
+        look->SetLocalPosition(engine::Vec3(0.0f));
+        if (auto* collider = look->GetComponent<engine::Collider>())
+            collider->SetEnabled(false);
+        look->SetLayer(playerObject->Layer());
+        look->SetActive(true);
+    }
+    if (PlayerSkin* skin = playerObject->GetComponent<PlayerSkin>())
+        skin->OnSkinChange(model, PlayerSkin::kLocalCallId);
+    if (NickName* nick = playerObject->GetComponent<NickName>(); nick && Inventory::Instance)
+        nick->SetMyNameAndNotifyRemote(Inventory::Instance->ChosenPlayerNickName());
+    if (Game::Instance)
+        Game::Instance->SetPlayer(playerObject);
+    playerObject->SetPosition(SpawnPosition(session.IsMasterClient(), session.PlayerCount()));
+    return playerObject->GetComponent<game::Player>();
+}
+
+void MultiplayerScene::ResetJoinedLabel() {
+    engine::LogInfo(Object().Name() + " ResetJoinedLabel");
+    otherJoinedLastName.clear();
+}
+
+void MultiplayerScene::ResetLeftLabel() {
+    engine::LogInfo(Object().Name() + " ResetLeftLabel");
+    otherLeaveLastName.clear();
+}
+
+void MultiplayerScene::OnDebugGui() {
+    if (!debugGuiEnabled)
+        return;
+    const auto window = [](const char* id, float y, const std::string& text) {
+        ImGui::SetNextWindowPos(ImVec2(20.0f, y));
+        ImGui::SetNextWindowSize(ImVec2(400.0f, 30.0f));
+        ImGui::Begin(id, nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoDecoration);
+        ImGui::SetCursorPos(ImVec2(5.0f, 5.0f));
+        ImGui::TextUnformatted(text.c_str());
+        ImGui::End();
+    };
+    window("##joined", 70.0f, otherJoinedLastName);
+    window("##left", 100.0f, otherLeaveLastName);
+}
+
+} // namespace game

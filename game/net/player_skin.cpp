@@ -1,0 +1,64 @@
+// Skin sync of networked fighters.
+#include "game/net/player_skin.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "game/net/view/net_checks.h"
+#include "game/net/view/network_view.h"
+#include "game/progression/characters.h"
+
+#include <any>
+
+namespace game {
+
+void PlayerSkin::OnCreate() {
+    // Lower layers (the bot controller) announce a look as the named message, with the template.
+    OnMessage(kSkinChangeCall, [this](const std::any& arg) {
+        if (const auto* name = std::any_cast<std::string>(&arg))
+            OnSkinChange(*name, kLocalCallId);
+    });
+    auto* view = Object().GetComponent<net::NetworkView>();
+    if (!view)
+        return;
+    engine::Ref<PlayerSkin> self(*this);
+    view->RegisterRpc(kSkinChangeCall, *this, net::RpcPolicy::OwnerOnly,
+                      [self](const netservice::Values& args, const net::RpcInfo&) {
+                          const std::string* name = net::Arg<std::string>(args, 0);
+                          const std::int32_t* id = net::Arg<std::int32_t>(args, 1);
+                          if (self && name && id)
+                              self->OnSkinChange(*name, *id);
+                      });
+}
+
+void PlayerSkin::OnSkinChange(const std::string& s, int32_t id) {
+    auto* view = Object().GetComponent<net::NetworkView>();
+    if (!view)
+        return;
+    if (view->IsMine()) {
+        view->Rpc(kSkinChangeCall, netservice::RpcTarget::Others, true, {s, view->ViewID()});
+        return;
+    }
+    if (id != kLocalCallId && id == view->ViewID())
+        SetRemoteSkin(s);
+}
+
+void PlayerSkin::SetRemoteSkin(const std::string& templateName) {
+    if (skinIsSet || !Characters::Instance)
+        return;
+    const std::string found = Characters::Instance->GetTemplateByName(templateName);
+    if (found.empty())
+        return;
+    engine::Engine& eng = GetEngine();
+    engine::SceneObject* model =
+        eng.Instantiate(found, engine::Vec3(0.0f), engine::IdentityQuat(), &Object());
+    if (!model)
+        return;
+    model->SetLocalPosition(engine::Vec3(0.0f));
+    model->SetLocalRotation(engine::IdentityQuat());
+    model->SetLayer(Object().Layer());
+    if (engine::SceneObject* placeholder = Object().Child(0))
+        placeholder->SetActive(false);
+    skinIsSet = true;
+}
+
+} // namespace game

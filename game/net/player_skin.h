@@ -1,0 +1,28 @@
+// PlayerSkin: tells the other clients which fighter model hangs under a networked fighter. The
+// owner sends the model template's name in the buffered remote call "OnSkinChange"; each receiver
+// builds that model once under its copy and hides the neutral body's placeholder.
+#pragma once
+
+#include "engine/core/component.h"
+#include "netservice/types.h"
+
+#include <cstdint>
+#include <string>
+
+namespace game {
+
+class PlayerSkin : public engine::Component {
+public:
+    static constexpr const char* kSkinChangeCall = "OnSkinChange";
+    static constexpr int32_t kLocalCallId = netservice::kLocalCallId;
+
+    bool skinIsSet = false;
+
+    void OnCreate() override;
+    /// Owner: announces `s` to the others (buffered). Others: builds `s` when `id` is this view's.
+    void OnSkinChange(const std::string& s, int32_t id);
+    /// Builds the named model under this object once; nothing for an unknown name.
+    void SetRemoteSkin(const std::string& templateName);
+};
+
+} // namespace game
