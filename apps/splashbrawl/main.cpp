@@ -29,6 +29,23 @@ int main(int argc, char** argv) {
     std::string windowSize;
     cli.add_option("--window", windowSize, "Window size WIDTHxHEIGHT, e.g. 720x1280 (portrait)");
     auto* seedOption = cli.add_option("--seed", seed, "Seed of every random draw");
+    cli.add_option("--online-matches", options.onlineMatches,
+                   "Play this many online matches headless with the autopilot, print the results")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--online-time-limit", options.onlineTimeLimit,
+                   "Seconds an online arena may last before the headless player leaves it")
+        ->check(CLI::PositiveNumber);
+    std::string relay;
+    cli.add_option(
+        "--relay", relay,
+        "Relay HOST:PORT (else $SPLASHBRAWL_RELAY, else 127.0.0.1:17777, started in this process when "
+        "nobody runs one there)");
+    bool hostLan = false;
+    cli.add_flag("--host-lan", hostLan,
+                 "The relay started in this process listens on every interface (LAN games)");
+    cli.add_option("--nick", options.nick, "Nickname for online play")->check([](const std::string& s) {
+        return s.size() > 64 ? std::string("at most 64 bytes") : std::string();
+    });
     CLI11_PARSE(cli, argc, argv);
     if (!windowSize.empty() &&
         (std::sscanf(windowSize.c_str(), "%dx%d", &options.windowWidth, &options.windowHeight) != 2 ||
@@ -37,6 +54,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "--window wants WIDTHxHEIGHT between 240 and 8192, e.g. 720x1280\n");
         return 2;
     }
+    std::string relayError;
+    const auto chosen = game::net::ChooseRelay(relay, std::getenv(game::net::kRelayEnvironmentVariable),
+                                               hostLan, &relayError);
+    if (!chosen) {
+        std::fprintf(stderr, "%s\n", relayError.c_str());
+        return 2;
+    }
+    options.relay = *chosen;
     if (seedOption->count() > 0)
         options.seed = seed;
     if (!options.headless && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)

@@ -11,6 +11,7 @@
 #include "game/match/follow_target.h"
 #include "game/match/match_services.h"
 #include "game/match/stats.h"
+#include "game/net/view/net_session.h"
 #include "game/progression/inventory.h"
 
 namespace game {
@@ -138,7 +139,9 @@ void SceneController::LeaveOnJoinedTooLate() {
 
 void SceneController::BackToMenu() {
     ResetScreens();
-    // Single-player has no room to leave; the multiplayer issue adds leaving the room here.
+    // In a room, the room is left on the way back (single-player has none).
+    if (net::NetSession* session = net::NetSession::Find(GetEngine()); session && session->InRoom())
+        session->LeaveRoom();
     GetEngine().Scenes().Load(Game::MAIN_SCENE, engine::LoadMode::Replace);
     if (SoundManager::Instance)
         SoundManager::Instance->PlayMenu();

@@ -12,15 +12,29 @@
 #include "game/app/game.h"
 #include "game/tools/headless_runner.h"
 #include "game/tools/input_script.h"
+#include "game/tools/online_runner.h"
+#include "game/net/view/net_session.h"
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <random>
 
 namespace game {
 
 int Launch(const LaunchOptions& options, const std::function<void(engine::Engine&)>& registerContent) {
+    if (options.onlineMatches > 0) {
+        OnlineOptions online;
+        online.matches = options.onlineMatches;
+        online.seed = options.seed.value_or(std::random_device{}());
+        online.relay = options.relay;
+        online.nick = options.nick;
+        online.prefsPath = options.prefsPath;
+        online.arenaRadii = options.arenaRadii;
+        online.matchTimeLimit = options.onlineTimeLimit;
+        return RunOnlineMatches(online, registerContent, std::cout);
+    }
     if (options.matches > 0) {
         HeadlessOptions headless;
         headless.matches = options.matches;
@@ -70,6 +84,7 @@ int Launch(const LaunchOptions& options, const std::function<void(engine::Engine
     }
 
     registerContent(eng);
+    net::NetSession::Of(eng).SetRelay(options.relay);
     const std::string start = options.startScene.empty() ? kStartupScene : options.startScene;
     if (!eng.Scenes().IsRegistered(start)) {
         engine::LogError("Unknown scene: " + start);

@@ -2,6 +2,8 @@
 // content, loads the start-up scene and runs frames until the player quits (or --frames runs out).
 #pragma once
 
+#include "game/net/view/relay_address.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,6 +29,10 @@ struct LaunchOptions {
     int windowHeight = 720;
     int matches = 0;               // > 0: play this many headless matches with the autopilot, then quit
     std::vector<float> arenaRadii; // island radius per arena id, for the autopilot
+    int onlineMatches = 0;         // > 0: play this many headless online matches, then quit
+    net::RelayAddress relay;       // where the relay is (the embedded default unless given)
+    std::string nick;              // "" = the stored nickname
+    double onlineTimeLimit = 240;  // seconds an online arena may last before the runner leaves it
 };
 
 /// Runs the app; returns the process exit code.

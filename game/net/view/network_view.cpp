@@ -84,10 +84,13 @@ bool NetworkView::AcceptsOwnerCallFrom(PlayerId sender) const {
         return true;
     if (std::find(m_PastControllers.begin(), m_PastControllers.end(), sender) != m_PastControllers.end())
         return true;
-    // A room object's announcements come from whoever was master when they were made; a client
-    // that joins later only knows the master of now.
+    // A room object's announcements come from whoever was master when they were made. A client
+    // that joins later knows only the master of now; calls kept for it by the relay from a player
+    // who has left since (an earlier master) are accepted too.
     NetSession* session = Session();
-    return m_Creator == netservice::kRoomOwner && session && sender == session->MasterClient();
+    if (m_Creator != netservice::kRoomOwner || !session)
+        return false;
+    return sender == session->MasterClient() || !session->GetClient().FindPlayer(sender);
 }
 
 bool NetworkView::Dispatch(const std::string& name, const netservice::Values& args, const RpcInfo& info) {

@@ -85,7 +85,8 @@ public:
     /// Runs the handler of a call that arrived (or a local one); false when it was not accepted.
     bool Dispatch(const std::string& name, const netservice::Values& args, const RpcInfo& info);
     /// Whether `sender` may send owner-only calls to this view: the controller, the creator, an
-    /// earlier controller seen here, or the master client for a room object.
+    /// earlier controller seen here, or for a room object the master client or a player who has
+    /// left the room (the relay kept that call from an earlier master).
     bool AcceptsOwnerCallFrom(netservice::PlayerId sender) const;
 
     // --- ownership -----------------------------------------------------------------------------

@@ -1,0 +1,208 @@
+// Headless online matches with the autopilot.
+#include "game/tools/online_runner.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/ui/button.h"
+#include "game/app/game.h"
+#include "game/tools/launcher.h"
+#include "game/tools/autopilot.h"
+#include "game/match/character.h"
+#include "game/tools/headless_runner.h"
+#include "game/match/player.h"
+#include "game/match/scene_controller.h"
+#include "game/net/view/net_session.h"
+#include "game/net/view/network_view.h"
+#include "game/progression/inventory.h"
+#include "game/ui/main_menu.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ostream>
+#include <thread>
+
+namespace game {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// Runs frames of the fixed headless frame time, each at its wall-clock moment.
+class PacedFrames {
+public:
+    explicit PacedFrames(engine::Engine& engine) : m_Engine(engine), m_Next(Clock::now()) {}
+    void Frame() {
+        m_Engine.Frame(kHeadlessFrameTime);
+        m_Next += std::chrono::microseconds(static_cast<int64_t>(kHeadlessFrameTime * 1e6));
+        const auto now = Clock::now();
+        if (m_Next > now)
+            std::this_thread::sleep_until(m_Next);
+        else if (now - m_Next > std::chrono::milliseconds(200))
+            m_Next = now; // far behind (a slow machine): do not race to catch up
+    }
+    /// Runs frames until `done` holds or `seconds` of wall time pass; returns done().
+    bool Until(const std::function<bool()>& done, double seconds) {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (Clock::now() > end || m_Engine.QuitRequested())
+                return false;
+            Frame();
+        }
+        return true;
+    }
+
+private:
+    engine::Engine& m_Engine;
+    Clock::time_point m_Next;
+};
+
+bool SceneLoaded(const engine::Engine& eng, const char* name) {
+    return eng.Scenes().GetSceneByName(name) != nullptr && !eng.Scenes().Busy();
+}
+
+/// The own networked fighter, once the arena has spawned it.
+engine::SceneObject* OwnFighter() {
+    engine::SceneObject* p = Game::Instance ? Game::Instance->Player() : nullptr;
+    if (!p || !p->GetComponent<Player>())
+        return nullptr;
+    const auto* view = p->GetComponent<net::NetworkView>();
+    return view && view->ViewID() != netservice::kNoView && view->IsMine() ? p : nullptr;
+}
+
+int ArenaId(const engine::Engine& eng) {
+    const engine::Scene* active = eng.Scenes().ActiveScene();
+    const std::string prefix = Game::kLevelPrefix;
+    if (!active || active->Name().rfind(prefix, 0) != 0)
+        return -1;
+    return std::atoi(active->Name().c_str() + prefix.size());
+}
+
+OnlineResult PlayOne(engine::Engine& eng, PacedFrames& frames, const OnlineOptions& options, int index) {
+    OnlineResult r;
+    r.index = index;
+    MainMenu* menu = eng.FindObjectOfType<MainMenu>();
+    if (!menu || !menu->multiplayerButton || !menu->multiplayerButton->Click())
+        return r;
+    const auto start = Clock::now();
+    frames.Until([&] { return OwnFighter() != nullptr || SceneLoaded(eng, Game::NOCONNECTION_SCENE); },
+                 options.arrivalTimeLimit);
+    engine::ObjectRef fighter = OwnFighter();
+    if (!fighter)
+        return r;
+    net::NetSession& session = net::NetSession::Of(eng);
+    r.arrived = true;
+    r.room = session.RoomName();
+    r.arena = ArenaId(eng);
+    r.players = session.PlayerCount();
+    const bool known = r.arena >= 0 && static_cast<size_t>(r.arena) < options.arenaRadii.size();
+    Autopilot::TakeOver(*fighter, known ? options.arenaRadii[static_cast<size_t>(r.arena)]
+                                        : Autopilot::kDefaultEdgeRadius);
+    // The others' fighters and the master's bots arrive within the first second.
+    frames.Until([] { return false; }, 1.0);
+    r.fighters = static_cast<int>(eng.FindObjectsOfType<Character>().size());
+
+    engine::Ref<SceneController> referee = eng.FindObjectOfType<SceneController>();
+    const auto tooLate = [&] {
+        SceneController* s = referee.Get();
+        return s && s->tooLateScreen && s->tooLateScreen->ActiveSelf();
+    };
+    frames.Until(
+        [&] {
+            SceneController* s = referee.Get();
+            return !s || s->winnerDetected || tooLate() || SceneLoaded(eng, Game::MAIN_SCENE);
+        },
+        options.matchTimeLimit);
+    r.tooLate = tooLate();
+    if (SceneController* s = referee.Get(); s && s->winnerDetected)
+        for (const engine::ObjectRef& w : s->AllWarriors)
+            if (engine::SceneObject* o = w.Get();
+                o && o->GetComponent<Character>() && o->GetComponent<Character>()->isWinner) {
+                r.winner = o->Name();
+                r.mine = o == fighter.Get();
+            }
+    // The end screen, then the automatic return to the menu; a match nobody decided is left.
+    if (!frames.Until([&] { return SceneLoaded(eng, Game::MAIN_SCENE); }, 15.0)) {
+        session.LeaveRoom();
+        eng.Scenes().Load(Game::MAIN_SCENE);
+        frames.Until([&] { return SceneLoaded(eng, Game::MAIN_SCENE); }, 5.0);
+    }
+    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return r;
+}
+
+} // namespace
+
+std::string FormatOnlineLine(const OnlineResult& r) {
+    char buf[256];
+    std::snprintf(
+        buf, sizeof buf,
+        "online %d room=%s arena=%d players=%d fighters=%d winner=%s mine=%d too_late=%d seconds=%.1f",
+        r.index, r.room.c_str(), r.arena, r.players, r.fighters, r.winner.c_str(), r.mine ? 1 : 0,
+        r.tooLate ? 1 : 0, r.seconds);
+    return buf;
+}
+
+std::string FormatOnlineSummary(const std::vector<OnlineResult>& results) {
+    std::vector<double> secs;
+    int wins = 0;
+    for (const OnlineResult& r : results) {
+        secs.push_back(r.seconds);
+        wins += r.mine ? 1 : 0;
+    }
+    std::sort(secs.begin(), secs.end());
+    double median = 0.0, maxSeconds = 0.0;
+    if (!secs.empty()) {
+        const size_t n = secs.size();
+        median = n % 2 ? secs[n / 2] : 0.5 * (secs[n / 2 - 1] + secs[n / 2]);
+        maxSeconds = secs.back();
+    }
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "online-summary matches=%zu wins=%d median_seconds=%.1f max_seconds=%.1f",
+                  results.size(), wins, median, maxSeconds);
+    return buf;
+}
+
+int RunOnlineMatches(const OnlineOptions& options,
+                     const std::function<void(engine::Engine&)>& registerContent, std::ostream& out) {
+    engine::SetLogLevel(engine::LogLevel::Warning);
+    engine::Engine eng;
+    eng.GetRandom().Seed(options.seed);
+    if (!options.prefsPath.empty())
+        eng.GetPrefs().Open(options.prefsPath);
+    SetUpHeadlessEngine(eng);
+    registerContent(eng);
+    net::NetSession::Of(eng).SetRelay(options.relay);
+    HeadlessOptions boot;
+    boot.arenaRadii = options.arenaRadii;
+    HeadlessRunner runner(eng, boot);
+    if (!runner.Boot()) {
+        engine::LogError("Online matches: the start-up scene did not bring up the director");
+        return 1;
+    }
+    if (!options.nick.empty() && Inventory::Instance)
+        Inventory::Instance->SetChosenPlayerNickName(options.nick);
+    PacedFrames frames(eng);
+    frames.Until([&] { return SceneLoaded(eng, Game::MAIN_SCENE) && eng.FindObjectOfType<MainMenu>(); },
+                 10.0);
+    std::vector<OnlineResult> results;
+    bool allArrived = true;
+    for (int i = 0; i < options.matches; ++i) {
+        results.push_back(PlayOne(eng, frames, options, i));
+        allArrived = allArrived && results.back().arrived;
+        out << FormatOnlineLine(results.back()) << std::endl;
+        // Back on the menu (or the no-connection screen): give it its first frames.
+        frames.Until([&] { return eng.FindObjectOfType<MainMenu>() != nullptr; }, 10.0);
+        if (!eng.FindObjectOfType<MainMenu>())
+            if (SceneLoaded(eng, Game::NOCONNECTION_SCENE)) {
+                eng.Scenes().Load(Game::MAIN_SCENE);
+                frames.Until([&] { return eng.FindObjectOfType<MainMenu>() != nullptr; }, 5.0);
+            }
+    }
+    out << FormatOnlineSummary(results) << std::endl;
+    eng.NotifyAppPause(true); // the inventory's save point
+    eng.Shutdown();
+    return allArrived ? 0 : 1;
+}
+
+} // namespace game
