@@ -1,0 +1,110 @@
+// Matchmaking against a real relay on loopback: the real game (content, menus, director) in one
+// engine, and bare relay clients as the other players. Retries then creation, the "n / 4" label,
+// the master's arena for the room, and the two mended faults: a refused creation of "abc" goes back
+// to random joins, and a full "abc" does not keep anyone from playing in a room of their own.
+#include "content/register.h"
+#include "engine/ui/text.h"
+#include "game/app/game.h"
+#include "game/app/launcher.h"
+#include "game/match/headless_runner.h"
+#include "game/net/matchmaking_manager.h"
+#include "game/net/view/net_session.h"
+#include "net_harness.h"
+#include "support/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+class MatchmakingTest : public ::testing::Test {
+protected:
+    nettest::Harness relay;
+    test::Harness h;
+    game::net::NetSession* session = nullptr;
+
+    void SetUp() override {
+        game::SetUpHeadlessEngine(h.engine);
+        content::RegisterAll(h.engine);
+        session = &game::net::NetSession::Of(h.engine);
+        game::net::RelayAddress address;
+        address.embeddedDefault = false;
+        address.port = relay.server.Port();
+        session->SetRelay(address);
+        h.engine.Scenes().LoadNow(game::kStartupScene);
+        ASSERT_TRUE(h.StepUntil([&] { return Loaded(game::Game::MAIN_SCENE); }, 200));
+    }
+    bool Loaded(const std::string& scene) const { return h.engine.Scenes().GetSceneByName(scene) != nullptr; }
+    /// Frames of 20 ms with the relay serviced in between; `frames` bounds the simulated time.
+    bool Run(const std::function<bool()>& done, int frames = 1500) {
+        for (int i = 0; i < frames; ++i) {
+            relay.PumpOnce();
+            h.Step();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        return done();
+    }
+    void GoOnline() {
+        game::Game::Instance->SetChosenSceneMode(game::Game::MULTIPLAYER_SCENE);
+        h.engine.Scenes().Load(game::Game::SEARCHING_PLAYERS);
+        ASSERT_TRUE(Run([&] { return h.engine.FindObjectOfType<game::MatchmakingManager>() != nullptr; }));
+    }
+    std::string Label() const {
+        auto* o = h.engine.FindObject("PlayersCount");
+        auto* t = o ? o->GetComponent<engine::ui::Text>() : nullptr;
+        return t ? t->GetText() : "<none>";
+    }
+    bool InArena() const {
+        const engine::Scene* s = h.engine.Scenes().ActiveScene();
+        return s && s->Name().rfind("Level", 0) == 0;
+    }
+};
+
+TEST_F(MatchmakingTest, AloneTheClientRetriesFiveTimesThenCreatesAbcAndLoadsAnArenaAsMaster) {
+    GoOnline();
+    ASSERT_TRUE(Run([&] { return session->InRoom(); }));
+    auto* mm = h.engine.FindObjectOfType<game::MatchmakingManager>();
+    EXPECT_EQ(mm->joinRoomAttemptsCount, 5);
+    EXPECT_EQ(session->RoomName(), "abc");
+    EXPECT_TRUE(session->IsMasterClient());
+    EXPECT_EQ(session->GetClient().CurrentRoomOptions(), nettest::GameRoomOptions());
+    EXPECT_EQ(Label(), "1 / 4");
+    ASSERT_TRUE(Run([&] { return InArena(); }, 400)) << "the master loads an arena after the search";
+    EXPECT_EQ(session->GetClient().CurrentLevel(), h.engine.Scenes().ActiveScene()->Name());
+}
+
+TEST_F(MatchmakingTest, JoiningAPeersRoomShowsTwoOfFourAndFollowsTheMastersArena) {
+    nettest::TestClient peer;
+    ASSERT_TRUE(relay.Connect(peer, "1." + std::to_string(h.engine.Scenes().BuildIndexOf("SearchingPlayers"))));
+    peer->SetAutomaticallySyncScene(true);
+    ASSERT_TRUE(peer->CreateRoom("abc", nettest::GameRoomOptions()));
+    ASSERT_TRUE(relay.PumpUntil([&] { return peer.rec.joined == 1; }));
+    GoOnline();
+    ASSERT_TRUE(Run([&] { return session->InRoom(); }));
+    EXPECT_FALSE(session->IsMasterClient());
+    EXPECT_EQ(Label(), "2 / 4");
+    peer->LoadLevel("Level4");
+    ASSERT_TRUE(Run([&] { return InArena(); }, 400));
+    EXPECT_EQ(h.engine.Scenes().ActiveScene()->Name(), "Level4");
+}
+
+TEST_F(MatchmakingTest, AFullAbcSendsTheClientBackToRandomJoinsAndThenIntoARoomOfItsOwn) {
+    // "abc" exists but takes nobody else: creating it is refused; the client must not stay on the
+    // searching screen for ever.
+    nettest::TestClient peer;
+    ASSERT_TRUE(relay.Connect(peer, "1." + std::to_string(h.engine.Scenes().BuildIndexOf("SearchingPlayers"))));
+    netservice::RoomOptions full = nettest::GameRoomOptions();
+    full.capacity = 1;
+    ASSERT_TRUE(peer->CreateRoom("abc", full));
+    ASSERT_TRUE(relay.PumpUntil([&] { return peer.rec.joined == 1; }));
+    GoOnline();
+    ASSERT_TRUE(Run([&] { return session->InRoom(); }, 3000));
+    EXPECT_NE(session->RoomName(), "abc");
+    EXPECT_EQ(session->RoomName().rfind("abc-", 0), 0u);
+    EXPECT_TRUE(session->IsMasterClient());
+}
+
+} // namespace
