@@ -29,7 +29,7 @@ struct GameProcess {
             dup2(fds[1], STDOUT_FILENO);
             close(fds[0]);
             close(fds[1]);
-            static std::string exe = SPLASH_GAME_EXE;
+            static std::string exe = SPLASHBRAWL_EXE;
             std::vector<char*> argv{exe.data()};
             for (auto& a : args)
                 argv.push_back(a.data());
