@@ -2,18 +2,16 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/ui/image.h"
 
-#include <string>
 #include <vector>
 
 namespace game {
 
 class Flags : public engine::Component {
 public:
-    /// Picture names, set in the scene.
-    std::vector<std::string> flags;
-    /// Index shown by the first tick; -1 before (or with an empty list).
-    int shownIndex = -1;
+    /// The pictures to draw from, set in the scene. An empty list leaves the image as it is.
+    std::vector<engine::ui::Picture> flags;
 
     void OnFirstTick() override;
 };

@@ -23,7 +23,9 @@
 #include "game/net/multiplayer_scene.h"
 #include "game/scenes/singleplayer_scene.h"
 #include "game/ui/match_summary.h"
+#include "match/end_banners.h"
 #include "match/island_floor.h"
+#include "match/kill_pop.h"
 #include "match/match_tuning.h"
 #include "match/pyrofuze_creature.h"
 
@@ -104,6 +106,7 @@ engine::SceneObject& Panel(engine::Engine& engine, engine::SceneObject& canvas, 
     text.SetFontSize(110.0f);
     text.color = tint;
     text.outlineWidth = 5.0f;
+    AddEndBanners(heading);
 
     engine::SceneObject& button = engine.CreateObject("Continue", &screen);
     button.AddComponent<ui::RectTransform>().Place({0.5f, 0.72f}, {0.0f, 0.0f}, {360.0f, 110.0f});
@@ -135,15 +138,7 @@ void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneContro
     engine::SceneObject& canvas = engine.CreateObject("MatchCanvas", &root);
     canvas.AddComponent<ui::Canvas>().sortOrder = 5;
 
-    engine::SceneObject& killLabel = engine.CreateObject("KillLabel", &canvas);
-    killLabel.AddComponent<ui::RectTransform>().Place({0.0f, 0.0f}, {0.0f, 0.0f}, {200.0f, 90.0f});
-    engine::SceneObject& pop = engine.CreateObject("Pop", &killLabel);
-    pop.AddComponent<ui::RectTransform>().Stretch();
-    auto& text = pop.AddComponent<ui::Text>();
-    text.color = ui::ColorFromBytes(255, 230, 70);
-    text.outlineWidth = 4.0f;
-    auto& kills = canvas.AddComponent<game::PlayerKills>();
-    kills.killLabel = &killLabel;
+    canvas.AddComponent<game::PlayerKills>().killLabel = &AddKillLabel(canvas);
 
     // The fighters' name labels: one label placed here, copied for every fighter when the pool is
     // built. They show in rooms; a single-player match leaves the pool unbuilt and the label hidden.
