@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
     cli.add_option("--input-script", options.inputScript,
                    "Run the steps of this file (clicks, typing, joystick, screenshots), then quit");
     cli.add_option("--screenshot-dir", options.screenshotDir, "Folder of the input script's screenshots");
+    cli.add_flag("--debug-keys", options.debugKeys,
+                 "Turn on the developers' keys of a match (V: win at once)");
     std::string windowSize;
     cli.add_option("--window", windowSize, "Window size WIDTHxHEIGHT, e.g. 720x1280 (portrait)");
     auto* seedOption = cli.add_option("--seed", seed, "Seed of every random draw");

@@ -72,8 +72,10 @@ void BotController::ChooseLook() {
         return;
     look->SetLocalPosition(engine::Vec3(0.0f));
     look->SetLocalRotation(engine::IdentityQuat());
-    // The look's own collider would touch the bot's: keep them apart. The bot's body is its own
-    // collider alone, as the player's is, so the look's collider is switched off as well.
+    // The look's own collider would touch the bot's: keep them apart. It is switched off as well,
+    // so the bot's body is its ball alone, as the player's is: left on, the look's upright capsule
+    // joins the bot's body and holds a bot that has slid just past the island's edge on that edge
+    // while it drives back inward, where the ball alone slips off into the sea.
     if (auto* own = self.GetComponent<engine::Collider>()) {
         auto& world = engine::physics::PhysicsWorld::Of(GetEngine());
         for (engine::Collider* c : look->GetComponentsInChildren<engine::Collider>(true)) {

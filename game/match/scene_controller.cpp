@@ -8,6 +8,7 @@
 #include "game/app/sound_manager.h"
 #include "game/base/config.h"
 #include "game/match/character.h"
+#include "game/match/debug_keys.h"
 #include "game/match/follow_target.h"
 #include "game/match/match_services.h"
 #include "game/match/stats.h"
@@ -40,7 +41,7 @@ void SceneController::OnFirstTick() {
 }
 
 void SceneController::OnFrameTick() {
-    if (GetEngine().GetInput().KeyPressed(kDebugVictoryKey))
+    if (DebugKeyPressed(GetEngine(), kDebugVictoryKey))
         Victory(true);
 }
 
@@ -138,6 +139,11 @@ void SceneController::LeaveOnJoinedTooLate() {
 }
 
 void SceneController::BackToMenu() {
+    // Fighters that fall in the same frame each end in a count that finds nobody alive; the menu
+    // is loaded for the first of them only, not once per count.
+    if (m_MenuRequested)
+        return;
+    m_MenuRequested = true;
     ResetScreens();
     // In a room, the room is left on the way back (single-player has none).
     if (net::NetSession* session = net::NetSession::Find(GetEngine()); session && session->InRoom())

@@ -54,6 +54,7 @@ public:
 private:
     static bool IsActive(const engine::ObjectRef& screen);
     bool _matchFinished = false;
+    bool m_MenuRequested = false; // "Main" has been asked for: the arena is on its way out
 };
 
 } // namespace game

@@ -10,6 +10,7 @@
 #include "engine/render/window.h"
 #include "engine/ui/ui_system.h"
 #include "game/app/game.h"
+#include "game/match/debug_keys.h"
 #include "game/tools/headless_runner.h"
 #include "game/tools/input_script.h"
 #include "game/tools/online_runner.h"
@@ -67,6 +68,8 @@ int Launch(const LaunchOptions& options, const std::function<void(engine::Engine
     eng.AddSystem<engine::audio::AudioSystem>(engine::audio::AudioOptions{.silent = eng.Headless()});
     eng.AddSystem<engine::fx::Haptics>(eng.Headless() ? nullptr : engine::fx::Haptics::OpenSdlBackend());
     eng.AddSystem<engine::ui::UiSystem>();
+    if (options.debugKeys)
+        eng.AddSystem<DebugKeys>();
     if (!options.screenshotPath.empty() && !window) {
         engine::LogError("A screenshot needs a window: run under a display (xvfb-run -a ...)");
         return 1;
