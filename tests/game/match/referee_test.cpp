@@ -1,10 +1,13 @@
 // The referee on a real arena: the player as last one standing (victory screen, reward paid once,
 // camera toward the player, effects), the player's own fall (game over; a later bot victory shows
-// no victory screen and pays nothing), and nobody left alive (back to the menu).
+// no victory screen and pays nothing), nobody left alive (back to the menu, loaded once), and the
+// victory key, which works only with the debug keys on.
 #include "match_fixture.h"
 
 #include "engine/core/log.h"
+#include "engine/core/system.h"
 #include "game/match/character.h"
+#include "game/match/debug_keys.h"
 #include "game/match/follow_target.h"
 #include "game/match/match_services.h"
 #include "game/match/player.h"
@@ -105,6 +108,10 @@ TEST(Referee, NobodyLeftAliveGoesBackToTheMenu) {
     ASSERT_NE(player, nullptr);
     g.RunSeconds(0.5);
     engine::LogCapture log;
+    int menuLoads = 0;
+    g.h.engine.Scenes().sceneLoaded.Add(
+        [&](engine::Scene& scene, engine::LoadMode) { menuLoads += scene.Name() == "Main" ? 1 : 0; });
+    // Everybody falls in the same frame: every death ends in a count that finds nobody alive.
     g.Drown(*player);
     for (engine::SceneObject* bot : Bots(g))
         g.Drown(*bot);
@@ -112,6 +119,43 @@ TEST(Referee, NobodyLeftAliveGoesBackToTheMenu) {
     EXPECT_TRUE(log.Contains(" OnCharacterDead() NO alive warrior found "));
     ASSERT_NE(g.h.engine.Scenes().ActiveScene(), nullptr);
     EXPECT_EQ(g.h.engine.Scenes().ActiveScene()->Name(), "Main");
+    g.RunSeconds(0.5);
+    EXPECT_EQ(menuLoads, 1) << "the menu is loaded once";
+}
+
+/// Presses a key in the input step of the next frame, once.
+class PressOnce : public engine::EngineSystem {
+public:
+    explicit PressOnce(engine::KeyCode key) : m_key(key) {}
+    void OnInput(engine::Engine& engine) override {
+        if (m_done)
+            return;
+        engine.GetInput().KeyDown(m_key);
+        m_done = true;
+    }
+
+private:
+    engine::KeyCode m_key;
+    bool m_done = false;
+};
+
+TEST(Referee, TheVictoryKeyPaysOnlyInAGameStartedWithDebugKeys) {
+    for (const bool debugKeys : {false, true}) {
+        SCOPED_TRACE(debugKeys ? "debug keys on" : "debug keys off");
+        matchtest::GameFixture g(3);
+        ASSERT_TRUE(g.booted);
+        ASSERT_NE(g.runner->StartMatch(0, false), nullptr);
+        g.RunSeconds(0.3);
+        if (debugKeys)
+            g.h.engine.AddSystem<game::DebugKeys>();
+        auto* inventory = game::Inventory::Instance.Get();
+        const int coins = inventory->Coins(), xp = inventory->XP();
+        g.h.engine.AddSystem<PressOnce>('v');
+        g.RunSeconds(0.1);
+        EXPECT_EQ(inventory->Coins(), coins + (debugKeys ? 10 : 0));
+        EXPECT_EQ(inventory->XP(), xp + (debugKeys ? 5 : 0));
+        EXPECT_EQ(g.Referee()->rewardsPaid, debugKeys ? 1 : 0);
+    }
 }
 
 TEST(Referee, DestroyedWarriorsAreDroppedFromTheCountWithALogLine) {
