@@ -87,7 +87,10 @@ private:
 engine::SceneObject& AddKillLabel(engine::SceneObject& canvas) {
     engine::Engine& engine = canvas.GetEngine();
     engine::SceneObject& label = engine.CreateObject("KillLabel", &canvas);
-    label.AddComponent<ui::RectTransform>().Place({0.0f, 0.0f}, {0.0f, 0.0f}, {200.0f, 90.0f});
+    // Centred on the point above the player's head that the kill label moves it to.
+    label.AddComponent<ui::RectTransform>()
+        .Place({0.0f, 0.0f}, {0.0f, 0.0f}, {200.0f, 90.0f})
+        .SetPivot({0.5f, 0.5f});
     engine::SceneObject& pop = engine.CreateObject("Pop", &label);
     pop.AddComponent<ui::RectTransform>().Stretch();
     auto& text = pop.AddComponent<ui::Text>();
