@@ -3,7 +3,7 @@
 #include "../match/match_fixture.h"
 
 #include "engine/physics/collider.h"
-#include "game/app/singleplayer_scene.h"
+#include "game/scenes/singleplayer_scene.h"
 #include "game/match/player.h"
 #include "game/progression/characters.h"
 

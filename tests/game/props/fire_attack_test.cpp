@@ -10,7 +10,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particles.h"
-#include "game/match/headless_runner.h"
+#include "game/tools/headless_runner.h"
 #include "game/props/drago_fire.h"
 #include "game/props/fireball.h"
 #include "support/harness.h"
