@@ -14,8 +14,10 @@
 #include "game/bots/bots_manager.h"
 #include "game/bots/nick_name.h"
 #include "game/match/match_services.h"
+#include "game/match/net_rules.h"
 #include "game/match/scene_controller.h"
 #include "game/match/stats.h"
+#include "game/net/view/net_checks.h"
 #include "game/net/view/net_session.h"
 #include "game/net/view/network_view.h"
 #include "game/progression/characters.h"
@@ -23,6 +25,26 @@
 #include <algorithm>
 
 namespace game {
+
+void BotController::OnCreate() {
+    Character::OnCreate();
+    if (net::NetworkView* view = match::ViewOf(Object()))
+        view->RegisterRpc("OnSceneObjectDestroy", *this, net::RpcPolicy::OwnerOnly,
+                          [this](const netservice::Values& args, const net::RpcInfo& info) {
+                              const std::string* name = net::Arg<std::string>(args, 0);
+                              const std::int32_t* id = net::Arg<std::int32_t>(args, 1);
+                              if (!name || !id) {
+                                  if (net::NetSession* session = net::NetSession::Find(GetEngine()))
+                                      session->CountDropped(net::Dropped::BadArguments);
+                                  return;
+                              }
+                              // The bot drowned where it is moved: its copy here dies with it,
+                              // so this referee counts it out.
+                              if (!info.local && !isDead)
+                                  Die();
+                              OnSceneObjectDestroy(*name, *id);
+                          });
+}
 
 void BotController::OnEnable() {
     if (!sceneController)
@@ -95,8 +117,8 @@ engine::Routine BotController::Initialize_late() {
     _isInitialized = true;
     if (Agent* brain = agent.Get())
         brain->Initialize(botsManager.Get());
-    // In a room the owner announces the look and the nickname, and non-master clients add the
-    // bot to their registry.
+    // In a room the owner announces the look and the nickname, and clients other than the
+    // master add the bot to their registry.
     engine::Engine& eng = GetEngine();
     if (!net::InRoom(eng))
         co_return;
@@ -105,14 +127,14 @@ engine::Routine BotController::Initialize_late() {
         Object().SendMessage("OnSkinChange", skinTemplate);
         if (auto* nick = Object().GetComponent<NickName>())
             nick->SetMyNameRandomlyAndNotifyRemote();
-    } else if (!net::NetSession::Of(eng).IsMasterClient()) {
+    }
+    if (!net::NetSession::Of(eng).IsMasterClient())
         if (BotsManager* spawner = botsManager.Get())
             spawner->AddBot(Object());
-    }
 }
 
 void BotController::OnFrameTick() {
-    if (isDead || isWinner || !_isInitialized || !net::IsMine(Object()))
+    if (isDead || isWinner || !_isInitialized)
         return;
     engine::nav::NavAgent* nav = navigationAgent.Get();
     const bool navActive = nav && nav->IsActiveAndEnabled();
@@ -123,7 +145,7 @@ void BotController::OnFrameTick() {
     const float dt = GetEngine().GetTime().DeltaTime();
     if (f < fMax)
         f = f + (fMax - f) * std::min(1.0f, dt * recoveryTime);
-    if (!navActive)
+    if (!navActive || !net::IsMine(Object()))
         return;
     engine::SceneObject& self = Object();
     const float k = std::min(1.0f, dt * kTurnSmoothing);
@@ -136,11 +158,13 @@ void BotController::OnFrameTick() {
 }
 
 void BotController::OnPhysicsTick() {
-    if (isDead || isWinner || !_isInitialized || !net::IsMine(Object()))
+    if (isDead || isWinner || !_isInitialized)
         return;
     const engine::Vec3 drive =
         engine::Normalized(engine::Vec3(targetDestination.x, 0.0f, targetDestination.z)) *
         (f * kDriveMultiplier);
+    if (!net::IsMine(Object()))
+        return;
     engine::physics::RigidBody* body = Body();
     if (!body)
         return;
@@ -155,6 +179,9 @@ void BotController::OnLateTick() {
 }
 
 void BotController::OnContactBegin(const engine::Contact& contact) {
+    // Only the client that moves the bot lets it drown; the others hear of it from that client.
+    if (!net::IsMine(Object()))
+        return;
     if (contact.otherObject && contact.otherObject->Layer() == waterLayer)
         OnDeathAreaEnter();
 }
@@ -162,6 +189,11 @@ void BotController::OnContactBegin(const engine::Contact& contact) {
 void BotController::OnDeathAreaEnter() {
     if (isDead)
         return;
+    Die();
+    StartRoutine(OnDead());
+}
+
+void BotController::Die() {
     isDead = true;
     if (Stats* stats = Object().GetComponent<Stats>())
         stats->SetDead(true);
@@ -171,17 +203,31 @@ void BotController::OnDeathAreaEnter() {
         collider->SetEnabled(false);
     if (SoundManager::Instance)
         SoundManager::Instance->PlaySplash();
-    StartRoutine(OnDead());
 }
 
 engine::Routine BotController::OnDead() {
     if (BotsManager* spawner = botsManager.Get())
         spawner->StartRoutine(spawner->UpdateEnemyList_delayed());
+    engine::SceneObject& self = Object();
+    net::NetworkView* view = match::IsMultiplayer() ? match::ViewOf(self) : nullptr;
+    if (!view) {
+        co_await engine::WaitSeconds(kRemovalDelay);
+        GetEngine().Destroy(self);
+        co_return;
+    }
+    view->Rpc("OnSceneObjectDestroy", netservice::RpcTarget::All, true,
+              {self.Name(), static_cast<std::int32_t>(view->ViewID())});
+    if (!view->IsMine())
+        co_return;
     co_await engine::WaitSeconds(kRemovalDelay);
-    GetEngine().Destroy(Object());
+    if (net::NetSession* session = view->Session(); session && session->Destroy(*view))
+        co_return;
+    GetEngine().Destroy(self);
 }
 
 void BotController::OnAttackFrom(const engine::Vec3& /*force*/, engine::SceneObject* attacker) {
+    if (!net::IsMine(Object()))
+        return;
     if (Agent* brain = agent.Get())
         brain->OnAttackFrom(attacker);
 }

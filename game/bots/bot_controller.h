@@ -32,6 +32,7 @@ public:
     engine::Vec3 lookDirection{0.0f};
     std::string skinTemplate;
 
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnFirstTick() override;
@@ -44,6 +45,9 @@ public:
     engine::Routine Initialize_late();
     void ChooseLook();
     void OnDeathAreaEnter();
+    /// The death itself (flags, stats, no more steering or collisions, the splash), without the
+    /// removal that follows it on the client that moves the bot.
+    void Die();
     engine::Routine OnDead();
     void OnAttackFrom(const engine::Vec3& force, engine::SceneObject* attacker) override;
     void OnSceneObjectDestroy(const std::string& name, int viewId);

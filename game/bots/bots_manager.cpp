@@ -45,8 +45,11 @@ void BotsManager::CreateNetworkBots(int count) {
     const netservice::Values data{
         netservice::Value::Array({netservice::Value("BotAndData" + std::to_string(Object().InstanceId()))})};
     for (int i = 0; i < count; ++i) {
-        engine::SceneObject* bot = session.InstantiateRoomObject(kNetworkBotTemplate, engine::Vec3(0.0f),
-                                                                 engine::IdentityQuat(), data);
+        // Room objects stay with the room's master; the owner of a fighter that bumps one asks
+        // for it, and the master decides (Bump's ownership-request handling).
+        engine::SceneObject* bot =
+            session.InstantiateRoomObject(kNetworkBotTemplate, engine::Vec3(0.0f), engine::IdentityQuat(),
+                                          data, netservice::OwnershipOption::Request);
         if (!bot)
             continue;
         bot->SetName(kNetworkBotTemplate);

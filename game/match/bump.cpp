@@ -2,6 +2,7 @@
 #include "game/match/bump.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/fx/camera_shake.h"
 #include "engine/physics/contact.h"
 #include "engine/physics/rigid_body.h"
@@ -9,6 +10,10 @@
 #include "game/app/sound_manager.h"
 #include "game/match/character.h"
 #include "game/match/match_services.h"
+#include "game/match/net_rules.h"
+#include "game/net/view/net_checks.h"
+#include "game/net/view/net_session.h"
+#include "game/net/view/network_view.h"
 #include "game/progression/inventory.h"
 
 namespace game {
@@ -16,12 +21,40 @@ namespace game {
 namespace {
 constexpr int kPhysicsStepsBetweenImpulses = 3;
 constexpr int kImpulsesPerPush = 3;
+/// Metres between a bot and a requester's fighter within which the bump that hands the bot over
+/// may have happened on the requester's client.
+constexpr float kHandOverReach = 3.0f;
 } // namespace
 
 engine::physics::RigidBody* Bump::Body() {
     if (!m_Body)
         m_Body = Object().GetComponent<engine::physics::RigidBody>();
     return m_Body.Get();
+}
+
+void Bump::OnCreate() {
+    net::NetworkView* view = match::ViewOf(Object());
+    if (!view)
+        return;
+    // Every client sends the pushes it computes for every fighter; what arrives is checked.
+    view->RegisterRpc("TakeDamage", *this, net::RpcPolicy::AnyMember,
+                      [this](const netservice::Values& args, const net::RpcInfo&) {
+                          net::NetSession* session = net::NetSession::Find(GetEngine());
+                          const netservice::Vec3* push = net::Arg<netservice::Vec3>(args, 0);
+                          const float* otherSize = net::Arg<float>(args, 1);
+                          if (!push || !otherSize) {
+                              if (session)
+                                  session->CountDropped(net::Dropped::BadArguments);
+                              return;
+                          }
+                          const engine::Vec3 force(push->x, push->y, push->z);
+                          if (!match::PlausiblePush(force, *otherSize)) {
+                              if (session)
+                                  session->CountDropped(net::Dropped::BadValue);
+                              return;
+                          }
+                          TakeDamage(force, *otherSize);
+                      });
 }
 
 void Bump::OnFirstTick() {
@@ -87,8 +120,15 @@ void Bump::HandleBump(engine::SceneObject& otherObject) {
     }
 
     if (match::IsMultiplayer()) {
-        // The multiplayer issue sends the push to every client of the room as "TakeDamage".
         other = otherObject;
+        otherView = match::ViewOf(otherObject);
+        net::NetworkView* view = match::ViewOf(self);
+        // A bot bumped here by this client's fighter, while another client moves it, passes to
+        // this client; a bump by someone else's fighter is handed over by that fighter's owner.
+        if (isBot && view && !view->IsMine() && otherView && otherView->IsMine())
+            view->RequestOwnership();
+        if (view)
+            view->Rpc("TakeDamage", netservice::RpcTarget::All, false, {net::ToNet(force), b->size});
     } else {
         StartRoutine(ApplyForceSequentially(force * bump::kSingleplayerWeight, b->size));
     }
@@ -119,8 +159,29 @@ bool Bump::CanSendBoostDamage() {
 }
 
 void Bump::TakeDamage(engine::Vec3 pushForce, float otherSize) {
-    // Called for every client's copy of a fighter in a room; single-player never calls it.
-    StartRoutine(ApplyForceSequentially(pushForce * bump::kOwnerWeight, otherSize));
+    // Every client applies every push to its copy: fully weighted where the fighter is moved,
+    // lightly on the copies that follow their owner's stream.
+    const float k = net::IsMine(Object()) ? bump::kOwnerWeight : bump::kRemoteWeight;
+    StartRoutine(ApplyForceSequentially(pushForce * k, otherSize));
+}
+
+void Bump::OnOwnershipRequest(net::NetworkView& view, netservice::PlayerId requester) {
+    engine::LogInfo("OnOwnershipRequest(): Player " + std::to_string(requester) +
+                    " requests ownership of: " + view.Describe() + " " + std::to_string(view.ViewID()) + ".");
+    // Granted only to a player whose own fighter bumped this one here, or stands close enough to
+    // have bumped it there (copies are shown a moment late): a peer cannot take fighters it
+    // never touched.
+    const engine::Vec3 here = view.Object().Position();
+    for (Bump* bump : GetEngine().FindObjectsOfType<Bump>()) {
+        net::NetworkView* bumper = match::ViewOf(bump->Object());
+        if (!bumper || bumper->Controller() != requester || &bump->Object() == &view.Object())
+            continue;
+        if (bump->other.Get() == &view.Object() ||
+            engine::Length(bump->Object().Position() - here) <= kHandOverReach) {
+            view.TransferOwnership(requester);
+            return;
+        }
+    }
 }
 
 engine::Routine Bump::ApplyForceSequentially(engine::Vec3 pushForce, float otherSize) {

@@ -7,6 +7,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/match/bump_math.h"
+#include "game/net/view/network_view.h"
 
 #include <cstdint>
 #include <string>
@@ -22,7 +23,7 @@ namespace game {
 
 class Character;
 
-class Bump : public engine::Component {
+class Bump : public engine::Component, public net::OwnershipCallbacks {
 public:
     bool isBot = false;
     float size = bump::kStartSize;
@@ -41,12 +42,14 @@ public:
     float angleForce = 0.0f;
     bool isPredator = false;
     bool assKicked = false;
-    /// Multiplayer: the other fighter of the last contact.
+    /// Multiplayer: the other fighter of the last contact and its network view.
     engine::ObjectRef other;
+    engine::Ref<net::NetworkView> otherView;
 
     float Size() const { return size; }
     engine::SceneObject* LastCollidedEnemy() const { return lastCollidedEnemy.Get(); }
 
+    void OnCreate() override;
     void OnFirstTick() override;
     void OnPhysicsTick() override;
     void OnLateTick() override;
@@ -61,6 +64,8 @@ public:
     void BoostEffects();
     void BoostFx();
     void InitializeBoostFx();
+    /// A member asks for this fighter's view (a bot this client moves, bumped elsewhere).
+    void OnOwnershipRequest(net::NetworkView& view, netservice::PlayerId requester) override;
 
     /// Pushes applied so far (for tests and the headless run).
     int pushesStarted = 0;

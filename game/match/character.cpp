@@ -6,12 +6,24 @@
 #include "engine/physics/rigid_body.h"
 #include "game/app/game.h"
 #include "game/match/match_services.h"
+#include "game/match/net_rules.h"
 #include "game/match/scene_controller.h"
+#include "game/net/view/net_session.h"
+#include "game/net/view/network_view.h"
 
 namespace game {
 
 void Character::OnCreate() {
     sceneController = FindSceneController();
+    // The winner's owner tells the others; their copies then take the common victory step.
+    if (net::NetworkView* view = match::ViewOf(Object()))
+        view->RegisterRpc("Victory", *this, net::RpcPolicy::OwnerOnly,
+                          [this](const netservice::Values&, const net::RpcInfo&) {
+                              // The room has its winner: this client's referee crowns no other.
+                              if (SceneController* referee = sceneController.Get())
+                                  referee->winnerDetected = true;
+                              Victory();
+                          });
 }
 
 SceneController* Character::FindSceneController() {
@@ -42,8 +54,15 @@ void Character::StopMovementImmediately() {
 void Character::Victory() {
     if (isWinner)
         return;
-    // In multiplayer the owner of this fighter announces the victory to the room; that arrives
-    // with the multiplayer scene.
+    // In a room the winner's owner announces the victory, once per room: a room whose match is
+    // already finished has had its announcement.
+    if (match::IsMultiplayer() && net::IsMine(Object()))
+        if (net::NetSession* session = match::RoomSession(GetEngine()))
+            if (!match::RoomMatchFinished(GetEngine())) {
+                if (net::NetworkView* view = match::ViewOf(Object()))
+                    view->Rpc("Victory", netservice::RpcTarget::Others, true, {});
+                session->SetRoomProperty(match::kFinishedProperty, match::kFinishedValue);
+            }
     isWinner = true;
     if (SceneController* referee = sceneController.Get())
         referee->SetMatchFinished(true);

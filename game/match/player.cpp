@@ -11,14 +11,38 @@
 #include "game/match/enemy_registry.h"
 #include "game/match/follow_target.h"
 #include "game/match/match_services.h"
+#include "game/match/net_rules.h"
 #include "game/match/scene_controller.h"
 #include "game/match/stats.h"
+#include "game/net/view/net_checks.h"
+#include "game/net/view/net_session.h"
+#include "game/net/view/network_view.h"
 
 #include <algorithm>
 
 #include <glm/gtc/quaternion.hpp>
 
 namespace game {
+
+void Player::OnCreate() {
+    Character::OnCreate();
+    if (net::NetworkView* view = match::ViewOf(Object()))
+        view->RegisterRpc("OnPlayerDestroy", *this, net::RpcPolicy::OwnerOnly,
+                          [this](const netservice::Values& args, const net::RpcInfo& info) {
+                              const std::string* name = net::Arg<std::string>(args, 0);
+                              const std::int32_t* id = net::Arg<std::int32_t>(args, 1);
+                              if (!name || !id) {
+                                  if (net::NetSession* session = net::NetSession::Find(GetEngine()))
+                                      session->CountDropped(net::Dropped::BadArguments);
+                                  return;
+                              }
+                              // The owner saw its fighter drown: a copy that has not yet touched
+                              // the water here dies with it, so this referee counts it out.
+                              if (!info.local && !isDead)
+                                  OnDeathAreaEnter();
+                              OnPlayerDestroy(*name, *id);
+                          });
+}
 
 void Player::OnEnable() {
     All.emplace_back(this);
@@ -59,9 +83,9 @@ void Player::OnFirstTick() {
     f = fMax;
     eng.GetTime().SetTimeScale(1.0f);
 
-    // The own player of a multiplayer match starts live at once (the multiplayer scene owns that
-    // path); everything else waits a moment, kinematic, before it drives.
-    if (match::IsMultiplayer() && !IsMatchFinished())
+    // The own player of a room starts live at once, unless the room's match is over; everything
+    // else (single-player, copies of other players) waits a moment, kinematic, before it drives.
+    if (match::IsMultiplayer() && net::IsMine(Object()) && !IsMatchFinished())
         return;
     if (engine::physics::RigidBody* body = Body())
         body->SetKinematic(true);
@@ -80,8 +104,13 @@ engine::Routine Player::Start_delayed() {
 }
 
 bool Player::IsMatchFinished() {
-    // Room properties come with the multiplayer issue; until then no room has finished.
-    return false;
+    if (!match::RoomMatchFinished(GetEngine()))
+        return false;
+    tempEnabled = false;
+    StopMovementImmediately();
+    if (SceneController* referee = sceneController.Get())
+        referee->OnRoomJoinedAfterFinish();
+    return true;
 }
 
 void Player::OnFrameTick() {
@@ -131,7 +160,8 @@ void Player::OnDeathAreaEnter() {
     isDead = true;
     if (Stats* stats = Object().GetComponent<Stats>())
         stats->SetDead(true);
-    if (FollowTarget* follow = match::CameraFollow(GetEngine()))
+    const bool own = net::IsMine(Object());
+    if (FollowTarget* follow = own ? match::CameraFollow(GetEngine()) : nullptr)
         follow->SetActive(false);
     f = 0.0f;
     engine::physics::SetCollidersEnabled(Object(), false);
@@ -143,13 +173,27 @@ void Player::OnDeathAreaEnter() {
 engine::Routine Player::OnDead() {
     if (EnemyRegistry* bots = botsManager.Get())
         bots->UpdateEnemyList();
-    // Every part of the fighter that answers to the match outcome hears of the game over.
     engine::SceneObject& self = Object();
+    const bool multiplayer = match::IsMultiplayer();
+    // A copy of another player's fighter goes when its owner removes it from the room.
+    if (multiplayer && !net::IsMine(self))
+        co_return;
+    // Every part of the fighter that answers to the match outcome hears of the game over.
     for (size_t i = 0; i < self.ComponentCount(); ++i)
         if (auto* outcome = dynamic_cast<IStats*>(self.ComponentAt(i)))
             outcome->GameOver();
-    co_await engine::WaitSeconds(kRemovalDelay);
-    GetEngine().Destroy(self);
+    net::NetworkView* view = multiplayer ? match::ViewOf(self) : nullptr;
+    if (!view) {
+        co_await engine::WaitSeconds(kRemovalDelay);
+        GetEngine().Destroy(self);
+        co_return;
+    }
+    view->Rpc("OnPlayerDestroy", netservice::RpcTarget::All, true,
+              {self.Name(), static_cast<std::int32_t>(view->ViewID())});
+    if (net::NetSession* session = view->Session())
+        session->Destroy(*view);
+    else
+        GetEngine().Destroy(self);
 }
 
 void Player::OnPlayerDestroy(const std::string& /*name*/, int /*viewId*/) {

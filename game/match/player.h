@@ -34,6 +34,7 @@ public:
     engine::Ref<EnemyRegistry> botsManager;
     float finalSpeed = 0.0f;
 
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnFirstTick() override;

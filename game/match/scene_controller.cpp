@@ -11,6 +11,7 @@
 #include "game/match/debug_keys.h"
 #include "game/match/follow_target.h"
 #include "game/match/match_services.h"
+#include "game/match/net_rules.h"
 #include "game/match/stats.h"
 #include "game/net/view/net_session.h"
 #include "game/progression/inventory.h"
@@ -38,6 +39,20 @@ void SceneController::OnFirstTick() {
     const engine::Templates& templates = GetEngine().GetTemplates();
     for (size_t i = 0; i < victoryEffects.size(); ++i)
         victoryEffects[i] = templates.Has(kVictoryEffectPaths[i]) ? kVictoryEffectPaths[i] : "";
+    // A room match whose connection drops does not wait for a room that is gone: back to the
+    // menu, with everything earned so far kept in the inventory.
+    if (net::NetSession* session = net::NetSession::Find(GetEngine()))
+        m_DisconnectHandler = session->disconnected.Add([this](netservice::DisconnectCause) {
+            if (match::IsMultiplayer() && !m_MenuRequested)
+                BackToMenu();
+        });
+}
+
+void SceneController::OnDestroy() {
+    if (m_DisconnectHandler != 0)
+        if (net::NetSession* session = net::NetSession::Find(GetEngine()))
+            session->disconnected.Remove(m_DisconnectHandler);
+    m_DisconnectHandler = 0;
 }
 
 void SceneController::OnFrameTick() {
@@ -146,7 +161,7 @@ void SceneController::BackToMenu() {
     m_MenuRequested = true;
     ResetScreens();
     // In a room, the room is left on the way back (single-player has none).
-    if (net::NetSession* session = net::NetSession::Find(GetEngine()); session && session->InRoom())
+    if (net::NetSession* session = match::RoomSession(GetEngine()))
         session->LeaveRoom();
     GetEngine().Scenes().Load(Game::MAIN_SCENE, engine::LoadMode::Replace);
     if (SoundManager::Instance)

@@ -35,6 +35,7 @@ public:
     void AllWarriorsAdd(engine::SceneObject& warrior);
     void AllWarriorsRemove(engine::SceneObject& warrior);
     void OnFirstTick() override;
+    void OnDestroy() override;
     void OnFrameTick() override;
     void OnCharacterDead();
     void Victory(bool showLabel);
@@ -55,6 +56,7 @@ private:
     static bool IsActive(const engine::ObjectRef& screen);
     bool _matchFinished = false;
     bool m_MenuRequested = false; // "Main" has been asked for: the arena is on its way out
+    int m_DisconnectHandler = 0; // on the engine's session, while this arena runs
 };
 
 } // namespace game

@@ -9,6 +9,7 @@
 #include "game/match/bump.h"
 #include "game/match/character.h"
 #include "game/match/match_services.h"
+#include "game/match/net_rules.h"
 #include "game/match/player_kills.h"
 #include "game/match/scene_controller.h"
 #include "game/progression/inventory.h"
@@ -44,6 +45,10 @@ void Stats::AddKill(engine::SceneObject* /*killed*/, float killedSize, int kille
     if (Character* c = character.Get())
         c->SetSize(killedKills);
     if (isBot || !playerKills)
+        return;
+    // Every client credits its copies of the killer; only a kill by this client's own fighter
+    // shows on its kill label and pays its XP.
+    if (!net::IsMine(Object()))
         return;
     playerKills->Display(killedKills);
     if (Inventory::Instance)

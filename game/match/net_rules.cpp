@@ -1,0 +1,41 @@
+// Fighters and the room.
+#include "game/match/net_rules.h"
+
+#include "engine/core/engine.h"
+#include "game/match/bump_math.h"
+#include "game/net/view/net_session.h"
+#include "game/net/view/network_view.h"
+
+#include <cmath>
+
+namespace game::match {
+
+net::NetworkView* ViewOf(const engine::SceneObject& fighter) {
+    return fighter.GetComponent<net::NetworkView>();
+}
+
+net::NetSession* RoomSession(const engine::Engine& engine) {
+    net::NetSession* session = net::NetSession::Find(engine);
+    return session && session->InRoom() ? session : nullptr;
+}
+
+bool RoomMatchFinished(const engine::Engine& engine) {
+    const net::NetSession* session = RoomSession(engine);
+    if (!session)
+        return false;
+    const auto value = session->RoomProperty(kFinishedProperty);
+    return value && !value->empty();
+}
+
+bool PlausiblePush(const engine::Vec3& push, float otherSize) {
+    if (!std::isfinite(otherSize) || otherSize < bump::kStartSize || otherSize > kMaxFighterSize)
+        return false;
+    if (!std::isfinite(push.x) || !std::isfinite(push.y) || !std::isfinite(push.z))
+        return false;
+    // The push direction is horizontal; a boosted same-way hit is the strongest push a size gives.
+    const float strongest = otherSize * bump::kAngleForceSame * bump::kPushMultiplier * bump::kBoostFactor;
+    const float horizontal = std::sqrt(push.x * push.x + push.z * push.z);
+    return std::fabs(push.y) <= 1e-3f * (1.0f + horizontal) && horizontal <= strongest * 1.001f;
+}
+
+} // namespace game::match

@@ -1,0 +1,40 @@
+// What a fighter's components need from the room: the fighter's network view, the room's session
+// and its "finished" property, and the bounds a push from a peer must keep.
+#pragma once
+
+#include "engine/core/math.h"
+
+#include <string>
+
+namespace engine {
+class Engine;
+class SceneObject;
+} // namespace engine
+
+namespace game::net {
+class NetSession;
+class NetworkView;
+} // namespace game::net
+
+namespace game::match {
+
+/// The fighter's network view, or null (single-player templates and bare test worlds have none).
+net::NetworkView* ViewOf(const engine::SceneObject& fighter);
+/// The engine's session while it is in a room, else null.
+net::NetSession* RoomSession(const engine::Engine& engine);
+/// The room's "finished" property holds a value.
+bool RoomMatchFinished(const engine::Engine& engine);
+
+/// Room property set by the winner's owner.
+inline constexpr const char* kFinishedProperty = "finished";
+inline constexpr const char* kFinishedValue = "true";
+
+/// A fighter's bump size never exceeds this: it starts at 2 and grows by each victim's size, so
+/// it is at most 2 times the fighters a room can hold (the relay's 64 players).
+inline constexpr float kMaxFighterSize = 128.0f;
+/// Whether a push and the pusher's size received with "TakeDamage" can come from a real bump:
+/// finite, horizontal, the size between the start size and kMaxFighterSize, and the push no
+/// longer than the strongest bump that size gives (a boosted hit at the same-way angle factor).
+bool PlausiblePush(const engine::Vec3& push, float otherSize);
+
+} // namespace game::match
