@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -350,6 +351,24 @@ TEST_F(RoomMatch, AsMasterThisClientHandsABotOnlyToAPlayerWhoseFighterBumpedIt) 
     peer->RequestOwnership(botView->ViewID());
     ASSERT_TRUE(Pump([&] { return !botView->IsMine() && peer.rec.transfers.size() == 1; }));
     EXPECT_EQ(peer.rec.transfers[0].newOwner, peer->LocalPlayer());
+}
+
+TEST_F(RoomMatch, WhenTheMasterLeavesItsBotsMoveOnUnderTheNewMaster) {
+    MeetInArena();
+    engine::SceneObject* bot = PeerBot({3.0f, 0.0f, 3.0f});
+    ASSERT_NE(bot, nullptr);
+    PlayFor(1.0);
+    NetworkView* view = ViewOf(bot);
+    EXPECT_FALSE(view->IsMine());
+    const engine::Vec3 held = bot->Position();
+    EXPECT_NEAR(held.x, 3.0f, 0.05f) << "follows its master's stream";
+    peer->LeaveRoom();
+    ASSERT_TRUE(Pump([&] { return session->IsMasterClient(); }));
+    EXPECT_TRUE(view->IsMine());
+    PlayFor(2.0);
+    ASSERT_TRUE(bot->GetComponent<game::BotController>() != nullptr);
+    const engine::Vec3 d = bot->Position() - held;
+    EXPECT_GT(std::sqrt(d.x * d.x + d.z * d.z), 1.0f) << "driven here now";
 }
 
 TEST_F(RoomMatch, AFighterThatJoinsAFinishedMatchIsStoppedShownTheTooLateScreenAndLeaves) {
