@@ -17,7 +17,6 @@
 #include "game/match/net_rules.h"
 #include "game/match/scene_controller.h"
 #include "game/match/stats.h"
-#include "game/net/view/net_checks.h"
 #include "game/net/view/net_session.h"
 #include "game/net/view/network_view.h"
 #include "game/progression/characters.h"
@@ -29,21 +28,14 @@ namespace game {
 void BotController::OnCreate() {
     Character::OnCreate();
     if (net::NetworkView* view = match::ViewOf(Object()))
-        view->RegisterRpc("OnSceneObjectDestroy", *this, net::RpcPolicy::OwnerOnly,
-                          [this](const netservice::Values& args, const net::RpcInfo& info) {
-                              const std::string* name = net::Arg<std::string>(args, 0);
-                              const std::int32_t* id = net::Arg<std::int32_t>(args, 1);
-                              if (!name || !id) {
-                                  if (net::NetSession* session = net::NetSession::Find(GetEngine()))
-                                      session->CountDropped(net::Dropped::BadArguments);
-                                  return;
-                              }
-                              // The bot drowned where it is moved: its copy here dies with it,
-                              // so this referee counts it out.
-                              if (!info.local && !isDead)
-                                  Die();
-                              OnSceneObjectDestroy(*name, *id);
-                          });
+        match::RegisterRemovalCall(*view, *this, "OnSceneObjectDestroy",
+                                   [this](const std::string& name, std::int32_t id, bool fromRoom) {
+                                       // The bot drowned where it is moved: its copy here dies
+                                       // with it, so this referee counts it out.
+                                       if (fromRoom && !isDead)
+                                           Die();
+                                       OnSceneObjectDestroy(name, id);
+                                   });
 }
 
 void BotController::OnEnable() {

@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "game/match/bump_math.h"
+#include "game/net/view/net_checks.h"
 #include "game/net/view/net_session.h"
 #include "game/net/view/network_view.h"
 
@@ -25,6 +26,21 @@ bool RoomMatchFinished(const engine::Engine& engine) {
         return false;
     const auto value = session->RoomProperty(kFinishedProperty);
     return value && !value->empty();
+}
+
+void RegisterRemovalCall(net::NetworkView& view, engine::Component& owner, const char* call,
+                         RemovalHandler handler) {
+    engine::Engine* engine = &owner.GetEngine();
+    view.RegisterRpc(
+        call, owner, net::RpcPolicy::OwnerOnly,
+        [engine, handler = std::move(handler)](const netservice::Values& args, const net::RpcInfo& info) {
+            const std::string* name = net::Arg<std::string>(args, 0);
+            const std::int32_t* id = net::Arg<std::int32_t>(args, 1);
+            if (name && id)
+                handler(*name, *id, !info.local);
+            else if (net::NetSession* session = net::NetSession::Find(*engine))
+                session->CountDropped(net::Dropped::BadArguments);
+        });
 }
 
 bool PlausiblePush(const engine::Vec3& push, float otherSize) {

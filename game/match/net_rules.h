@@ -4,9 +4,12 @@
 
 #include "engine/core/math.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace engine {
+class Component;
 class Engine;
 class SceneObject;
 } // namespace engine
@@ -24,6 +27,14 @@ net::NetworkView* ViewOf(const engine::SceneObject& fighter);
 net::NetSession* RoomSession(const engine::Engine& engine);
 /// The room's "finished" property holds a value.
 bool RoomMatchFinished(const engine::Engine& engine);
+
+/// What a removal announcement carries: the fighter's object name, its view id, and whether the
+/// call came from the room (false for this client's own call to everyone).
+using RemovalHandler = std::function<void(const std::string& name, std::int32_t viewId, bool fromRoom)>;
+/// Registers the owner-only announcement `call` ("OnPlayerDestroy", "OnSceneObjectDestroy") on the
+/// fighter's view for `owner`; calls without a name and a view id are dropped and counted.
+void RegisterRemovalCall(net::NetworkView& view, engine::Component& owner, const char* call,
+                         RemovalHandler handler);
 
 /// Room property set by the winner's owner.
 inline constexpr const char* kFinishedProperty = "finished";

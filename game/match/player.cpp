@@ -14,7 +14,6 @@
 #include "game/match/net_rules.h"
 #include "game/match/scene_controller.h"
 #include "game/match/stats.h"
-#include "game/net/view/net_checks.h"
 #include "game/net/view/net_session.h"
 #include "game/net/view/network_view.h"
 
@@ -27,21 +26,15 @@ namespace game {
 void Player::OnCreate() {
     Character::OnCreate();
     if (net::NetworkView* view = match::ViewOf(Object()))
-        view->RegisterRpc("OnPlayerDestroy", *this, net::RpcPolicy::OwnerOnly,
-                          [this](const netservice::Values& args, const net::RpcInfo& info) {
-                              const std::string* name = net::Arg<std::string>(args, 0);
-                              const std::int32_t* id = net::Arg<std::int32_t>(args, 1);
-                              if (!name || !id) {
-                                  if (net::NetSession* session = net::NetSession::Find(GetEngine()))
-                                      session->CountDropped(net::Dropped::BadArguments);
-                                  return;
-                              }
-                              // The owner saw its fighter drown: a copy that has not yet touched
-                              // the water here dies with it, so this referee counts it out.
-                              if (!info.local && !isDead)
-                                  OnDeathAreaEnter();
-                              OnPlayerDestroy(*name, *id);
-                          });
+        match::RegisterRemovalCall(*view, *this, "OnPlayerDestroy",
+                                   [this](const std::string& name, std::int32_t id, bool fromRoom) {
+                                       // The owner saw its fighter drown: a copy that has not yet
+                                       // touched the water here dies with it, so this referee
+                                       // counts it out.
+                                       if (fromRoom && !isDead)
+                                           OnDeathAreaEnter();
+                                       OnPlayerDestroy(name, id);
+                                   });
 }
 
 void Player::OnEnable() {
