@@ -10,7 +10,7 @@
 #include "game/bots/bot_controller.h"
 #include "game/bots/bots_manager.h"
 #include "game/match/bump.h"
-#include "game/match/headless_runner.h"
+#include "game/tools/headless_runner.h"
 #include "game/match/player.h"
 #include "game/match/scene_controller.h"
 #include "game/match/stats.h"
