@@ -7,6 +7,7 @@
 #include "game/app/game.h"
 #include "game/app/sound_manager.h"
 #include "game/base/config.h"
+#include "game/match/bump.h"
 #include "game/match/character.h"
 #include "game/match/debug_keys.h"
 #include "game/match/follow_target.h"
@@ -20,7 +21,8 @@ namespace game {
 
 namespace {
 constexpr engine::KeyCode kDebugVictoryKey = 'v';
-}
+constexpr engine::KeyCode kDebugTakeBotsKey = 't'; // in a room: ask for every bot's view
+} // namespace
 
 void SceneController::AllWarriorsAdd(engine::SceneObject& warrior) {
     AllWarriors.emplace_back(warrior);
@@ -58,6 +60,12 @@ void SceneController::OnDestroy() {
 void SceneController::OnFrameTick() {
     if (DebugKeyPressed(GetEngine(), kDebugVictoryKey))
         Victory(true);
+    if (match::IsMultiplayer() && DebugKeyPressed(GetEngine(), kDebugTakeBotsKey))
+        for (Bump* bump : GetEngine().FindObjectsOfType<Bump>()) {
+            net::NetworkView* view = match::ViewOf(bump->Object());
+            if (bump->isBot && view && !view->IsMine())
+                view->RequestOwnership();
+        }
 }
 
 void SceneController::OnCharacterDead() {

@@ -123,22 +123,6 @@ TEST(Referee, NobodyLeftAliveGoesBackToTheMenu) {
     EXPECT_EQ(menuLoads, 1) << "the menu is loaded once";
 }
 
-/// Presses a key in the input step of the next frame, once.
-class PressOnce : public engine::EngineSystem {
-public:
-    explicit PressOnce(engine::KeyCode key) : m_key(key) {}
-    void OnInput(engine::Engine& engine) override {
-        if (m_done)
-            return;
-        engine.GetInput().KeyDown(m_key);
-        m_done = true;
-    }
-
-private:
-    engine::KeyCode m_key;
-    bool m_done = false;
-};
-
 TEST(Referee, TheVictoryKeyPaysOnlyInAGameStartedWithDebugKeys) {
     for (const bool debugKeys : {false, true}) {
         SCOPED_TRACE(debugKeys ? "debug keys on" : "debug keys off");
@@ -150,7 +134,7 @@ TEST(Referee, TheVictoryKeyPaysOnlyInAGameStartedWithDebugKeys) {
             g.h.engine.AddSystem<game::DebugKeys>();
         auto* inventory = game::Inventory::Instance.Get();
         const int coins = inventory->Coins(), xp = inventory->XP();
-        g.h.engine.AddSystem<PressOnce>('v');
+        g.h.engine.AddSystem<test::PressOnce>('v');
         g.RunSeconds(0.1);
         EXPECT_EQ(inventory->Coins(), coins + (debugKeys ? 10 : 0));
         EXPECT_EQ(inventory->XP(), xp + (debugKeys ? 5 : 0));

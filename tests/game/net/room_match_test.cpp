@@ -10,13 +10,14 @@
 #include "game/bots/bot_controller.h"
 #include "game/bots/bots_manager.h"
 #include "game/match/bump.h"
-#include "game/tools/headless_runner.h"
+#include "game/match/debug_keys.h"
 #include "game/match/player.h"
 #include "game/match/scene_controller.h"
 #include "game/match/stats.h"
 #include "game/net/view/net_session.h"
 #include "game/net/view/network_view.h"
 #include "game/progression/inventory.h"
+#include "game/tools/headless_runner.h"
 #include "net_harness.h"
 #include "support/harness.h"
 
@@ -310,6 +311,22 @@ TEST_F(RoomMatch, ABotBumpedByThisClientsFighterIsAskedForAndPassesWhenItsMaster
     // The master agrees: the bot is this client's now and is driven here.
     peer->TransferOwnership(botView->ViewID(), session->LocalPlayer());
     ASSERT_TRUE(Pump([&] { return botView->IsMine(); }));
+}
+
+TEST_F(RoomMatch, TheTakeBotsKeyAsksForEveryBotOnlyInAGameStartedWithDebugKeys) {
+    MeetInArena();
+    engine::SceneObject* own = Own();
+    engine::SceneObject* bot = PeerBot({own->Position().x + 3.0f, 0.0f, own->Position().z});
+    ASSERT_NE(bot, nullptr);
+    PlayFor(0.2);
+    h.engine.AddSystem<test::PressOnce>('t');
+    PlayFor(0.2);
+    EXPECT_TRUE(peer.rec.ownershipRequests.empty()) << "no debug keys, no request";
+    h.engine.GetInput().KeyUp('t');
+    h.engine.AddSystem<game::DebugKeys>();
+    h.engine.AddSystem<test::PressOnce>('t');
+    ASSERT_TRUE(Pump([&] { return peer.rec.ownershipRequests.size() == 1; }));
+    EXPECT_EQ(peer.rec.ownershipRequests[0].first, ViewOf(bot)->ViewID());
 }
 
 TEST_F(RoomMatch, AsMasterThisClientHandsABotOnlyToAPlayerWhoseFighterBumpedIt) {

@@ -40,4 +40,20 @@ public:
     double wallClock = 0.0;
 };
 
+/// Presses a key in the input step of the next frame, once.
+class PressOnce : public engine::EngineSystem {
+public:
+    explicit PressOnce(engine::KeyCode key) : m_key(key) {}
+    void OnInput(engine::Engine& engine) override {
+        if (m_done)
+            return;
+        engine.GetInput().KeyDown(m_key);
+        m_done = true;
+    }
+
+private:
+    engine::KeyCode m_key;
+    bool m_done = false;
+};
+
 } // namespace test
