@@ -22,7 +22,7 @@ constexpr const char* kMultiplayerController = "MultiplayerScene";
 } // namespace
 
 void Game::OnCreate() {
-    m_duplicate = !ClaimSingleton(*this, Instance);
+    m_duplicate = !ClaimSingleton(*this);
     if (m_duplicate)
         return;
     SetChosenPlaygroundID(0);
@@ -37,7 +37,7 @@ void Game::OnFirstTick() {
 void Game::OnDestroy() {
     if (!m_duplicate)
         UnsubscribeProgress();
-    ReleaseSingleton(*this, Instance);
+    ReleaseSingleton(*this);
 }
 
 void Game::SubscribeProgress() {

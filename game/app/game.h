@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/instance.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
@@ -44,7 +45,7 @@ public:
     class LoadCleanupJob;
     class ProcessLoadJob;
 
-    static inline engine::Ref<Game> Instance;
+    static inline engine::EngineInstance<Game> Instance;
 
     /// The scene controller of the loaded arena; set by SceneInit().
     engine::Ref<game::Scene> Scene;

@@ -13,7 +13,7 @@
 namespace game {
 
 void HudController::OnCreate() {
-    m_duplicate = !ClaimSingleton(*this, Instance);
+    m_duplicate = !ClaimSingleton(*this);
     if (m_duplicate)
         return;
     m_LoadedHandler = GetEngine().Scenes().sceneLoaded.Add(
@@ -42,8 +42,7 @@ void HudController::OnDestroy() {
         progress->BoostIconShown.Remove(m_BoostHandler);
     }
     m_CoinsHandler = m_XPHandler = m_BoostHandler = 0;
-    if (Instance.Get() == this)
-        Instance = nullptr;
+    ReleaseSingleton(*this);
 }
 
 void HudController::SetXP(int32_t value) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/instance.h"
 #include "engine/core/object.h"
 #include "game/app/game.h"
 
@@ -24,7 +25,7 @@ namespace game {
 
 class HudController : public engine::Component {
 public:
-    static inline engine::Ref<HudController> Instance;
+    static inline engine::EngineInstance<HudController> Instance;
 
     /// Scenes on which the panel is hidden (names compared exactly).
     static constexpr std::array<std::string_view, 5> kHiddenOn = {Game::MAIN_SCENE, Game::MULTIPLAYER_SCENE,

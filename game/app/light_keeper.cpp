@@ -9,7 +9,7 @@
 namespace game {
 
 void LightKeeper::OnCreate() {
-    m_duplicate = !ClaimSingleton(*this, Instance);
+    m_duplicate = !ClaimSingleton(*this);
     if (m_duplicate)
         return;
     light = Object().GetComponent<engine::render::DirectionalLight>();
@@ -18,7 +18,7 @@ void LightKeeper::OnCreate() {
 }
 
 void LightKeeper::OnDestroy() {
-    ReleaseSingleton(*this, Instance);
+    ReleaseSingleton(*this);
 }
 
 } // namespace game

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/instance.h"
 #include "engine/core/object.h"
 
 namespace engine::render {
@@ -13,7 +14,7 @@ namespace game {
 
 class LightKeeper : public engine::Component {
 public:
-    static inline engine::Ref<LightKeeper> Instance;
+    static inline engine::EngineInstance<LightKeeper> Instance;
 
     /// The light on the keeper's own object.
     engine::Ref<engine::render::DirectionalLight> light;

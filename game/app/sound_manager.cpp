@@ -10,11 +10,11 @@
 namespace game {
 
 void SoundManager::OnCreate() {
-    m_duplicate = !ClaimSingleton(*this, Instance);
+    m_duplicate = !ClaimSingleton(*this);
 }
 
 void SoundManager::OnDestroy() {
-    ReleaseSingleton(*this, Instance);
+    ReleaseSingleton(*this);
 }
 
 bool SoundManager::MusicOn() const {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/instance.h"
 #include "engine/core/object.h"
 
 #include <vector>
@@ -22,7 +23,7 @@ public:
     using Clip = const engine::audio::AudioClip*;
     using Clips = std::vector<Clip>;
 
-    static inline engine::Ref<SoundManager> Instance;
+    static inline engine::EngineInstance<SoundManager> Instance;
 
     engine::Ref<engine::audio::AudioSource> efxSource;
     engine::Ref<engine::audio::AudioSource> musicSource;

@@ -1,27 +1,31 @@
-// The creation hook shared by the long-lived managers of the start-up scene: the first copy
-// publishes itself in the class's static Instance and survives scene loads; a later copy destroys
-// its own object.
+// The creation hook shared by the long-lived managers of the start-up scene: the first copy on an
+// engine publishes itself as that engine's instance (what the class's static Instance finds) and
+// survives scene loads; a later copy destroys its own object.
 #pragma once
 
-#include "engine/core/engine.h"
+#include "engine/core/instance.h"
 
 namespace game {
 
-/// Returns true when `self` is (now) the instance; false for a later copy, which is destroyed.
-template <typename T> bool ClaimSingleton(T& self, engine::Ref<T>& instance) {
-    if (instance && instance.Get() != &self) {
-        self.GetEngine().Destroy(self.Object());
+/// Returns true when `self` is (now) its engine's instance; false for a later copy, which is
+/// destroyed.
+template <typename T> bool ClaimSingleton(T& self) {
+    engine::Engine& engine = self.GetEngine();
+    const T* current = engine.Singleton<T>();
+    if (current && current != &self) {
+        engine.Destroy(self.Object());
         return false;
     }
-    self.GetEngine().MarkPersistent(self.Object());
-    instance = &self;
+    engine.MarkPersistent(self.Object());
+    engine.SetSingleton<T>(&self);
     return true;
 }
 
-/// Clears the instance when `self` holds it.
-template <typename T> void ReleaseSingleton(T& self, engine::Ref<T>& instance) {
-    if (instance.Get() == &self)
-        instance = nullptr;
+/// Withdraws the instance when `self` holds it.
+template <typename T> void ReleaseSingleton(T& self) {
+    engine::Engine& engine = self.GetEngine();
+    if (engine.Singleton<T>() == &self)
+        engine.SetSingleton<T>(nullptr);
 }
 
 } // namespace game

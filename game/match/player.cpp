@@ -23,6 +23,22 @@
 
 namespace game {
 
+namespace {
+/// The enabled players of one engine.
+struct PlayerRoster {
+    std::vector<engine::Ref<Player>> players;
+    std::vector<engine::ObjectRef> objects;
+};
+} // namespace
+
+std::vector<engine::Ref<Player>>& Player::All(engine::Engine& engine) {
+    return engine.Local<PlayerRoster>().players;
+}
+
+std::vector<engine::ObjectRef>& Player::AllPlayersGOs(engine::Engine& engine) {
+    return engine.Local<PlayerRoster>().objects;
+}
+
 void Player::OnCreate() {
     Character::OnCreate();
     if (net::NetworkView* view = match::ViewOf(Object()))
@@ -38,14 +54,15 @@ void Player::OnCreate() {
 }
 
 void Player::OnEnable() {
-    All.emplace_back(this);
-    AllPlayersGOs.emplace_back(Object());
+    All(GetEngine()).emplace_back(this);
+    AllPlayersGOs(GetEngine()).emplace_back(Object());
     AddMeToWarriors();
 }
 
 void Player::OnDisable() {
-    std::erase_if(All, [this](const engine::Ref<Player>& p) { return !p || p.Get() == this; });
-    std::erase_if(AllPlayersGOs, [this](const engine::ObjectRef& o) { return !o || o.Get() == &Object(); });
+    std::erase_if(All(GetEngine()), [this](const engine::Ref<Player>& p) { return !p || p.Get() == this; });
+    std::erase_if(AllPlayersGOs(GetEngine()),
+                  [this](const engine::ObjectRef& o) { return !o || o.Get() == &Object(); });
     RemoveMeFromWarriors();
 }
 

@@ -19,9 +19,9 @@ public:
     static constexpr float kStartDelay = 0.3f;
     static constexpr float kRemovalDelay = 1.0f;
 
-    /// Every enabled Player, and their objects.
-    static inline std::vector<engine::Ref<Player>> All;
-    static inline std::vector<engine::ObjectRef> AllPlayersGOs;
+    /// Every enabled Player on `engine`, and their objects.
+    static std::vector<engine::Ref<Player>>& All(engine::Engine& engine);
+    static std::vector<engine::ObjectRef>& AllPlayersGOs(engine::Engine& engine);
 
     /// Joystick direction: x right, y forward.
     engine::Vec2 MoveIntent{0.0f, 0.0f};

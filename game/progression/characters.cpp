@@ -8,14 +8,14 @@
 namespace game {
 
 void Characters::OnCreate() {
-    m_duplicate = !ClaimSingleton(*this, Instance);
+    m_duplicate = !ClaimSingleton(*this);
     if (m_duplicate)
         return;
     Initialize();
 }
 
 void Characters::OnDestroy() {
-    ReleaseSingleton(*this, Instance);
+    ReleaseSingleton(*this);
 }
 
 void Characters::Initialize() {

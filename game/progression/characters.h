@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/instance.h"
 #include "engine/core/object.h"
 
 #include <array>
@@ -20,7 +21,7 @@ public:
     /// fighter's look), so every character template name is distinct and stable.
     using Template = std::string;
 
-    static inline engine::Ref<Characters> Instance;
+    static inline engine::EngineInstance<Characters> Instance;
 
     /// One array per character; element s is the template of style s. Set by the scene.
     std::vector<Template> Bear, Bull, Bunny, Ginger, Gorilla, Kitty, Leo, Puppy, Ronny;

@@ -42,7 +42,7 @@ bool CharacterData::HasSkin(int32_t skinID) const {
 // --- lifecycle ------------------------------------------------------------------------------------
 
 void Inventory::OnCreate() {
-    m_duplicate = !ClaimSingleton(*this, Instance);
+    m_duplicate = !ClaimSingleton(*this);
     if (m_duplicate)
         return;
 }
@@ -76,7 +76,7 @@ void Inventory::OnAppQuit() {
 }
 
 void Inventory::OnDestroy() {
-    ReleaseSingleton(*this, Instance);
+    ReleaseSingleton(*this);
 }
 
 void Inventory::RequestSave() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/instance.h"
 #include "engine/core/object.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ public:
 
 class Inventory : public engine::Component {
 public:
-    static inline engine::Ref<Inventory> Instance;
+    static inline engine::EngineInstance<Inventory> Instance;
 
     /// Catalogue sizes that bound the stored general IDs.
     static constexpr int32_t kBoostCount = 2;

@@ -10,7 +10,7 @@
 namespace game {
 
 void Playgrounds::OnCreate() {
-    m_duplicate = !ClaimSingleton(*this, Instance);
+    m_duplicate = !ClaimSingleton(*this);
     if (m_duplicate)
         return;
     Initialize();
@@ -26,7 +26,7 @@ void Playgrounds::OnFirstTick() {
 }
 
 void Playgrounds::OnDestroy() {
-    ReleaseSingleton(*this, Instance);
+    ReleaseSingleton(*this);
 }
 
 void Playgrounds::Initialize() {

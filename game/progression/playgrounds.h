@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/instance.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
@@ -20,7 +21,7 @@ public:
     /// An object template, named by its resource path.
     using Template = std::string;
 
-    static inline engine::Ref<Playgrounds> Instance;
+    static inline engine::EngineInstance<Playgrounds> Instance;
 
     static constexpr std::array<const char*, 6> playgroundNames = {"DISCORD", "MORTIS", "MASSA",
                                                                    "TERRA",   "VITAL",  "PYROFUZE"};

@@ -13,12 +13,13 @@ using engine::rewards::TimedRewards;
 
 void TimedRewardHook::OnEnable() {
     if (m_Subscription == 0)
-        m_Subscription = TimedRewards::Claimed().Add([this](int32_t index) { OnTimedRewardClaimed(index); });
+        m_Subscription =
+            TimedRewards::Claimed(GetEngine()).Add([this](int32_t index) { OnTimedRewardClaimed(index); });
 }
 
 void TimedRewardHook::OnDisable() {
     if (m_Subscription != 0)
-        TimedRewards::Claimed().Remove(m_Subscription);
+        TimedRewards::Claimed(GetEngine()).Remove(m_Subscription);
     m_Subscription = 0;
 }
 

@@ -1,6 +1,7 @@
 // Menu haptics: counts each pulse and hands it to the haptic-feedback module.
 #include "game/ui/haptics.h"
 
+#include "engine/core/engine.h"
 #include "engine/fx/haptics.h"
 
 #include <array>
@@ -9,16 +10,19 @@
 namespace game::ui {
 
 namespace {
-std::array<int, 4> g_counts{};
-}
+/// Pulses asked for on one engine, by kind.
+struct PulseCounts {
+    std::array<int, 4> counts{};
+};
+} // namespace
 
 void Pulse(engine::Engine& engine, PulseKind kind) {
-    ++g_counts[static_cast<size_t>(kind)];
+    ++engine.Local<PulseCounts>().counts[static_cast<size_t>(kind)];
     engine::fx::Vibrate(engine, static_cast<engine::fx::HapticKind>(kind));
 }
 
-int PulseCount(PulseKind kind) {
-    return g_counts[static_cast<size_t>(kind)];
+int PulseCount(engine::Engine& engine, PulseKind kind) {
+    return engine.Local<PulseCounts>().counts[static_cast<size_t>(kind)];
 }
 
 } // namespace game::ui

@@ -13,7 +13,8 @@ enum class PulseKind { LightImpact, MediumImpact, Success, Failure };
 
 /// One pulse of the given kind.
 void Pulse(engine::Engine& engine, PulseKind kind);
-/// Pulses of this kind asked for through Pulse() since start (for tests and headless runs).
-int PulseCount(PulseKind kind);
+/// Pulses of this kind asked for through Pulse() on `engine` since it started (for tests and
+/// headless runs).
+int PulseCount(engine::Engine& engine, PulseKind kind);
 
 } // namespace game::ui

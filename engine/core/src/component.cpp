@@ -20,7 +20,8 @@ struct Component::Extras {
 Component::Component() = default;
 
 Component::~Component() {
-    SlotTable::Get().Release(m_slot);
+    if (m_slots)
+        m_slots->Release(m_slot);
 }
 
 Engine& Component::GetEngine() const {
@@ -38,6 +39,7 @@ void Component::SetEnabled(bool enabled) {
         return;
     m_enabled = enabled;
     Engine& engine = GetEngine();
+    EngineScope scope(engine);
     if (!m_object->ActiveInHierarchy())
         return;
     if (enabled)
@@ -69,6 +71,7 @@ RoutineHandle Component::StartRoutine(Routine routine) {
         LogWarning(Describe() + " cannot start a routine while inactive");
         return {};
     }
+    EngineScope scope(GetEngine());
     return GetEngine().Routines().Start(*this, std::move(routine));
 }
 

@@ -16,12 +16,7 @@ constexpr int kPhysicsList = 1;
 constexpr int kLateList = 2;
 constexpr uint32_t kListBits[3] = {kTickFrame, kTickPhysics, kTickLate};
 
-Component* ResolveComponent(SlotId id) {
-    return static_cast<Component*>(SlotTable::Get().Resolve(id));
-}
-SceneObject* ResolveObject(SlotId id) {
-    return static_cast<SceneObject*>(SlotTable::Get().Resolve(id));
-}
+thread_local Engine* t_current = nullptr;
 
 template <typename Fn> void VisitSubtree(SceneObject& o, const Fn& fn) {
     fn(o);
@@ -31,17 +26,38 @@ template <typename Fn> void VisitSubtree(SceneObject& o, const Fn& fn) {
 } // namespace
 
 Engine::Engine()
-    : m_routines(std::make_unique<RoutineScheduler>(m_time)),
-      m_scenes(std::make_unique<SceneManager>(*this)) {}
+    : m_routines(std::make_unique<RoutineScheduler>(m_time, m_slots)),
+      m_scenes(std::make_unique<SceneManager>(*this)) {
+    if (!t_current)
+        t_current = this;
+}
 
 Engine::~Engine() {
-    Shutdown();
-    m_systems.clear();
+    {
+        EngineScope scope(*this);
+        Shutdown();
+        m_systems.clear();
+    }
+    if (t_current == this)
+        t_current = nullptr;
+}
+
+Engine* Engine::Current() {
+    return t_current;
+}
+
+EngineScope::EngineScope(Engine& engine) : m_previous(t_current) {
+    t_current = &engine;
+}
+
+EngineScope::~EngineScope() {
+    t_current = m_previous;
 }
 
 void Engine::Shutdown() {
     if (m_shutdown)
         return;
+    EngineScope scope(*this);
     m_shutdown = true;
     ForEachSystem([this](EngineSystem& s) { s.OnShutdown(*this); });
     m_scenes->UnloadEverything();
@@ -68,6 +84,7 @@ SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
 
 SceneObject* Engine::InstantiateInternal(std::string_view path, SceneObject* parent, const Vec3* position,
                                          const Quat* rotation) {
+    EngineScope scope(*this);
     const Templates::Builder* builder = m_templates.Find(path);
     if (!builder) {
         LogError(Str("Template not found: ", path));
@@ -151,9 +168,11 @@ void Engine::Destroy(Component& component) {
 }
 
 void Engine::DestroyImmediate(SceneObject& object) {
+    EngineScope scope(*this);
     DestroyNow(object);
 }
 void Engine::DestroyImmediate(Component& component) {
+    EngineScope scope(*this);
     DestroyComponentNow(component);
 }
 
@@ -396,17 +415,20 @@ void Engine::ForEachCreatedComponent(const std::function<void(Component&)>& visi
 }
 
 void Engine::NotifyAppPause(bool paused) {
+    EngineScope scope(*this);
     ForEachCreatedComponent([&](Component& c) { c.OnAppPause(paused); });
 }
 
 void Engine::Quit() {
     if (m_quitRequested)
         return;
+    EngineScope scope(*this);
     m_quitRequested = true;
     ForEachCreatedComponent([](Component& c) { c.OnAppQuit(); });
 }
 
 void Engine::RunDebugGui() {
+    EngineScope scope(*this);
     ForEachCreatedComponent([](Component& c) {
         if (c.m_enabledNotified)
             c.OnDebugGui();
@@ -421,6 +443,7 @@ void Engine::Frames(int count, float dt) {
 }
 
 void Engine::Frame(float dt) {
+    EngineScope scope(*this);
     if (!std::isfinite(dt) || dt < 0.0f)
         dt = 0.0f;
     ++m_time.m_frameIndex;

@@ -1,12 +1,12 @@
-// The process-wide generational slot table behind Ref<T>.
+// The generational slot table behind Ref<T> (one per engine), and the checked handles' failure.
 #include "engine/core/handle.h"
 
-namespace engine {
+#include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
 
-SlotTable& SlotTable::Get() {
-    static SlotTable table;
-    return table;
-}
+namespace engine {
 
 SlotId SlotTable::Acquire(void* target) {
     uint32_t index;
@@ -29,6 +29,16 @@ void SlotTable::Release(SlotId id) {
     if (++slot.generation == 0) // skip the never-valid generation on wrap-around
         slot.generation = 1;
     m_free.push_back(id.index);
+}
+
+void DeadHandle(const std::type_info& type, const char* what) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                std::free);
+    std::fprintf(stderr, "Dereferenced a dead handle to %s: %s\n",
+                 status == 0 && name ? name.get() : type.name(), what);
+    std::fflush(stderr);
+    std::abort();
 }
 
 } // namespace engine

@@ -10,12 +10,13 @@
 
 namespace engine {
 
-SceneObject::SceneObject(Engine& engine, std::string name) : m_engine(&engine), m_name(std::move(name)) {
-    m_slot = SlotTable::Get().Acquire(this);
+SceneObject::SceneObject(Engine& engine, std::string name)
+    : m_engine(&engine), m_slots(&engine.Slots()), m_name(std::move(name)) {
+    m_slot = m_slots->Acquire(this);
 }
 
 SceneObject::~SceneObject() {
-    SlotTable::Get().Release(m_slot);
+    m_slots->Release(m_slot);
 }
 
 Scene* SceneObject::GetScene() const {
@@ -54,8 +55,10 @@ void SceneObject::SetActive(bool active) {
     const bool parentActive = !m_parent || m_parent->m_activeInHierarchy;
     const bool was = m_activeInHierarchy;
     RefreshActiveInHierarchy(parentActive);
-    if (was != m_activeInHierarchy)
+    if (was != m_activeInHierarchy) {
+        EngineScope scope(*m_engine);
         m_engine->OnActivationChanged(*this, m_activeInHierarchy);
+    }
 }
 
 void SceneObject::RefreshActiveInHierarchy(bool parentActive) {
@@ -252,8 +255,10 @@ bool SceneObject::SetParent(SceneObject* parent, bool worldStays) {
     MarkTransformChanged();
     const bool was = m_activeInHierarchy;
     RefreshActiveInHierarchy(!m_parent || m_parent->m_activeInHierarchy);
-    if (was != m_activeInHierarchy)
+    if (was != m_activeInHierarchy) {
+        EngineScope scope(*m_engine);
         m_engine->OnActivationChanged(*this, m_activeInHierarchy);
+    }
     return true;
 }
 
@@ -263,14 +268,18 @@ Component& SceneObject::AttachComponent(std::unique_ptr<Component> component, ui
     Component& c = *component;
     c.m_object = this;
     c.m_tickMask = tickMask;
-    c.m_slot = SlotTable::Get().Acquire(static_cast<Component*>(&c));
+    c.m_slots = m_slots;
+    c.m_slot = m_slots->Acquire(static_cast<Component*>(&c));
+    c.m_serial = m_engine->NextComponentSerial();
     m_components.push_back(std::move(component));
     ForgetLookups();
+    EngineScope scope(*m_engine);
     m_engine->RegisterComponent(c);
     return c;
 }
 
 void SceneObject::SendMessage(std::string_view name, const std::any& arg) {
+    EngineScope scope(*m_engine);
     bool received = false;
     // Index loop: a handler may add components.
     for (size_t i = 0; i < m_components.size(); ++i) {

@@ -119,7 +119,7 @@ void RoutineScheduler::Free(RoutineState& s) {
     s.leaf = {};
     if (++s.generation == 0)
         s.generation = 1;
-    if (s.owner && SlotTable::Get().Resolve(s.ownerSlot) == s.owner)
+    if (s.owner && m_slots.Resolve(s.ownerSlot) == s.owner)
         --s.owner->m_routineCount;
     s.owner = nullptr;
     --m_running;
@@ -241,7 +241,7 @@ void RoutineScheduler::RunDueCalls() {
         Call& call = m_calls[i];
         if (call.cancelled || m_time.Now() + 1e-6 < call.due)
             continue;
-        if (!SlotTable::Get().Resolve(call.owner)) {
+        if (!m_slots.Resolve(call.owner)) {
             call.cancelled = true;
             continue;
         }

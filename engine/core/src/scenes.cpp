@@ -144,6 +144,7 @@ void SceneManager::UnloadScene(Scene& scene) {
 }
 
 Scene* SceneManager::LoadNow(std::string_view name, LoadMode mode) {
+    EngineScope scope(m_engine);
     const Entry* entry = FindEntry(name);
     if (!entry) {
         LogError(Str("Scene '", name, "' is not registered; load ignored"));
@@ -179,6 +180,7 @@ Scene* SceneManager::LoadNow(std::string_view name, LoadMode mode) {
 }
 
 void SceneManager::ProcessPending() {
+    EngineScope scope(m_engine);
     while (!m_pending.empty()) {
         Pending& p = m_pending.front();
         if (p.unload) {

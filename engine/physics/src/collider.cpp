@@ -12,7 +12,6 @@
 namespace engine {
 
 namespace {
-uint32_t g_nextSerial = 1;
 /// Bullet's quantized triangle tree numbers triangles with 21 bits.
 constexpr size_t kMaxMeshTriangles = size_t(1) << 21;
 
@@ -31,7 +30,7 @@ void physics::ColliderState::ReleaseShape() {
 }
 
 Collider::Collider(physics::ShapeType type)
-    : m_type(type), m_serial(g_nextSerial++), m_state(std::make_unique<physics::ColliderState>()) {}
+    : m_type(type), m_state(std::make_unique<physics::ColliderState>()) {}
 
 Collider::~Collider() {
     if (m_world)

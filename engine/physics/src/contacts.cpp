@@ -11,10 +11,6 @@ namespace engine::physics {
 
 namespace {
 
-Collider* ResolveCollider(SlotId id) {
-    return static_cast<Collider*>(static_cast<Component*>(SlotTable::Get().Resolve(id)));
-}
-
 /// Velocity (at the start of the step) of the body behind a proxy, at world point p.
 btVector3 PointVelocity(const Proxy& proxy, const btVector3& p) {
     if (!proxy.body)
@@ -133,7 +129,7 @@ void WorldImpl::DeliverSide(const PairEvent& e, Collider& self, Collider& other,
         return;
 
     for (size_t i = 0; i < receivers.size(); ++i) {
-        auto* component = static_cast<Component*>(SlotTable::Get().Resolve(receivers[i]));
+        Component* component = ResolveComponent(receivers[i]);
         if (!component || !component->IsActiveAndEnabled())
             continue;
         Collider* me = ResolveCollider(selfId);

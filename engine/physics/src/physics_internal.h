@@ -192,6 +192,9 @@ struct WorldImpl {
     ~WorldImpl();
 
     Engine& engine;
+    const SlotTable& slots; // the engine's: what the queued and recorded slot ids resolve in
+    Component* ResolveComponent(SlotId id) const { return static_cast<Component*>(slots.Resolve(id)); }
+    Collider* ResolveCollider(SlotId id) const { return static_cast<Collider*>(ResolveComponent(id)); }
     OverlapFilter filter; // before the Bullet objects: it outlives the pair cache that points at it
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;

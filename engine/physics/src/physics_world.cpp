@@ -27,7 +27,7 @@ bool PoseFinite(const btTransform& t) {
 
 // --- WorldImpl -----------------------------------------------------------------------------------
 
-WorldImpl::WorldImpl(Engine& e) : engine(e) {
+WorldImpl::WorldImpl(Engine& e) : engine(e), slots(e.Slots()) {
     InstallGlobalCallbacks();
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
@@ -79,7 +79,7 @@ void WorldImpl::Flush() {
         std::vector<SlotId> queue;
         queue.swap(pending);
         for (SlotId id : queue) {
-            auto* c = static_cast<Collider*>(static_cast<Component*>(SlotTable::Get().Resolve(id)));
+            Collider* c = ResolveCollider(id);
             if (c && c->m_world == this)
                 Attach(*c);
         }

@@ -32,7 +32,7 @@ TEST(TimedRewards, AClaimWaitsForTheWaitingTimeSinceTheLastOne) {
     EXPECT_EQ(TimedRewards::Instance(), w.rewards);
     EXPECT_TRUE(w.rewards->CanClaim()); // never claimed
     std::vector<int32_t> claimed;
-    const int id = TimedRewards::Claimed().Add([&](int32_t index) { claimed.push_back(index); });
+    const int id = TimedRewards::Claimed(w.h.engine).Add([&](int32_t index) { claimed.push_back(index); });
     EXPECT_TRUE(w.rewards->Claim(1));
     EXPECT_FALSE(w.rewards->Claim(0));
     EXPECT_DOUBLE_EQ(w.rewards->SecondsUntilClaim(), 3600.0);
@@ -43,7 +43,7 @@ TEST(TimedRewards, AClaimWaitsForTheWaitingTimeSinceTheLastOne) {
     EXPECT_FALSE(w.rewards->Claim(2));  // no such reward
     EXPECT_FALSE(w.rewards->Claim(-1)); // no such reward
     EXPECT_TRUE(w.rewards->Claim(0));
-    TimedRewards::Claimed().Remove(id);
+    TimedRewards::Claimed(w.h.engine).Remove(id);
     EXPECT_EQ(claimed, (std::vector<int32_t>{1, 0}));
     ASSERT_NE(w.rewards->GetReward(0), nullptr);
     EXPECT_EQ(w.rewards->GetReward(0)->amount, 25);

@@ -19,7 +19,7 @@ protected:
 
 TEST_F(TimedRewardHookTest, EachClaimIsLoggedOnceWhileTheHookIsEnabled) {
     progresstest::ProgressWorld w(path);
-    const size_t handlers = TimedRewards::Claimed().Count();
+    const size_t handlers = TimedRewards::Claimed(w.h.engine).Count();
     engine::SceneObject& holder = w.h.engine.CreateObject("Rewards");
     auto& rewards = holder.AddComponent<TimedRewards>();
     rewards.rewards = {{"coins", 25, "ui/coins"}, {"gems", 3, "ui/gem"}};
@@ -43,7 +43,7 @@ TEST_F(TimedRewardHookTest, EachClaimIsLoggedOnceWhileTheHookIsEnabled) {
     hook.SetEnabled(true);
     w.h.engine.Destroy(holder);
     w.h.Step();
-    EXPECT_EQ(TimedRewards::Claimed().Count(), handlers); // a destroyed hook is unsubscribed
+    EXPECT_EQ(TimedRewards::Claimed(w.h.engine).Count(), handlers); // a destroyed hook is unsubscribed
 }
 
 TEST_F(TimedRewardHookTest, ClaimedCoinsReachTheInventoryAndTheHudAtOnce) {

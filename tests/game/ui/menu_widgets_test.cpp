@@ -93,7 +93,7 @@ protected:
 TEST_F(OptionsTest, OpeningShowsTheSettingsAndNeitherClicksNorVibrates) {
     world.director().SetSoundIsOn(false);
     const int clicks = world.Clicks();
-    const int pulses = PulseCount(PulseKind::MediumImpact);
+    const int pulses = PulseCount(world.h.engine, PulseKind::MediumImpact);
     Open();
     EXPECT_TRUE(music.toggle->IsOn());
     EXPECT_FALSE(sound.toggle->IsOn());
@@ -103,7 +103,7 @@ TEST_F(OptionsTest, OpeningShowsTheSettingsAndNeitherClicksNorVibrates) {
     EXPECT_FALSE(sound.on->Object().ActiveInHierarchy());
     EXPECT_TRUE(sound.off->Object().ActiveInHierarchy());
     EXPECT_EQ(world.Clicks(), clicks);
-    EXPECT_EQ(PulseCount(PulseKind::MediumImpact), pulses);
+    EXPECT_EQ(PulseCount(world.h.engine, PulseKind::MediumImpact), pulses);
     EXPECT_TRUE(world.director().MusicIsOn());
     EXPECT_FALSE(world.director().SoundIsOn());
     EXPECT_TRUE(world.director().VibrationIsOn());
@@ -123,13 +123,13 @@ TEST_F(OptionsTest, TheSoundSwitchClicksBothWays) {
 
 TEST_F(OptionsTest, SwitchingVibrationsOffPulsesOnceAndOnNotAtAll) {
     Open();
-    const int before = PulseCount(PulseKind::MediumImpact);
+    const int before = PulseCount(world.h.engine, PulseKind::MediumImpact);
     Press(vibrations);
     EXPECT_FALSE(world.director().VibrationIsOn());
-    EXPECT_EQ(PulseCount(PulseKind::MediumImpact), before + 1);
+    EXPECT_EQ(PulseCount(world.h.engine, PulseKind::MediumImpact), before + 1);
     Press(vibrations);
     EXPECT_TRUE(world.director().VibrationIsOn());
-    EXPECT_EQ(PulseCount(PulseKind::MediumImpact), before + 1);
+    EXPECT_EQ(PulseCount(world.h.engine, PulseKind::MediumImpact), before + 1);
 }
 
 TEST_F(OptionsTest, WithSoundOffTheMusicSwitchIsSilentAndStopsTheMusic) {

@@ -7,14 +7,14 @@
 namespace engine::ads {
 
 void AdService::OnEnable() {
-    if (!s_instance)
-        s_instance = this;
+    if (!GetEngine().Singleton<AdService>())
+        GetEngine().SetSingleton(this);
     m_loadStart = Now();
 }
 
 void AdService::OnDisable() {
-    if (s_instance.Get() == this)
-        s_instance = nullptr;
+    if (GetEngine().Singleton<AdService>() == this)
+        GetEngine().SetSingleton<AdService>(nullptr);
     m_showing = false;
 }
 

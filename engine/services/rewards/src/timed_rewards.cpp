@@ -10,19 +10,24 @@
 
 namespace engine::rewards {
 
-Event<int32_t>& TimedRewards::Claimed() {
-    static Event<int32_t> event;
-    return event;
+namespace {
+struct ClaimNotification {
+    Event<int32_t> event;
+};
+} // namespace
+
+Event<int32_t>& TimedRewards::Claimed(Engine& engine) {
+    return engine.Local<ClaimNotification>().event;
 }
 
 void TimedRewards::OnEnable() {
-    if (!s_instance)
-        s_instance = this;
+    if (!GetEngine().Singleton<TimedRewards>())
+        GetEngine().SetSingleton(this);
 }
 
 void TimedRewards::OnDisable() {
-    if (s_instance.Get() == this)
-        s_instance = nullptr;
+    if (GetEngine().Singleton<TimedRewards>() == this)
+        GetEngine().SetSingleton<TimedRewards>(nullptr);
 }
 
 double TimedRewards::Now() const {
@@ -61,7 +66,7 @@ bool TimedRewards::Claim(int32_t index) {
     Prefs& prefs = GetEngine().GetPrefs();
     prefs.SetString(kLastClaimKey, Str(std::fixed, Now()));
     prefs.Save();
-    Claimed().Raise(index);
+    Claimed(GetEngine()).Raise(index);
     return true;
 }
 

@@ -40,6 +40,10 @@ public:
     SceneObject& Object() const { return *m_object; }
     Engine& GetEngine() const;
     SlotId Slot() const { return m_slot; }
+    /// The slot table of this component's engine; null until it is added to an object.
+    SlotTable* Slots() const { return m_slots; }
+    /// Order in which components were added on this engine, from 1; never reused.
+    uint32_t Serial() const { return m_serial; }
 
     bool Enabled() const { return m_enabled; }
     void SetEnabled(bool enabled);
@@ -109,6 +113,8 @@ private:
 
     SceneObject* m_object = nullptr;
     SlotId m_slot{};
+    SlotTable* m_slots = nullptr;
+    uint32_t m_serial = 0;
     uint32_t m_tickMask = 0; // which tick hooks the concrete type overrides
     int32_t m_tickIndex[3] = {-1, -1, -1};
     bool m_enabled = true;

@@ -43,6 +43,15 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // --- the current engine --------------------------------------------------------------------
+    /// The engine this thread works for, or null. Each engine makes itself current around
+    /// everything it runs (frames, scene loads, instantiation, hooks it calls directly, shutdown)
+    /// and restores the previous one after, so code run from there (the game's singletons' Instance)
+    /// finds its own engine even when several engines take turns on one thread. An engine made while
+    /// none is current becomes current; a destroyed engine stops being current. Code that reaches an
+    /// engine's singletons from outside (tests, tools driving two engines) uses EngineScope.
+    static Engine* Current();
+
     // --- frames --------------------------------------------------------------------------------
     /// Runs one frame of `dt` unscaled seconds (negative or non-finite values count as 0).
     void Frame(float dt);
@@ -96,6 +105,9 @@ public:
     const SceneManager& Scenes() const { return *m_scenes; }
     Templates& GetTemplates() { return m_templates; }
     RoutineScheduler& Routines() { return *m_routines; }
+    /// The slot table of this engine's objects and components (what their handles resolve in).
+    SlotTable& Slots() { return m_slots; }
+    const SlotTable& Slots() const { return m_slots; }
     /// True when no window or audio device is used: nothing is drawn or heard (set by the app).
     bool Headless() const { return m_headless; }
     void SetHeadless(bool headless) { m_headless = headless; }
@@ -121,6 +133,37 @@ public:
 
     /// Shuts down: systems' OnShutdown, then every scene is destroyed (with OnDestroy hooks).
     void Shutdown();
+
+    // --- per-engine state ----------------------------------------------------------------------
+    /// The long-lived component of type T published on this engine (see SetSingleton), or null.
+    template <typename T> T* Singleton() const {
+        const void* key = TypeKey<T>();
+        for (const SingletonEntry& e : m_singletons)
+            if (e.type == key)
+                return static_cast<T*>(e.instance.Get());
+        return nullptr;
+    }
+    /// Publishes `instance` as this engine's T (null withdraws it).
+    template <typename T> void SetSingleton(T* instance) {
+        static_assert(std::is_base_of_v<Component, T>, "SetSingleton<T>: T must be a component");
+        const void* key = TypeKey<T>();
+        for (SingletonEntry& e : m_singletons)
+            if (e.type == key) {
+                e.instance = instance;
+                return;
+            }
+        m_singletons.push_back({key, instance});
+    }
+    /// This engine's own T (default-constructed on first use, destroyed with the engine): state
+    /// that would otherwise be a process-wide static (registries, counters) lives here instead.
+    template <typename T> T& Local() {
+        const void* key = TypeKey<T>();
+        for (const LocalEntry& e : m_locals)
+            if (e.type == key)
+                return *static_cast<T*>(e.value.get());
+        m_locals.push_back({key, LocalPtr(new T(), [](void* p) { delete static_cast<T*>(p); })});
+        return *static_cast<T*>(m_locals.back().value.get());
+    }
 
 private:
     friend class SceneObject;
@@ -151,7 +194,22 @@ private:
     void RemoveFromTickLists(Component& c);
     void CompactTickList(int list);
     std::unique_ptr<SceneObject> DetachObject(SceneObject& object);
+    uint32_t NextComponentSerial() { return m_nextComponentSerial++; }
+    Component* ResolveComponent(SlotId id) const { return static_cast<Component*>(m_slots.Resolve(id)); }
+    SceneObject* ResolveObject(SlotId id) const { return static_cast<SceneObject*>(m_slots.Resolve(id)); }
 
+    SlotTable m_slots; // first: it outlives every object and component of this engine
+    struct SingletonEntry {
+        const void* type;
+        Ref<Component> instance;
+    };
+    std::vector<SingletonEntry> m_singletons;
+    using LocalPtr = std::unique_ptr<void, void (*)(void*)>;
+    struct LocalEntry {
+        const void* type;
+        LocalPtr value;
+    };
+    std::vector<LocalEntry> m_locals; // before the scenes: alive while their objects are destroyed
     Time m_time;
     Input m_input;
     Random m_random;
@@ -180,9 +238,23 @@ private:
     int m_constructionDepth = 0;
     Scene* m_buildScene = nullptr; // scene being built, receives new root objects
     int64_t m_nextInstanceId = 1;
+    uint32_t m_nextComponentSerial = 1;
     bool m_quitRequested = false;
     bool m_shutdown = false;
     bool m_headless = false; // set by the launcher and the headless match runner
+};
+
+/// Makes `engine` current for this scope and restores the previous one after (see
+/// Engine::Current). Cheap: a pointer swap.
+class EngineScope {
+public:
+    explicit EngineScope(Engine& engine);
+    ~EngineScope();
+    EngineScope(const EngineScope&) = delete;
+    EngineScope& operator=(const EngineScope&) = delete;
+
+private:
+    Engine* m_previous;
 };
 
 template <typename T> T* Engine::FindObjectOfType(bool includeInactive) const {

@@ -28,9 +28,11 @@ public:
     void SetName(std::string name) { m_name = std::move(name); }
     /// Resource path of the template this object was created from ("" otherwise).
     const std::string& TemplateName() const { return m_templateName; }
-    /// Unique for the whole run, never reused.
+    /// Unique on its engine, never reused.
     int64_t InstanceId() const { return m_instanceId; }
     SlotId Slot() const { return m_slot; }
+    /// The slot table of this object's engine (what handles to it resolve in).
+    SlotTable* Slots() const { return m_slots; }
     Engine& GetEngine() const { return *m_engine; }
     /// The scene that holds this object's root.
     Scene* GetScene() const;
@@ -137,6 +139,7 @@ private:
     };
 
     Engine* m_engine;
+    SlotTable* m_slots;
     Scene* m_scene = nullptr; // set on roots only
     SceneObject* m_parent = nullptr;
     std::string m_name;
@@ -259,21 +262,25 @@ template <typename T> T* SceneObject::GetComponentInParent() const {
 }
 
 /// A non-owning handle to a scene object or a component that resolves to null once its target
-/// has been destroyed. A destroyed target compares equal to nullptr.
+/// has been destroyed. A destroyed target compares equal to nullptr. It carries its engine's slot
+/// table, so it resolves the same whichever engine runs. With checked handles (debug builds),
+/// -> and * on a dead handle abort with a message naming T.
 template <typename T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) {
-        if (target)
+        if (target) {
+            m_table = target->Slots();
             m_id = target->Slot();
+        }
     }
-    Ref(T& target) : m_id(target.Slot()) {}
+    Ref(T& target) : m_table(target.Slots()), m_id(target.Slot()) {}
     template <typename U>
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const {
-        void* p = SlotTable::Get().Resolve(m_id);
+        void* p = m_table ? m_table->Resolve(m_id) : nullptr;
         if (!p)
             return nullptr;
         if constexpr (std::is_base_of_v<Component, T>)
@@ -281,8 +288,8 @@ public:
         else
             return static_cast<T*>(static_cast<SceneObject*>(p));
     }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T* operator->() const { return Deref(); }
+    T& operator*() const { return *Deref(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
     bool operator==(const Ref& other) const { return Get() == other.Get(); }
@@ -290,6 +297,16 @@ public:
     SlotId Id() const { return m_id; }
 
 private:
+    T* Deref() const {
+        T* p = Get();
+#if ENGINE_CHECKED_HANDLES
+        if (!p)
+            DeadHandle(typeid(T), m_table ? "its target was destroyed" : "it was never set");
+#endif
+        return p;
+    }
+
+    SlotTable* m_table = nullptr;
     SlotId m_id{};
 };
 

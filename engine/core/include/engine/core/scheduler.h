@@ -37,7 +37,7 @@ struct RoutineState {
 
 class RoutineScheduler {
 public:
-    explicit RoutineScheduler(const Time& time) : m_time(time) {}
+    RoutineScheduler(const Time& time, const SlotTable& slots) : m_time(time), m_slots(slots) {}
     ~RoutineScheduler();
 
     RoutineHandle Start(Component& owner, Routine routine);
@@ -71,6 +71,7 @@ private:
     bool AlwaysReady(const RoutineState&) const { return true; }
 
     const Time& m_time;
+    const SlotTable& m_slots; // the owners' engine's
     std::vector<std::unique_ptr<RoutineState>> m_states;
     std::vector<uint32_t> m_free;
     std::vector<RoutineHandle> m_frameWaits;

@@ -46,8 +46,8 @@ public:
     physics::RigidBody* AttachedRigidBody() const;
     /// World-space bounds of the shape as it is now (metres), from the object's transform.
     void WorldBounds(Vec3& min, Vec3& max) const;
-    /// Unique for the run (never reused); orders the two sides of a pair.
-    uint32_t Serial() const { return m_serial; }
+    // Serial() (the component's, unique on its engine) orders the two sides of a pair and keys
+    // the ignored pairs.
 
     void OnEnable() override;
     void OnDisable() override;
@@ -64,7 +64,6 @@ private:
     physics::ShapeType m_type;
     bool m_trigger = false;
     Vec3 m_center{0.0f};
-    uint32_t m_serial;                     // unique per collider for the run: key of pairs and ignores
     uint32_t m_ignoreCount = 0;            // ignored pairs this collider takes part in
     physics::WorldImpl* m_world = nullptr; // set while registered with a PhysicsWorld
     std::unique_ptr<physics::ColliderState> m_state;

@@ -10,6 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/instance.h"
 #include "engine/core/object.h"
 
 #include <functional>
@@ -59,7 +60,7 @@ private:
     double m_lastShown = -1.0e9;
     bool m_showing = false;
     int m_shownCount = 0;
-    static inline Ref<AdService> s_instance;
+    static inline const EngineInstance<AdService> s_instance{};
 };
 
 } // namespace engine::ads

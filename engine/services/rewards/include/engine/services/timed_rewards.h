@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/instance.h"
 #include "engine/core/object.h"
 
 #include <cstdint>
@@ -28,8 +29,8 @@ public:
     /// Preference key of the last claim time (seconds since the calendar epoch, as decimal text).
     static constexpr const char* kLastClaimKey = "TimedRewards.LastClaim";
 
-    /// Claim notification shared by the whole app: the index of the claimed reward.
-    static Event<int32_t>& Claimed();
+    /// Claim notification shared by the whole app on `engine`: the index of the claimed reward.
+    static Event<int32_t>& Claimed(Engine& engine);
     /// The running instance (the first enabled one), or null.
     static TimedRewards* Instance() { return s_instance.Get(); }
 
@@ -57,7 +58,7 @@ private:
     /// Time of the last claim; none stored counts as long ago, a future one (clock set back) as now.
     double LastClaim() const;
 
-    static inline Ref<TimedRewards> s_instance;
+    static inline const EngineInstance<TimedRewards> s_instance{};
 };
 
 } // namespace engine::rewards
