@@ -32,6 +32,7 @@ HeadlessRunner::HeadlessRunner(engine::Engine& engine, HeadlessOptions options)
     : m_Engine(engine), m_Options(std::move(options)) {}
 
 void HeadlessRunner::Frame() {
+    engine::EngineScope scope(m_Engine); // also for the onFrame hook
     m_Engine.Frame(kHeadlessFrameTime);
     ++frames;
     if (onFrame)
@@ -39,6 +40,7 @@ void HeadlessRunner::Frame() {
 }
 
 bool HeadlessRunner::Boot() {
+    engine::EngineScope scope(m_Engine);
     if (!m_Engine.Scenes().IsRegistered(kStartupScene))
         return false;
     m_Engine.Scenes().LoadNow(kStartupScene);
@@ -50,6 +52,7 @@ bool HeadlessRunner::Boot() {
 }
 
 engine::SceneObject* HeadlessRunner::StartMatch(int arena, bool autopilot) {
+    engine::EngineScope scope(m_Engine);
     Game* game = Game::Instance.Get();
     if (!game)
         return nullptr;
@@ -77,6 +80,7 @@ engine::SceneObject* HeadlessRunner::StartMatch(int arena, bool autopilot) {
 }
 
 MatchResult HeadlessRunner::FinishMatch(int index, int arena) {
+    engine::EngineScope scope(m_Engine);
     MatchResult result;
     result.index = index;
     result.arena = arena;

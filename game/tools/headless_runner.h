@@ -41,6 +41,8 @@ struct HeadlessOptions {
 /// Prepares an engine for headless play: physics, navigation and the null renderer and UI.
 void SetUpHeadlessEngine(engine::Engine& engine);
 
+/// Each call works on its own engine (made current for the call), so runners of several engines
+/// can take turns on one thread.
 class HeadlessRunner {
 public:
     /// `engine` must be set up and have the content registered.
