@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace {
+constexpr int kWaterLayer = 4; // the game's layer of the sea
 
 namespace nav = engine::nav;
 using engine::Vec3;
@@ -56,7 +57,7 @@ int main() {
     bench::BuildArena(e, 0);
     engine::SceneObject& o = e.CreateObject("Navigation");
     nav::NavMeshSurface& surface = o.AddComponent<nav::NavMeshSurface>();
-    surface.SetLayerMask(~engine::Layers::Bit(engine::Layers::kWater)); // the island, not the sea
+    surface.SetLayerMask(~engine::Layers::Bit(kWaterLayer)); // the island, not the sea
 
     std::vector<double> bakes, recast, detour;
     for (int i = 0; i < kBakes; ++i) {

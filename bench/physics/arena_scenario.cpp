@@ -12,6 +12,8 @@
 namespace bench {
 
 namespace {
+constexpr int kWaterLayer = 4; // the game's layer indices
+constexpr int kFightLayer = 8;
 constexpr int kRings = 16;
 constexpr int kSegments = 64;
 constexpr float kCliffDepth = 3.0f;
@@ -63,13 +65,13 @@ Arena BuildArena(engine::Engine& engine, int fighters) {
     arena.island = &engine.CreateObject("Island");
     arena.island->AddComponent<ph::MeshCollider>().SetMesh(std::move(vertices), std::move(indices));
     arena.water = &engine.CreateObject("Water");
-    arena.water->SetLayer(engine::Layers::kWater);
+    arena.water->SetLayer(kWaterLayer);
     arena.water->SetPosition({0, -2.5f - 0.5f, 0});
     arena.water->AddComponent<ph::BoxCollider>(engine::Vec3(80, 1, 80));
     for (int i = 0; i < fighters; ++i) {
         const float a = 2.0f * std::numbers::pi_v<float> * float(i) / float(fighters);
         engine::SceneObject& f = engine.CreateObject("Fighter" + std::to_string(i));
-        f.SetLayer(engine::Layers::kFight);
+        f.SetLayer(kFightLayer);
         f.SetPosition({5.0f * std::cos(a), 0.2f, 5.0f * std::sin(a)});
         f.AddComponent<ph::CapsuleCollider>(0.5f, 2.0f).SetCenter({0, 1, 0});
         auto& body = f.AddComponent<ph::RigidBody>(1.0f);

@@ -8,12 +8,14 @@
 #include "content/props.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
+#include "game/base/layers.h"
 #include "match/match_templates.h"
 #include "match/pyrofuze_creature.h"
 
 namespace content {
 
 void RegisterAll(engine::Engine& engine) {
+    game::DefineGameLayers(engine.GetLayers());
     // The start-up scene with the singletons of the game, and the loading screen.
     RegisterStartupScene(engine);
     RegisterLoadingScene(engine);

@@ -1,5 +1,6 @@
 // The bot body.
 #include "game/bots/bot_controller.h"
+#include "game/base/layers.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -59,7 +60,7 @@ void BotController::OnFirstTick() {
         nav->SetUpdatePosition(false);
     Body();
     agent = Object().GetComponent<Agent>();
-    waterLayer = eng.GetLayers().NameToLayer("Water");
+    waterLayer = eng.GetLayers().NameToLayer(kWaterLayerName);
     ChooseLook();
     f = fMax;
     Initialize(eng.FindObjectOfType<BotsManager>(), nullptr);

@@ -1,5 +1,6 @@
 // Bumps between fighters.
 #include "game/match/bump.h"
+#include "game/base/layers.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -61,7 +62,7 @@ void Bump::OnFirstTick() {
     Body();
     if (!character)
         character = Object().GetComponent<Character>();
-    fightLayer = GetEngine().GetLayers().NameToLayer("Fight");
+    fightLayer = GetEngine().GetLayers().NameToLayer(kFightLayerName);
     InitializeBoostFx();
 }
 

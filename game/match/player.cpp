@@ -1,5 +1,6 @@
 // The human's fighter and the joystick controller.
 #include "game/match/player.h"
+#include "game/base/layers.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -88,8 +89,8 @@ void Player::OnFirstTick() {
         if (!sceneController)
             sceneController = holder->GetComponent<SceneController>();
     }
-    fightLayer = eng.GetLayers().NameToLayer("Fight");
-    waterLayer = eng.GetLayers().NameToLayer("Water");
+    fightLayer = eng.GetLayers().NameToLayer(kFightLayerName);
+    waterLayer = eng.GetLayers().NameToLayer(kWaterLayerName);
     f = fMax;
     eng.GetTime().SetTimeScale(1.0f);
 

@@ -1,5 +1,6 @@
 // Arena scenes and preview templates from an ArenaDesign.
 #include "arenas/arena_scene.h"
+#include "game/base/layers.h"
 
 #include "arenas/island.h"
 #include "engine/core/engine.h"
@@ -81,7 +82,7 @@ void BuildArena(Engine& engine, const ArenaDesign& design, const Vec3& origin, b
     AddIslandCollider(island, info);
 
     SceneObject& water = engine.CreateObject("Water");
-    water.SetLayer(Layers::kWater);
+    water.SetLayer(game::kWaterLayer);
     water.SetPosition(origin + Vec3(0.0f, -info.waterDepth, 0.0f));
     render::WaterStyle style = design.water;
     style.foamRadius = WaterlineRadius(info);

@@ -14,6 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/app/game.h"
+#include "game/base/layers.h"
 #include "game/bots/bots_manager.h"
 #include "game/bots/navigation_baker.h"
 #include "game/bots/player_names.h"
@@ -74,19 +75,19 @@ std::vector<engine::ObjectRef> CollectWaypoints(engine::Engine& engine, engine::
 void AddWaterCollider(engine::Engine& engine, engine::SceneObject& root, const ArenaInfo& arena) {
     engine::SceneObject* water = nullptr;
     engine.ForEachObject([&](engine::SceneObject& o) {
-        if (!water && o.Layer() == engine::Layers::kWater)
+        if (!water && o.Layer() == game::kWaterLayer)
             water = &o;
     });
     if (!water) {
         water = &engine.CreateObject("Water", &root);
-        water->SetLayer(engine::Layers::kWater);
+        water->SetLayer(game::kWaterLayer);
         water->SetPosition({0.0f, -arena.waterDepth, 0.0f});
     }
     if (water->GetComponent<engine::Collider>())
         return;
     // A wide slab whose top is the water surface: whoever falls in touches it at once.
     engine::SceneObject& slab = engine.CreateObject("WaterVolume", water);
-    slab.SetLayer(engine::Layers::kWater);
+    slab.SetLayer(game::kWaterLayer);
     slab.SetLocalPosition({0.0f, -1.0f, 0.0f});
     const engine::Vec3 s = water->LossyScale();
     slab.SetLocalScale({1.0f / s.x, 1.0f / s.y, 1.0f / s.z});
@@ -181,7 +182,7 @@ void AddNavigation(engine::Engine& engine, engine::SceneObject& root) {
     surface.SetSettings(settings);
     // Everything static but the sea (the water's slab would be walkable) and the screens.
     surface.SetLayerMask(
-        ~(engine::Layers::Bit(engine::Layers::kWater) | engine::Layers::Bit(engine::Layers::kUI)));
+        ~(engine::Layers::Bit(game::kWaterLayer) | engine::Layers::Bit(engine::Layers::kUI)));
     nav.AddComponent<game::NavigationBaker>();
 }
 

@@ -4,6 +4,7 @@
 // The networked fighters ("Player", "BotMP") also carry a network view observed by the transform
 // sync, and the skin sync; only they may be created through the relay.
 #include "match/match_templates.h"
+#include "game/base/layers.h"
 
 #include "engine/core/engine.h"
 #include "engine/nav/nav_agent.h"
@@ -39,7 +40,7 @@ void AddNetworking(engine::SceneObject& root) {
 }
 
 void AddBody(engine::SceneObject& root) {
-    root.SetLayer(engine::Layers::kFight);
+    root.SetLayer(game::kFightLayer);
     auto& body = root.AddComponent<physics::RigidBody>(kFighterMass);
     body.SetDrag(kFighterDrag);
     body.SetAngularDrag(0.0f);
@@ -52,7 +53,7 @@ void AddBody(engine::SceneObject& root) {
     auto& ball = root.AddComponent<physics::SphereCollider>(kFighterRadius);
     ball.SetCenter({0.0f, kFighterRadius, 0.0f});
     engine::SceneObject& placeholder = root.GetEngine().CreateObject("Placeholder", &root);
-    placeholder.SetLayer(engine::Layers::kFight);
+    placeholder.SetLayer(game::kFightLayer);
 }
 
 template <typename Fighter> void AddFighterParts(engine::SceneObject& root, Fighter& fighter, bool isBot) {

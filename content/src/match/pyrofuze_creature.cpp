@@ -2,6 +2,7 @@
 // a short volley of fireballs across the island and breathes fire. The fireballs only burst on
 // fighters (their layer touches nothing else) and fizzle out after a few seconds otherwise.
 #include "match/pyrofuze_creature.h"
+#include "game/base/layers.h"
 
 #include "content/arenas.h"
 #include "engine/core/engine.h"
@@ -152,7 +153,7 @@ void RegisterFireTemplates(engine::Engine& engine) {
 void AddPyrofuzeCreature(engine::Engine& engine, engine::SceneObject& root, const ArenaInfo& arena) {
     physics::PhysicsWorld& world = physics::PhysicsWorld::Of(engine);
     for (int layer = 0; layer < engine::Layers::kCount; ++layer)
-        world.SetLayerCollision(kFireballLayer, layer, layer == engine::Layers::kFight);
+        world.SetLayerCollision(kFireballLayer, layer, layer == game::kFightLayer);
     engine::SceneObject& creature = engine.CreateObject("Drago", &root);
     creature.SetPosition({0.0f, -0.4f, arena.radius + 4.5f});
     creature.SetRotation(engine::QuatLookRotation({0.0f, 0.0f, -1.0f}));

@@ -5,9 +5,7 @@ namespace engine {
 
 Layers::Layers() {
     m_names[kDefault] = "Default";
-    m_names[kWater] = "Water";
     m_names[kUI] = "UI";
-    m_names[kFight] = "Fight";
 }
 
 int Layers::NameToLayer(std::string_view name) const {

@@ -105,7 +105,8 @@ TEST_F(DropTest, ObjectDestroyedInsideACallbackGetsNoFurtherCallbacks) {
 }
 
 TEST_F(PhysicsTest, LayerMatrixDecidesWhichLayersMeet) {
-    const int fight = engine::Layers::kFight, water = engine::Layers::kWater, ui = engine::Layers::kUI;
+    const int fight = 8, water = 4, ui = engine::Layers::kUI;
+    ASSERT_TRUE(h.engine.GetLayers().Define(water, "Water"));
     world.SetLayerCollision(fight, ui, false);
     EXPECT_TRUE(world.SetLayerCollision("Water", "UI", false));
     EXPECT_FALSE(world.SetLayerCollision("Water", "NoSuchLayer", false));

@@ -1,5 +1,5 @@
-// The named layer table (32 layers) and the bit masks built from it. "Default", "Water", "UI" and
-// "Fight" are predefined; content may name more.
+// The named layer table (32 layers) and the bit masks built from it. "Default" and "UI" are
+// predefined; the game names the others it uses.
 #pragma once
 
 #include <array>
@@ -13,9 +13,7 @@ class Layers {
 public:
     static constexpr int kCount = 32;
     static constexpr int kDefault = 0;
-    static constexpr int kWater = 4;
     static constexpr int kUI = 5;
-    static constexpr int kFight = 8;
 
     Layers();
     /// Index of a named layer, or -1 when no layer has that name.
