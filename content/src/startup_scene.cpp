@@ -2,12 +2,12 @@
 // character and arena catalogues, inventory, HUD, sound manager) and a loader that opens the main
 // menu once their first ticks have run.
 #include "content/app_scenes.h"
+#include "content/sounds.h"
 
 #include "content/arenas.h"
 #include "content/fighters.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/render/color.h"
 #include "engine/services/timed_rewards.h"
@@ -118,12 +118,12 @@ void BuildSoundManager(engine::Engine& engine) {
             clips.push_back(clip);
         return clips;
     };
-    sound.menuClips = group(audio::clips::kMenuMusic);
-    sound.ambientClips = group(audio::clips::kMatchAmbience);
-    sound.splashClips = group(audio::clips::kSplash);
-    sound.victoryClips = group(audio::clips::kVictory);
-    sound.uiClips = group(audio::clips::kUiClick);
-    sound.bump = audio::FindClip(engine, audio::clips::kBump);
+    sound.menuClips = group(sounds::kMenuMusic);
+    sound.ambientClips = group(sounds::kMatchAmbience);
+    sound.splashClips = group(sounds::kSplash);
+    sound.victoryClips = group(sounds::kVictory);
+    sound.uiClips = group(sounds::kUiClick);
+    sound.bump = audio::FindClip(engine, sounds::kBump);
 }
 
 } // namespace
@@ -151,6 +151,7 @@ void BuildSingletons(engine::Engine& engine, bool standalone) {
 }
 
 void RegisterStartupScene(engine::Engine& engine) {
+    sounds::RegisterSounds(engine); // what the sound manager plays
     engine.Scenes().Register(game::kStartupScene, [](engine::Engine& e, engine::Scene&) {
         BuildSingletons(e);
         e.CreateObject("StartupLoader").AddComponent<StartupLoader>();

@@ -3,7 +3,6 @@
 
 #include "audio_device.h"
 #include "engine/audio/audio_clip.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -27,19 +26,22 @@ AudioSystem::AudioSystem(AudioOptions options) : m_options(options) {
         m_device = OpenMixerDevice(kVoices, m_options.sampleRate, m_options.bufferFrames);
     if (!m_device)
         m_device = MakeSilentDevice(kVoices);
-    if (m_options.synthesise)
-        m_synthesis = AddSynthesisedClips(m_clips, m_options.background);
 }
 
 AudioSystem::~AudioSystem() {
-    m_synthesis.reset(); // waits for the worker: it writes into clips of the library
+    m_synthesis.clear(); // waits for the workers: they write into clips of the library
     if (m_device)
         m_device->Close();
 }
 
+void AudioSystem::AddClips(std::span<const ClipRecipe> recipes) {
+    if (auto worker = audio::AddClips(m_clips, recipes, m_options.background))
+        m_synthesis.push_back(std::move(worker));
+}
+
 void AudioSystem::WaitForClips() {
-    if (m_synthesis)
-        m_synthesis->Wait();
+    for (auto& worker : m_synthesis)
+        worker->Wait();
 }
 
 bool AudioSystem::IsSilent() const {
@@ -164,7 +166,7 @@ void AudioSystem::OnInput(Engine& engine) {
 }
 
 void AudioSystem::OnShutdown(Engine&) {
-    m_synthesis.reset();
+    m_synthesis.clear();
     if (m_device)
         m_device->Close();
 }

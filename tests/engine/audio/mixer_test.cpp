@@ -1,10 +1,9 @@
 // The SDL2_mixer device, driven through SDL's dummy audio driver (a real device that discards its
 // output): clips convert and play on mixer channels, stop, and a clip that is still being
-// synthesised starts as soon as it is ready.
+// made starts as soon as it is ready.
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
-#include "engine/audio/synth.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +18,7 @@ class DummyDevice : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        system = &h.engine.AddSystem<audio::AudioSystem>(audio::AudioOptions{.synthesise = false});
+        system = &h.engine.AddSystem<audio::AudioSystem>(audio::AudioOptions{});
         if (system->IsSilent())
             GTEST_SKIP() << "SDL's dummy audio driver did not open";
         // One second of a tone: long enough to still be playing during the test.
@@ -93,22 +92,6 @@ TEST_F(DummyDevice, AClipStillBeingMadeStartsWhenReady) {
     h.Step();
     EXPECT_FALSE(effects.IsPlaying());
     EXPECT_EQ(system->PlayingCount(), 1);
-}
-
-TEST(BackgroundSynthesis, AnnouncesEveryClipAtOnceAndFillsTheSameSamples) {
-    audio::ClipLibrary library;
-    auto worker = audio::AddSynthesisedClips(library, true);
-    ASSERT_NE(worker, nullptr);
-    EXPECT_EQ(library.Size(), 6u);
-    const audio::AudioClip* music = library.Find(audio::clips::kMenuMusic);
-    ASSERT_NE(music, nullptr);
-    EXPECT_DOUBLE_EQ(music->Length(), audio::kMenuMusicSeconds); // known before it is ready
-    EXPECT_TRUE(library.Find(audio::clips::kBump)->Ready());
-    worker->Wait();
-    for (const std::string& name : library.Names())
-        EXPECT_TRUE(library.Find(name)->Ready()) << name;
-    EXPECT_EQ(music->Samples(), audio::SynthesiseMenuMusic()->Samples());
-    EXPECT_EQ(library.Find(audio::clips::kVictory)->Samples(), audio::SynthesiseVictory()->Samples());
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
-#include "engine/audio/synth.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +14,7 @@ namespace audio = engine::audio;
 
 class SilentAudio : public ::testing::Test {
 protected:
-    SilentAudio()
-        : system(h.engine.AddSystem<audio::AudioSystem>(
-              audio::AudioOptions{.silent = true, .synthesise = false})) {
+    SilentAudio() : system(h.engine.AddSystem<audio::AudioSystem>(audio::AudioOptions{.silent = true})) {
         // A 0.5 s clip and a 1 s clip at a low rate keep the test fast.
         shortClip = system.Clips().Add(
             std::make_unique<audio::AudioClip>("short", 1000, 1, std::vector<float>(500, 0.2f)));
@@ -37,10 +34,18 @@ protected:
 
 TEST_F(SilentAudio, TheDeviceIsSilentAndStartUpNeverFails) {
     EXPECT_TRUE(system.IsSilent());
-    test::Harness other; // a second system, with the synthesised clips, also starts silently
+    test::Harness other; // a second system, with clips made in the background, also starts silently
     auto& full = other.engine.AddSystem<audio::AudioSystem>(audio::AudioOptions{.silent = true});
-    EXPECT_NE(full.Clip(audio::clips::kBump), nullptr);
-    EXPECT_NE(audio::FindClip(other.engine, audio::clips::kMenuMusic), nullptr);
+    const std::vector<audio::ClipRecipe> recipes = {
+        {"quick", 1000, 1, 0.5,
+         [] { return std::make_unique<audio::AudioClip>("quick", 1000, 1, std::vector<float>(500, 0.2f)); }},
+        {"slow", 1000, 1, 1.0,
+         [] { return std::make_unique<audio::AudioClip>("slow", 1000, 1, std::vector<float>(1000, 0.2f)); },
+         true}};
+    full.AddClips(recipes);
+    EXPECT_TRUE(full.IsSilent());
+    EXPECT_NE(full.Clip("quick"), nullptr);
+    EXPECT_NE(audio::FindClip(other.engine, "slow"), nullptr);
 }
 
 TEST_F(SilentAudio, OneShotsOverlapAndEndAfterTheirLength) {

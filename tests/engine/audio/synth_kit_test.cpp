@@ -1,6 +1,6 @@
 // The loop-making parts of the synthesiser: a note that runs past the end of a looping track
 // carries on at its start, and filtered noise made for a loop is continuous across the seam.
-#include "synth_kit.h"
+#include "engine/audio/synth_kit.h"
 
 #include <gtest/gtest.h>
 

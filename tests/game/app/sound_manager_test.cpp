@@ -22,7 +22,7 @@ using game::SoundManager;
 struct SoundWorld {
     SoundWorld() {
         audio = &h.engine.AddSystem<AudioSystem>(
-            engine::audio::AudioOptions{.silent = true, .synthesise = false});
+            engine::audio::AudioOptions{.silent = true});
         for (const char* name :
              {"menu", "menu2", "ambient", "splash", "victory", "ui", "bump", "a", "b", "c"})
             clips[name] = audio->Clips().Add(

@@ -3,10 +3,10 @@
 // found a damaged one.
 #include "content/app_scenes.h"
 #include "content/menus.h"
+#include "content/sounds.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
-#include "engine/audio/synth.h"
 #include "engine/core/engine.h"
 #include "engine/ui/text.h"
 #include "game/app/game.h"
@@ -84,7 +84,7 @@ TEST_F(StartupTest, AFirstRunStartsTheSynthesisedMenuMusicAndWiresEveryEffect) {
     const game::SoundManager& sound = *game::SoundManager::Instance;
     ASSERT_NE(sound.musicSource.Get(), nullptr);
     ASSERT_NE(sound.musicSource->Clip(), nullptr);
-    EXPECT_EQ(sound.musicSource->Clip()->Name(), engine::audio::clips::kMenuMusic);
+    EXPECT_EQ(sound.musicSource->Clip()->Name(), content::sounds::kMenuMusic);
     EXPECT_TRUE(sound.musicSource->Loop());
     EXPECT_FLOAT_EQ(sound.musicSource->Volume(), 0.3f);
     for (const auto* group :

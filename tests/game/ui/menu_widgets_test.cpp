@@ -26,7 +26,7 @@ constexpr const char* kClick = "test-click";
 struct SoundWorld : MenuWorld {
     SoundWorld() {
         audio = &h.engine.AddSystem<engine::audio::AudioSystem>(
-            engine::audio::AudioOptions{.silent = true, .synthesise = false});
+            engine::audio::AudioOptions{.silent = true});
         const engine::audio::AudioClip* clip = audio->Clips().Add(
             std::make_unique<engine::audio::AudioClip>(kClick, 44100, 1, std::vector<float>(441, 0.1f)));
         h.LoadScene("Sound", [clip](engine::Engine& e, engine::Scene&) {

@@ -2,8 +2,8 @@
 // the clip library of the audio system and live until it shuts down, so sources and sound groups
 // may keep plain pointers to them.
 //
-// A clip may be announced before its samples exist (the long loops are synthesised on a worker
-// thread at start-up): its name, rate, channels and length are known at once, Ready() turns true
+// A clip may be announced before its samples exist (a slow recipe made on a worker thread at
+// start-up): its name, rate, channels and length are known at once, Ready() turns true
 // when the samples are in, and only then may Samples() be read.
 #pragma once
 

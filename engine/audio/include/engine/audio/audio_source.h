@@ -3,11 +3,11 @@
 // next sound started. Disabling or destroying the source stops its sounds.
 //
 //   auto& music = object.AddComponent<audio::AudioSource>();
-//   music.SetClip(audio::FindClip(engine, audio::clips::kMenuMusic));
+//   music.SetClip(audio::FindClip(engine, "music"));
 //   music.SetLoop(true);
 //   music.SetVolume(0.3f);
 //   music.Play();
-//   effects.PlayOneShot(audio::FindClip(engine, audio::clips::kBump));
+//   effects.PlayOneShot(audio::FindClip(engine, "knock"));
 #pragma once
 
 #include "engine/audio/audio_system.h"

@@ -1,7 +1,7 @@
 // The audio system: opens the audio device through SDL2_mixer, or falls back to a silent device
 // that keeps the same timing (headless runs, tests, machines without sound). Never a start-up
-// failure. It owns the clip library, synthesising the game's clips when it starts, and plays
-// voices for the audio sources. Add it once:
+// failure. It owns the clip library, makes the clips the game's content gives it as recipes, and
+// plays voices for the audio sources. Add it once:
 //
 //   engine.AddSystem<engine::audio::AudioSystem>();                 // device, or silent
 //   engine.AddSystem<engine::audio::AudioSystem>(AudioOptions{.silent = true}); // tests
@@ -10,25 +10,26 @@
 #pragma once
 
 #include "engine/audio/clip_library.h"
+#include "engine/audio/clip_synthesis.h"
 #include "engine/core/system.h"
 
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine::audio {
 
 class AudioClip;
 class AudioDevice;
-class BackgroundSynthesis;
 
 struct AudioOptions {
     bool silent = false;     // never open a device
-    bool synthesise = true;  // build the game's clips at start-up
-    bool background = true;  // make the long clips on a worker thread (start-up does not wait)
+    bool background = true;  // make the slow clip recipes on a worker thread (start-up does not wait)
     int sampleRate = 44100;  // requested device rate
     int bufferFrames = 1024; // device buffer, frames (latency vs. underruns)
 };
@@ -67,7 +68,9 @@ public:
     /// The clip with this name, or null.
     const AudioClip* Clip(std::string_view name) const { return m_clips.Find(name); }
 
-    /// Blocks until every synthesised clip is ready.
+    /// Adds the clips of `recipes` to the library (slow ones on a worker with the background option).
+    void AddClips(std::span<const ClipRecipe> recipes);
+    /// Blocks until every clip made from recipes is ready.
     void WaitForClips();
 
     /// Starts a sound: volume 0..1, pitch as playback speed 0.1..4. Returns a null id when the
@@ -107,7 +110,7 @@ private:
     AudioOptions m_options;
     ClipLibrary m_clips;
     std::unique_ptr<AudioDevice> m_device;
-    std::unique_ptr<BackgroundSynthesis> m_synthesis;
+    std::vector<std::unique_ptr<BackgroundSynthesis>> m_synthesis;
     std::array<Waiting, kWaiting> m_waiting{};
     std::array<uint32_t, kWaiting> m_waitingGenerations{};
     std::deque<PlayRecord> m_history;

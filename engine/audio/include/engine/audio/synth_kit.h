@@ -1,4 +1,4 @@
-// Internal: the small synthesiser the game's sounds are made with. A Track is a buffer of
+// A small synthesiser for clips made in code (see clip_synthesis.h). A Track is a buffer of
 // interleaved frames; notes are rendered into it by time, and on a looping track everything that
 // runs past the end wraps around to the start, so the loop's end flows into its beginning.
 #pragma once

@@ -1,45 +1,23 @@
 // The recipes of the game's sounds: short effects rendered once, and two seamless loops.
-#include "engine/audio/synth.h"
+#include "content/sounds.h"
 
-#include "engine/audio/clip_library.h"
-#include "synth_kit.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/synth_kit.h"
+#include "engine/core/engine.h"
 
 #include <array>
 
-namespace engine::audio {
+namespace content::sounds {
 
-namespace synth {
+using engine::audio::AudioClip;
+namespace synth = engine::audio::synth;
 
 namespace {
-/// sin(x) for x in [-pi, pi] by its Taylor series, at compile time.
-constexpr double TaylorSin(double x) {
-    double term = x, sum = x;
-    for (int n = 1; n < 20; ++n) {
-        term *= -x * x / double((2 * n) * (2 * n + 1));
-        sum += term;
-    }
-    return sum;
-}
-struct SineTable {
-    float values[kSineSize + 1];
-};
-constexpr SineTable MakeSineTable() {
-    SineTable t{};
-    constexpr double kPi = 3.14159265358979323846;
-    for (int i = 0; i <= kSineSize; ++i) {
-        double x = 2.0 * kPi * double(i) / double(kSineSize);
-        if (x > kPi)
-            x -= 2.0 * kPi;
-        t.values[i] = float(TaylorSin(x));
-    }
-    return t;
-}
-constexpr SineTable kTable = MakeSineTable();
+// Lengths of the short effects, seconds.
+constexpr double kBumpSeconds = 0.4;
+constexpr double kSplashSeconds = 1.2;
+constexpr double kUiClickSeconds = 0.07;
 } // namespace
-
-const float (&kSineTableRef)[kSineSize + 1] = kTable.values;
-
-} // namespace synth
 
 namespace {
 
@@ -132,7 +110,7 @@ std::unique_ptr<AudioClip> Finish(const char* name, Track& track) {
 
 std::unique_ptr<AudioClip> SynthesiseBump() {
     const int rate = kSynthRate;
-    Track track(rate, 1, 0.4, false);
+    Track track(rate, 1, kBumpSeconds, false);
     // The body: a rubbery thud that drops in pitch.
     track.Add(0.0, 0.4, 0.0f, [phase = 0.0f, env = Envelope(0.002f, 0.11f, kSynthRate)](float t) mutable {
         phase += (55.0f + 130.0f * std::exp(-t / 0.06f)) / float(kSynthRate);
@@ -143,12 +121,12 @@ std::unique_ptr<AudioClip> SynthesiseBump() {
     track.Add(0.0, 0.05, 0.0f, NoiseHit{0.9f, 1400.0f, 1.2f, 0.0005f, 0.012f, 1, rate, Noise(17)});
     track.Normalize(0.9f);
     track.FadeOut(0.02);
-    return Finish(clips::kBump, track);
+    return Finish(kBump, track);
 }
 
 std::unique_ptr<AudioClip> SynthesiseSplash() {
     const int rate = kSynthRate;
-    Track track(rate, 1, 1.2, false);
+    Track track(rate, 1, kSplashSeconds, false);
     // The crash of water: noise whose band falls from bright to dull.
     track.Add(0.0, 1.2, 0.0f, [rng = Noise(5), svf = synth::Svf{}](float t) mutable {
         float lo, bp, hp;
@@ -172,7 +150,7 @@ std::unique_ptr<AudioClip> SynthesiseSplash() {
     }
     track.Normalize(0.8f);
     track.FadeOut(0.05);
-    return Finish(clips::kSplash, track);
+    return Finish(kSplash, track);
 }
 
 std::unique_ptr<AudioClip> SynthesiseVictory() {
@@ -199,12 +177,12 @@ std::unique_ptr<AudioClip> SynthesiseVictory() {
                   Bell(MidiHz(sparkle[i]), 0.12f, 0.18f, 0.3f, 2.76f, rate));
     track.Normalize(0.85f);
     track.FadeOut(0.15);
-    return Finish(clips::kVictory, track);
+    return Finish(kVictory, track);
 }
 
 std::unique_ptr<AudioClip> SynthesiseUiClick() {
     const int rate = kSynthRate;
-    Track track(rate, 1, 0.07, false);
+    Track track(rate, 1, kUiClickSeconds, false);
     track.Add(0.0, 0.07, 0.0f, [phase = 0.0f, env = Envelope(0.0008f, 0.012f, kSynthRate)](float t) mutable {
         phase += (1200.0f + 900.0f * std::exp(-t / 0.006f)) / float(kSynthRate);
         return env.Next() * Sin01(phase);
@@ -212,7 +190,7 @@ std::unique_ptr<AudioClip> SynthesiseUiClick() {
     track.Add(0.0, 0.01, 0.0f, NoiseHit{0.3f, 5000.0f, 1.0f, 0.0002f, 0.0015f, 2, rate, Noise(3)});
     track.Normalize(0.7f);
     track.FadeOut(0.01);
-    return Finish(clips::kUiClick, track);
+    return Finish(kUiClick, track);
 }
 
 // --- loops ----------------------------------------------------------------------------------------
@@ -318,7 +296,7 @@ std::unique_ptr<AudioClip> SynthesiseMenuMusic() {
                 NoiseHit{k % 2 ? 0.16f : 0.09f, 8000.0f, 0.8f, 0.0005f, 0.018f, 2, rate, Noise(rng.Next())});
     }
     track.Normalize(0.8f);
-    return Finish(clips::kMenuMusic, track);
+    return Finish(kMenuMusic, track);
 }
 
 std::unique_ptr<AudioClip> SynthesiseMatchAmbience() {
@@ -375,45 +353,26 @@ std::unique_ptr<AudioClip> SynthesiseMatchAmbience() {
         track.Add(k * 8 * kBeat, 0.4, 0.0f, Kick{0.35f, rate});
 
     track.Normalize(0.75f);
-    return Finish(clips::kMatchAmbience, track);
+    return Finish(kMatchAmbience, track);
 }
 
-std::unique_ptr<BackgroundSynthesis> AddSynthesisedClips(ClipLibrary& library, bool background) {
-    library.Add(SynthesiseBump());
-    library.Add(SynthesiseSplash());
-    library.Add(SynthesiseUiClick());
-    using Maker = std::unique_ptr<AudioClip> (*)();
-    const Maker slow[] = {SynthesiseMenuMusic, SynthesiseMatchAmbience, SynthesiseVictory};
-    if (!background) {
-        for (Maker make : slow)
-            library.Add(make());
-        return nullptr;
-    }
-    // Announce each slow clip with its final shape, then fill it from the worker. The shapes come
-    // from the recipes' own constants.
-    struct Shape {
-        const char* name;
-        double seconds;
+std::vector<engine::audio::ClipRecipe> Recipes() {
+    return {
+        {kBump, kSynthRate, 1, kBumpSeconds, SynthesiseBump, false},
+        {kSplash, kSynthRate, 1, kSplashSeconds, SynthesiseSplash, false},
+        {kUiClick, kSynthRate, 1, kUiClickSeconds, SynthesiseUiClick, false},
+        {kMenuMusic, kSynthRate, 2, kMenuMusicSeconds, SynthesiseMenuMusic, true},
+        {kMatchAmbience, kSynthRate, 2, kMatchAmbienceSeconds, SynthesiseMatchAmbience, true},
+        {kVictory, kSynthRate, 2, kVictorySeconds, SynthesiseVictory, true},
     };
-    const Shape shapes[] = {{clips::kMenuMusic, kMenuMusicSeconds},
-                            {clips::kMatchAmbience, kMatchAmbienceSeconds},
-                            {clips::kVictory, kVictorySeconds}};
-    std::vector<AudioClip*> targets;
-    for (const Shape& shape : shapes) {
-        auto placeholder = std::make_unique<AudioClip>(shape.name, kSynthRate, 2,
-                                                       size_t(std::llround(shape.seconds * kSynthRate)));
-        AudioClip* raw = placeholder.get();
-        if (library.Add(std::move(placeholder)))
-            targets.push_back(raw);
-        else
-            targets.push_back(nullptr);
-    }
-    std::thread worker([targets, slow] {
-        for (size_t i = 0; i < targets.size(); ++i)
-            if (targets[i])
-                targets[i]->Publish(slow[i]()->Samples());
-    });
-    return std::make_unique<BackgroundSynthesis>(std::move(worker));
 }
 
-} // namespace engine::audio
+void RegisterSounds(engine::Engine& engine) {
+    engine::audio::AudioSystem* audio = engine::audio::FindAudioSystem(engine);
+    if (!audio || audio->Clip(kBump))
+        return;
+    const std::vector<engine::audio::ClipRecipe> recipes = Recipes();
+    audio->AddClips(recipes);
+}
+
+} // namespace content::sounds
