@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
     CLI::App cli{"Splashbrawl: bump the other fighters off the island."};
     game::LaunchOptions options;
+    options.app = {.name = "Splashbrawl", .organisation = "Splashbrawl", .logLevelVariable = "SPLASH_LOG"};
     uint64_t seed = 0;
     cli.add_flag("--headless", options.headless, "Run without a window or audio device");
     cli.add_option("--frames", options.frames, "Run this many frames, then quit as closing the window does")

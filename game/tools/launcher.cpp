@@ -11,10 +11,10 @@
 #include "engine/ui/ui_system.h"
 #include "game/app/game.h"
 #include "game/match/debug_keys.h"
+#include "game/net/view/net_session.h"
 #include "game/tools/headless_runner.h"
 #include "game/tools/input_script.h"
 #include "game/tools/online_runner.h"
-#include "game/net/view/net_session.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +25,7 @@
 namespace game {
 
 int Launch(const LaunchOptions& options, const std::function<void(engine::Engine&)>& registerContent) {
+    engine::ConfigureLog(options.app);
     if (options.onlineMatches > 0) {
         OnlineOptions online;
         online.matches = options.onlineMatches;
@@ -47,12 +48,14 @@ int Launch(const LaunchOptions& options, const std::function<void(engine::Engine
     eng.SetHeadless(options.headless);
     const uint64_t seed = options.seed ? *options.seed : std::random_device{}();
     eng.GetRandom().Seed(seed);
-    eng.GetPrefs().Open(options.prefsPath.empty() ? engine::Prefs::DefaultPath() : options.prefsPath);
+    eng.GetPrefs().Open(options.prefsPath.empty() ? engine::Prefs::DefaultPath(options.app)
+                                                  : options.prefsPath);
 
     // The window and renderer; without a display the null renderer keeps cameras sized.
     engine::render::WindowSystem* window = nullptr;
     if (!options.headless) {
         engine::render::WindowOptions windowOptions;
+        windowOptions.title = options.app.name;
         windowOptions.width = options.windowWidth;
         windowOptions.height = options.windowHeight;
         auto& w = eng.AddSystem<engine::render::WindowSystem>(windowOptions);

@@ -2,6 +2,7 @@
 // content, loads the start-up scene and runs frames until the player quits (or --frames runs out).
 #pragma once
 
+#include "engine/core/app_info.h"
 #include "game/net/view/relay_address.h"
 
 #include <cstdint>
@@ -17,6 +18,7 @@ class Engine;
 namespace game {
 
 struct LaunchOptions {
+    engine::AppInfo app;          // the app's name: window title, preference folder, log
     bool headless = false;        // no window, no audio device
     int frames = -1;              // quit after this many frames (-1: run until quit)
     std::string prefsPath;        // "" = the per-user preference folder

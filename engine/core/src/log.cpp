@@ -8,31 +8,38 @@
 namespace engine {
 
 namespace {
+// The log is the process's, like the stderr it writes to: one capture chain, one level, one
+// logger shared by every engine.
 LogCapture* g_capture = nullptr;
+LogLevel g_level = LogLevel::Info;
+std::shared_ptr<spdlog::logger> g_logger;
 
-LogLevel InitialLevel() {
-    const char* env = std::getenv("SPLASH_LOG");
-    if (env && std::string_view(env) == "debug")
-        return LogLevel::Debug;
-    if (env && std::string_view(env) == "error")
-        return LogLevel::Error;
-    return LogLevel::Info;
+std::shared_ptr<spdlog::logger> MakeLogger(const std::string& name) {
+    auto logger =
+        std::make_shared<spdlog::logger>(name, std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+    logger->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
+    logger->set_level(spdlog::level::trace);
+    return logger;
 }
-LogLevel g_level = InitialLevel();
 
 spdlog::logger& Logger() {
-    static std::shared_ptr<spdlog::logger> logger = [] {
-        auto l = spdlog::stderr_color_mt("splash");
-        l->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
-        l->set_level(spdlog::level::trace);
-        return l;
-    }();
-    return *logger;
+    if (!g_logger)
+        g_logger = MakeLogger("log");
+    return *g_logger;
 }
 } // namespace
 
 void SetLogLevel(LogLevel level) {
     g_level = level;
+}
+
+void ConfigureLog(const AppInfo& app) {
+    g_logger = MakeLogger(app.name);
+    const char* env = app.logLevelVariable.empty() ? nullptr : std::getenv(app.logLevelVariable.c_str());
+    if (env && std::string_view(env) == "debug")
+        g_level = LogLevel::Debug;
+    else if (env && std::string_view(env) == "error")
+        g_level = LogLevel::Error;
 }
 
 void LogAt(LogLevel level, std::string_view message) {

@@ -6,6 +6,7 @@
 
 #include <SDL_filesystem.h>
 #include <SDL_stdinc.h>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,10 +24,15 @@ constexpr const char* kFloatKey = "floats";
 constexpr const char* kStringKey = "strings";
 } // namespace
 
-std::string Prefs::DefaultPath() {
-    char* dir = SDL_GetPrefPath("Splashbrawl", "Splashbrawl");
-    if (!dir)
-        return "splashbrawl-prefs.json";
+std::string Prefs::DefaultPath(const AppInfo& app) {
+    const std::string& organisation = app.organisation.empty() ? app.name : app.organisation;
+    char* dir = SDL_GetPrefPath(organisation.c_str(), app.name.c_str());
+    if (!dir) {
+        std::string local;
+        for (char c : app.name)
+            local += char(std::tolower(static_cast<unsigned char>(c)));
+        return local + "-prefs.json";
+    }
     std::string path = std::string(dir) + "prefs.json";
     SDL_free(dir);
     return path;

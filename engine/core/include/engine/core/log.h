@@ -3,6 +3,8 @@
 // `LogCapture`.
 #pragma once
 
+#include "engine/core/app_info.h"
+
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -17,8 +19,11 @@ void LogInfo(std::string_view message);
 void LogWarning(std::string_view message);
 void LogError(std::string_view message);
 void LogAt(LogLevel level, std::string_view message);
-/// Lines below this level are not written (default Info; SPLASH_LOG=debug lowers it).
+/// Lines below this level are not written (default Info).
 void SetLogLevel(LogLevel level);
+/// Names the log after the app and reads the level from the app's log-level variable, if set.
+/// The log is the process's: call it once, from the app, before the first line.
+void ConfigureLog(const AppInfo& app);
 
 /// Concatenates its arguments with operator<<.
 template <typename... Args> std::string Str(const Args&... args) {

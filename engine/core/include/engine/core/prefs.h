@@ -4,6 +4,8 @@
 // empty, with one log line.
 #pragma once
 
+#include "engine/core/app_info.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -14,8 +16,8 @@ namespace engine {
 
 class Prefs {
 public:
-    /// Default file: "prefs.json" in the per-user preference folder of the platform.
-    static std::string DefaultPath();
+    /// Default file of `app`: "prefs.json" in its per-user preference folder of the platform.
+    static std::string DefaultPath(const AppInfo& app);
 
     /// Sets the file and reads it. A missing file gives an empty store; a damaged one is renamed to
     /// "<path>.damaged" (replacing an older one) and gives an empty store. Returns false only when

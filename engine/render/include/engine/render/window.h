@@ -21,8 +21,8 @@ struct SDL_Window;
 namespace engine::render {
 
 struct WindowOptions {
-    std::string title = "Splashbrawl";
-    int width = 1280; // window size in screen coordinates (not pixels on high-DPI screens)
+    std::string title = "app"; // the launcher passes the app's name
+    int width = 1280;          // window size in screen coordinates (not pixels on high-DPI screens)
     int height = 720;
     bool fullscreen = false;
     bool hidden = false; // create the window without showing it (off-screen screenshots)
