@@ -1,5 +1,5 @@
 // Bullet shapes for the collider types, built for the object's scale and rescaled in place when
-// the scale changes (a growing fighter keeps its contacts while its capsule grows).
+// the scale changes (a growing body keeps its contacts while its capsule grows).
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "physics_internal.h"

@@ -79,7 +79,7 @@ void main() {
 }
 )";
 
-// Water: everything smooth (waves, colour by distance to the island, sheen, fog) is worked out
+// Water: everything smooth (waves, colour by distance to the centre, sheen, fog) is worked out
 // per vertex; per pixel only the crisp parts remain (highlight lines, the foam ring), which keeps
 // the sea cheap on software rasterisers where it covers most of the screen.
 const char* const kWaterVertex = R"(#version 330 core

@@ -1,5 +1,5 @@
-// Clips by name. The audio system fills it with the clips the game's content gives it. Names are unique:
-// adding a second clip under a taken name is refused.
+// Clips by name. The audio system fills it with the clips the game's content gives it. Names are
+// unique: adding a second clip under a taken name is refused.
 #pragma once
 
 #include "engine/audio/audio_clip.h"

@@ -1,4 +1,4 @@
-// Object templates by resource path ("Player", "fx/Toon Rocket 04 PS 1"): a registry of builders
+// Object templates by resource path ("Enemy", "fx/Spark 02"): a registry of builders
 // that fill a fresh root object with components and children. Creating a copy builds the whole
 // hierarchy first and then runs its creation hooks, so components can find each other there.
 #pragma once

@@ -1,7 +1,7 @@
 // Tweens: animate a scene object's local scale (adding to it) or world position (moving to a
 // point) over a duration, after a delay, along an easing curve. The curves are tweeny's.
 //
-//   fx::ScaleAdd(fighter, Vec3(0.3f), 0.6f).SetDelay(0.3f).SetEase(fx::Ease::ElasticOut);
+//   fx::ScaleAdd(character, Vec3(0.3f), 0.6f).SetDelay(0.3f).SetEase(fx::Ease::ElasticOut);
 //   fx::MoveTo(rig, goal, 1.0f).SetDelay(0.2f).SetEase(fx::Ease::QuadInOut);
 //
 // The tweens of an object live in a Tweener component that the first tween adds to it, so a tween

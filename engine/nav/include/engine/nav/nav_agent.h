@@ -5,7 +5,7 @@
 // path, while stopped and once within the stopping distance of the path's end.
 //
 // With position updating on (the default) the agent moves its own object along the mesh at its
-// speed and acceleration every frame tick. With it off, something else moves the object (a bot's
+// speed and acceleration every frame tick. With it off, something else moves the object (its
 // rigid body) and tells the agent where it is with SetNextPosition, every late tick.
 // Units: metres, seconds.
 #pragma once

@@ -56,8 +56,8 @@ public:
     const NavMeshSettings& Settings() const { return m_settings; }
     /// Takes effect at the next bake; non-positive or non-finite values are logged and ignored.
     void SetSettings(const NavMeshSettings& settings);
-    /// Bit per layer: static colliders on these layers are baked (all layers by default; an
-    /// arena leaves out its "Water" layer, or the sea becomes walkable).
+    /// Bit per layer: static colliders on these layers are baked (all layers by default; leave out
+    /// the layer of a sea's slab, or the sea becomes walkable).
     uint32_t LayerMask() const { return m_layerMask; }
     void SetLayerMask(uint32_t mask) { m_layerMask = mask; }
     /// Bake these triangles (in this object's local space) instead of the colliders.

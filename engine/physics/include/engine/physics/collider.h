@@ -5,7 +5,7 @@
 // object; PhysicsWorld holds the layer collision matrix and the ignored pairs.
 //
 // Sizes are in metres in the object's local space and follow the object's LossyScale at every
-// physics step, so a fighter that grows keeps a matching collider. Invalid sizes (zero,
+// physics step, so an object that grows keeps a matching collider. Invalid sizes (zero,
 // negative, NaN) are logged and ignored. Shape changes made while enabled take effect at the
 // next physics step.
 #pragma once
@@ -140,8 +140,8 @@ private:
     float m_slipCosine = -2.0f;
 };
 
-/// Enables or disables every collider of `root` and its descendants (inactive ones included), as
-/// the game does when a fighter dies.
+/// Enables or disables every collider of `root` and its descendants (inactive ones included), e.g.
+/// to let a character drop through everything.
 void SetCollidersEnabled(SceneObject& root, bool enabled);
 
 } // namespace physics

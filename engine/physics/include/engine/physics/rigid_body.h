@@ -30,7 +30,7 @@ enum class ForceMode : uint8_t {
 };
 
 /// Bits for RigidBody::SetConstraints. Position bits stop motion along a world axis; rotation
-/// bits stop rotation about a world axis (fighters freeze X and Z to stay upright).
+/// bits stop rotation about a world axis (freezing X and Z keeps a character upright).
 enum Constraint : uint32_t {
     kFreezePositionX = 1u << 0,
     kFreezePositionY = 1u << 1,

@@ -1,4 +1,4 @@
-// BlobShadow: a soft dark disc on the ground under its object (fighters), fading as the object
+// BlobShadow: a soft dark disc on the ground under its object (characters), fading as the object
 // rises above `groundHeight` and hidden once it sinks below it.
 #pragma once
 

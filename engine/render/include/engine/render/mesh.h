@@ -1,4 +1,4 @@
-// Triangle meshes on the CPU side: positions, normals and per-vertex colours (so a whole fighter
+// Triangle meshes on the CPU side: positions, normals and per-vertex colours (so a whole character
 // with all its coloured parts is one mesh and one draw call), plus a builder of low-poly
 // primitives placed with a transform. Meshes are immutable once built and shared between the
 // renderers that show them; the GL renderer uploads each one once.

@@ -1,6 +1,6 @@
 // WaterPlane: an animated sea at its object's height, a square of `size` world units centred on
 // the object, with rolling waves, two toon colour bands, sparkles and a light foam line around
-// the island's outline (a circle of `foamRadius` around the object, 0 for none).
+// a shore's outline (a circle of `foamRadius` around the object, 0 for none).
 #pragma once
 
 #include "engine/core/component.h"

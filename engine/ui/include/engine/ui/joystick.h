@@ -1,4 +1,4 @@
-// The on-screen joystick that steers the player's fighter. A touch or mouse drag that starts
+// The on-screen joystick that steers the player's character. A touch or mouse drag that starts
 // anywhere in the lower part of the screen (and not on a UI widget) puts the stick's base under the
 // finger; the offset of the finger from the base, beyond a dead zone, is published as the engine
 // Input axes "Horizontal" (right +1) and "Vertical" (up the screen +1), each in -1..1 and together

@@ -4,7 +4,7 @@
 //
 //   auto& label = canvas.AddChild("Name") ... AddComponent<ui::Text>() ...;
 //   auto& follow = labelObject.AddComponent<ui::WorldLabel>();
-//   follow.target = fighter;             // or leave empty and set worldPosition
+//   follow.target = character;           // or leave empty and set worldPosition
 //   follow.offset = {0.0f, 2.5f, 0.0f};  // world units above the target
 #pragma once
 
