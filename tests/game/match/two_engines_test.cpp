@@ -9,11 +9,11 @@
 #include "game/app/game.h"
 #include "game/app/hud_controller.h"
 #include "game/app/light_keeper.h"
-#include "game/match/headless_runner.h"
+#include "game/app/sound_manager.h"
 #include "game/progression/characters.h"
 #include "game/progression/inventory.h"
 #include "game/progression/playgrounds.h"
-#include "game/ui/sound_manager.h"
+#include "game/tools/headless_runner.h"
 
 #include <gtest/gtest.h>
 
