@@ -6,6 +6,7 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact.h"
+#include "game/base/layers.h"
 #include "game/bots/agent.h"
 #include "game/bots/bot_controller.h"
 #include "game/match/bump.h"
@@ -71,7 +72,7 @@ TEST(BotBody, ASecondWaterContactOfADeadBotDoesNothing) {
     killer.isWinner = true; // keeps the killer out of the match's count
     victim.Object().GetComponent<game::Bump>()->lastCollidedEnemy = &killer.Object();
     engine::SceneObject& water = w.h.engine.CreateObject("Water");
-    water.SetLayer(engine::Layers::kWater);
+    water.SetLayer(game::kWaterLayer);
     engine::Contact contact;
     contact.otherObject = &water;
 

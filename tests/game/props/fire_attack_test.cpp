@@ -10,9 +10,9 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particles.h"
-#include "game/tools/headless_runner.h"
 #include "game/props/drago_fire.h"
 #include "game/props/fireball.h"
+#include "game/tools/headless_runner.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
@@ -35,8 +35,7 @@ struct FireWorld {
     FireWorld() {
         game::SetUpHeadlessEngine(h.engine);
         physics::PhysicsWorld::Of(h.engine).SetGravity(Vec3(0.0f));
-        audio = &h.engine.AddSystem<engine::audio::AudioSystem>(
-            engine::audio::AudioOptions{.silent = true, .synthesise = false});
+        audio = &h.engine.AddSystem<engine::audio::AudioSystem>(engine::audio::AudioOptions{.silent = true});
         roar = audio->Clips().Add(
             std::make_unique<engine::audio::AudioClip>("roar", 8000, 1, std::vector<float>(8000, 0.1f)));
         auto& templates = h.engine.GetTemplates();
