@@ -3,8 +3,10 @@
 
 #include "codec.h"
 
+#include <array>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 namespace netservice {
 
@@ -13,48 +15,46 @@ namespace netservice {
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-template <class T> struct TypeTag;
-#define NS_TAG(S, T)                                                                                         \
-    template <> struct TypeTag<msg::S> { static constexpr MsgType value = MsgType::T; };
-NS_TAG(Hello, Hello)
-NS_TAG(JoinRandom, JoinRandom)
-NS_TAG(CreateRoom, CreateRoom)
-NS_TAG(JoinRoom, JoinRoom)
-NS_TAG(LeaveRoom, LeaveRoom)
-NS_TAG(LoadLevel, LoadLevel)
-NS_TAG(Instantiate, Instantiate)
-NS_TAG(Destroy, Destroy)
-NS_TAG(Rpc, Rpc)
-NS_TAG(Stream, Stream)
-NS_TAG(RequestOwnership, RequestOwnership)
-NS_TAG(TransferOwnership, TransferOwnership)
-NS_TAG(SetProperty, SetProperty)
-NS_TAG(Ping, Ping)
-NS_TAG(RejoinRoom, RejoinRoom)
-NS_TAG(Welcome, Welcome)
-NS_TAG(JoinFailed, JoinFailed)
-NS_TAG(Joined, Joined)
-NS_TAG(Left, Left)
-NS_TAG(PlayerEntered, PlayerEntered)
-NS_TAG(PlayerLeft, PlayerLeft)
-NS_TAG(MasterChanged, MasterChanged)
-NS_TAG(LevelLoaded, LevelLoaded)
-NS_TAG(Created, Created)
-NS_TAG(Destroyed, Destroyed)
-NS_TAG(RpcEvent, RpcEvent)
-NS_TAG(OwnershipRequest, OwnershipRequest)
-NS_TAG(OwnershipTransferred, OwnershipTransferred)
-NS_TAG(PropertyChanged, PropertyChanged)
-NS_TAG(Pong, Pong)
-#undef NS_TAG
+constexpr std::size_t kTypeCount = std::variant_size_v<Message>;
+
+// Per wire tag: the index of its message in Message (-1 for an unknown tag) and its direction.
+struct TypeTable {
+    std::array<std::int16_t, 256> index{};
+    std::array<Direction, 256> direction{};
+};
+
+template <std::size_t... I> constexpr TypeTable BuildTypeTable(std::index_sequence<I...>) {
+    TypeTable t;
+    t.index.fill(-1);
+    auto add = [&](std::size_t i, MsgType type, Direction dir) {
+        auto tag = static_cast<std::uint8_t>(type);
+        if (t.index[tag] != -1)
+            throw "two messages share a type tag"; // fails the constant evaluation
+        t.index[tag] = static_cast<std::int16_t>(i);
+        t.direction[tag] = dir;
+    };
+    (add(I, std::variant_alternative_t<I, Message>::kType,
+         std::variant_alternative_t<I, Message>::kDirection),
+     ...);
+    return t;
+}
+constexpr TypeTable kTypes = BuildTypeTable(std::make_index_sequence<kTypeCount>{});
+
+// Builds the default message of the type at index i of Message.
+using MakeFn = void (*)(Message&);
+template <std::size_t... I> constexpr std::array<MakeFn, kTypeCount> BuildMakers(std::index_sequence<I...>) {
+    return {[](Message& m) { m.emplace<I>(); }...};
+}
+constexpr auto kMakers = BuildMakers(std::make_index_sequence<kTypeCount>{});
 } // namespace
 
 MsgType TypeOf(const Message& m) {
-    return std::visit([](const auto& v) { return TypeTag<std::decay_t<decltype(v)>>::value; }, m);
+    return std::visit([](const auto& v) { return std::decay_t<decltype(v)>::kType; }, m);
 }
 
 bool IsClientToServer(MsgType t) {
-    return static_cast<std::uint8_t>(t) < 64;
+    auto tag = static_cast<std::uint8_t>(t);
+    return kTypes.index[tag] >= 0 && kTypes.direction[tag] != Direction::ToClient;
 }
 
 const char* ToString(DecodeStatus s) {
@@ -86,107 +86,74 @@ const char* ToString(DecodeStatus s) {
 namespace {
 using detail::Writer;
 
-void Opts(Writer& w, const RoomOptions& o) {
-    w.Int(o.capacity);
-    w.Bool(o.open);
-    w.Bool(o.visible);
-    w.Int(o.emptyRoomTtlMs);
-    w.Int(o.playerTtlMs);
-    w.Bool(o.publishUserId);
+// Counts the array slots a description fills (inline records count their own fields).
+struct FieldCounter {
+    std::uint32_t n = 0;
+    template <class... A> void Name(A&&...) { ++n; }
+    template <class... A> void Text(A&&...) { ++n; }
+    template <class... A> void Int(A&&...) { ++n; }
+    template <class... A> void Enum(A&&...) { ++n; }
+    template <class... A> void Bool(A&&...) { ++n; }
+    template <class... A> void F64(A&&...) { ++n; }
+    template <class... A> void Bin(A&&...) { ++n; }
+    template <class... A> void V3(A&&...) { ++n; }
+    template <class... A> void Q(A&&...) { ++n; }
+    template <class... A> void Vals(A&&...) { ++n; }
+    template <class... A> void Ids(A&&...) { ++n; }
+    template <class... A> void Record(A&&...) { ++n; }
+    template <class... A> void Records(A&&...) { ++n; }
+    void Require(bool) {}
+    template <class R> void Inline(R& r) { DescribeFields(r, *this); }
+};
+
+template <class T> std::uint32_t MessageFieldCount() {
+    static const std::uint32_t n = [] {
+        T probe{};
+        FieldCounter c;
+        T::Fields(probe, c);
+        return c.n;
+    }();
+    return n;
 }
-void Ids(Writer& w, const std::vector<std::int32_t>& ids) {
-    w.Array(static_cast<std::uint32_t>(ids.size()));
-    for (auto id : ids)
-        w.Int(id);
-}
-void PlayerOut(Writer& w, const Player& p) {
-    w.Array(3);
-    w.Int(p.id);
-    w.Str(p.userId);
-    w.Bool(p.inactive);
+template <class R> std::uint32_t RecordFieldCount() {
+    static const std::uint32_t n = [] {
+        R probe{};
+        FieldCounter c;
+        DescribeFields(probe, c);
+        return c.n;
+    }();
+    return n;
 }
 
-struct EncodeBody {
+// Writes the fields of a description.
+struct FieldWriter {
     Writer& w;
-    void operator()(const msg::Hello& m) { w.Array(1), w.Str(m.gameVersion); }
-    void operator()(const msg::JoinRandom&) { w.Array(0); }
-    void operator()(const msg::CreateRoom& m) { w.Array(7), w.Str(m.name), Opts(w, m.options); }
-    void operator()(const msg::JoinRoom& m) { w.Array(1), w.Str(m.name); }
-    void operator()(const msg::LeaveRoom&) { w.Array(0); }
-    void operator()(const msg::LoadLevel& m) { w.Array(1), w.Str(m.name); }
-    void operator()(const msg::Instantiate& m) {
-        w.Array(8);
-        w.Str(m.templateName);
-        w.V3(m.position);
-        w.Q(m.rotation);
-        w.Int(m.group);
-        Ids(w, m.viewIds);
-        w.Int(static_cast<int>(m.ownership));
-        w.Bool(m.roomObject);
-        w.Vals(m.data);
+    void Name(const std::string& s) { w.Str(s); }
+    void Text(const std::string& s) { w.Str(s); }
+    template <class T> void Int(const T& v, std::int64_t = 0, std::int64_t = 0) { w.Int(v); }
+    template <class E> void Enum(const E& e, E) { w.Int(static_cast<std::int64_t>(e)); }
+    void Bool(bool b) { w.Bool(b); }
+    void F64(double d) { w.F64(d); }
+    void Bin(std::span<const std::uint8_t> b) { w.Bin(b); }
+    void V3(const Vec3& v) { w.V3(v); }
+    void Q(const Quat& q) { w.Q(q); }
+    void Vals(const Values& v) { w.Vals(v); }
+    void Ids(const std::vector<std::int32_t>& ids, std::size_t WireLimits::*, bool) {
+        w.Array(static_cast<std::uint32_t>(ids.size()));
+        for (auto id : ids)
+            w.Int(id);
     }
-    void operator()(const msg::Destroy& m) { w.Array(1), w.Int(m.viewId); }
-    void operator()(const msg::Rpc& m) {
-        w.Array(5);
-        w.Int(m.viewId);
-        w.Str(m.name);
-        w.Int(static_cast<int>(m.target));
-        w.Bool(m.buffered);
-        w.Vals(m.args);
+    template <class R> void Record(const R& r) {
+        w.Array(RecordFieldCount<R>());
+        DescribeFields(r, *this);
     }
-    void operator()(const msg::Stream& m) {
-        w.Array(3), w.Int(m.viewId), w.F64(m.sendTime), w.Bin(m.payload);
+    template <class R> void Records(const std::vector<R>& list) {
+        w.Array(static_cast<std::uint32_t>(list.size()));
+        for (const R& r : list)
+            Record(r);
     }
-    void operator()(const msg::RequestOwnership& m) { w.Array(1), w.Int(m.viewId); }
-    void operator()(const msg::TransferOwnership& m) { w.Array(2), w.Int(m.viewId), w.Int(m.newOwner); }
-    void operator()(const msg::SetProperty& m) { w.Array(2), w.Str(m.key), w.Str(m.value); }
-    void operator()(const msg::Ping& m) { w.Array(1), w.F64(m.clientTime); }
-    void operator()(const msg::RejoinRoom& m) { w.Array(2), w.Str(m.name), w.Str(m.token); }
-    void operator()(const msg::Welcome& m) { w.Array(2), w.Str(m.userId), w.F64(m.serverTime); }
-    void operator()(const msg::JoinFailed& m) {
-        w.Array(2), w.Int(static_cast<int>(m.kind)), w.Int(static_cast<int>(m.error));
-    }
-    void operator()(const msg::Joined& m) {
-        w.Array(11);
-        w.Str(m.roomName);
-        w.Int(m.localPlayer);
-        w.Int(m.master);
-        Opts(w, m.options);
-        w.Array(static_cast<std::uint32_t>(m.players.size()));
-        for (const auto& p : m.players)
-            PlayerOut(w, p);
-        w.Str(m.rejoinToken);
-    }
-    void operator()(const msg::Left&) { w.Array(0); }
-    void operator()(const msg::PlayerEntered& m) { w.Array(1), PlayerOut(w, m.player); }
-    void operator()(const msg::PlayerLeft& m) { w.Array(2), w.Int(m.player), w.Bool(m.inactive); }
-    void operator()(const msg::MasterChanged& m) { w.Array(1), w.Int(m.master); }
-    void operator()(const msg::LevelLoaded& m) { w.Array(1), w.Str(m.name); }
-    void operator()(const msg::Created& m) {
-        const ObjectInfo& o = m.object;
-        w.Array(9);
-        w.Str(o.templateName);
-        w.V3(o.position);
-        w.Q(o.rotation);
-        w.Int(o.group);
-        Ids(w, o.viewIds);
-        Ids(w, o.owners);
-        w.Int(static_cast<int>(o.ownership));
-        w.Int(o.creator);
-        w.Vals(o.data);
-    }
-    void operator()(const msg::Destroyed& m) { w.Array(1), w.Int(m.viewId); }
-    void operator()(const msg::RpcEvent& m) {
-        w.Array(4), w.Int(m.viewId), w.Str(m.name), w.Int(m.sender), w.Vals(m.args);
-    }
-    void operator()(const msg::OwnershipRequest& m) { w.Array(2), w.Int(m.viewId), w.Int(m.requester); }
-    void operator()(const msg::OwnershipTransferred& m) {
-        w.Array(3), w.Int(m.viewId), w.Int(m.newOwner), w.Int(m.oldOwner);
-    }
-    void operator()(const msg::PropertyChanged& m) {
-        w.Array(3), w.Str(m.key), w.Str(m.value), w.Int(m.sender);
-    }
-    void operator()(const msg::Pong& m) { w.Array(2), w.F64(m.clientTime), w.F64(m.serverTime); }
+    void Require(bool) {}
+    template <class R> void Inline(const R& r) { DescribeFields(r, *this); }
 };
 } // namespace
 
@@ -196,7 +163,14 @@ void Encode(const Message& m, std::vector<std::uint8_t>& out) {
     out.push_back(kProtocolVersion);
     out.push_back(static_cast<std::uint8_t>(TypeOf(m)));
     Writer w(out);
-    std::visit(EncodeBody{w}, m);
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            w.Array(MessageFieldCount<T>());
+            FieldWriter f{w};
+            T::Fields(v, f);
+        },
+        m);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -213,24 +187,123 @@ using msgpack::type::object_type;
             return s_;                                                                                       \
     } while (0)
 
-// Reads the fields of one message array in order.
-class Fields {
+// Reads the fields of a description from one unpacked array, in order. The first failure sticks:
+// later fields are left alone and status() reports it.
+class FieldReader {
 public:
-    Fields(const msgpack::object& o, const WireLimits& lim) : lim_(lim) {
-        if (o.type == object_type::ARRAY) {
+    // Checks that o is an array of exactly `count` items.
+    FieldReader(const msgpack::object& o, std::uint32_t count, const WireLimits& lim) : lim_(lim) {
+        if (o.type == object_type::ARRAY && o.via.array.size == count)
             ptr_ = o.via.array.ptr;
-            n_ = o.via.array.size;
-            ok_ = true;
-        }
+        else
+            st_ = DecodeStatus::Malformed;
     }
-    DecodeStatus Expect(std::uint32_t n) const {
-        return ok_ && n_ == n ? DecodeStatus::Ok : DecodeStatus::Malformed;
-    }
-    const msgpack::object& Next() { return ptr_[i_++]; }
-    const WireLimits& lim() const { return lim_; }
+    DecodeStatus status() const { return st_; }
 
-    DecodeStatus I64(std::int64_t lo, std::int64_t hi, std::int64_t& out) {
-        const msgpack::object& o = Next();
+    void Name(std::string& out) {
+        Read([&](const msgpack::object& o) { return Str(o, lim_.maxNameBytes, out); });
+    }
+    void Text(std::string& out) {
+        Read([&](const msgpack::object& o) { return Str(o, lim_.maxStringBytes, out); });
+    }
+    template <class T> void Int(T& out, std::int64_t lo = INT32_MIN, std::int64_t hi = INT32_MAX) {
+        Read([&](const msgpack::object& o) {
+            std::int64_t v = 0;
+            NS_TRY(I64(o, lo, hi, v));
+            out = static_cast<T>(v);
+            return DecodeStatus::Ok;
+        });
+    }
+    template <class E> void Enum(E& out, E last) { Int(out, 0, static_cast<std::int64_t>(last)); }
+    void Bool(bool& out) {
+        Read([&](const msgpack::object& o) {
+            if (o.type != object_type::BOOLEAN)
+                return DecodeStatus::Malformed;
+            out = o.via.boolean;
+            return DecodeStatus::Ok;
+        });
+    }
+    void F64(double& out) {
+        Read([&](const msgpack::object& o) {
+            if (o.type != object_type::FLOAT64 && o.type != object_type::FLOAT32)
+                return DecodeStatus::Malformed;
+            out = o.via.f64;
+            return DecodeStatus::Ok;
+        });
+    }
+    void Bin(std::span<const std::uint8_t>& out) {
+        Read([&](const msgpack::object& o) {
+            if (o.type != object_type::BIN)
+                return DecodeStatus::Malformed;
+            if (o.via.bin.size > lim_.maxPayloadBytes)
+                return DecodeStatus::LimitExceeded;
+            out = {reinterpret_cast<const std::uint8_t*>(o.via.bin.ptr), o.via.bin.size};
+            return DecodeStatus::Ok;
+        });
+    }
+    void V3(Vec3& out) { Typed(out); }
+    void Q(Quat& out) { Typed(out); }
+    void Vals(Values& out) {
+        Read([&](const msgpack::object& o) {
+            if (o.type != object_type::ARRAY)
+                return DecodeStatus::Malformed;
+            if (o.via.array.size > lim_.maxValues)
+                return DecodeStatus::LimitExceeded;
+            out.resize(o.via.array.size);
+            for (std::uint32_t i = 0; i < o.via.array.size; ++i)
+                NS_TRY(detail::ReadValue(o.via.array.ptr[i], lim_, true, out[i]));
+            return DecodeStatus::Ok;
+        });
+    }
+    void Ids(std::vector<std::int32_t>& out, std::size_t WireLimits::*limit, bool nonEmpty) {
+        Read([&](const msgpack::object& o) {
+            NS_TRY(List(o, lim_.*limit));
+            if (nonEmpty && o.via.array.size == 0)
+                return DecodeStatus::Malformed;
+            out.resize(o.via.array.size);
+            FieldReader items(o, o.via.array.size, lim_);
+            for (auto& id : out)
+                items.Int(id);
+            return items.status();
+        });
+    }
+    template <class R> void Record(R& out) {
+        Read([&](const msgpack::object& o) { return ReadRecord(o, out); });
+    }
+    template <class R> void Records(std::vector<R>& out) {
+        Read([&](const msgpack::object& o) {
+            NS_TRY(List(o, lim_.maxPlayers));
+            out.resize(o.via.array.size);
+            for (std::uint32_t i = 0; i < o.via.array.size; ++i)
+                NS_TRY(ReadRecord(o.via.array.ptr[i], out[i]));
+            return DecodeStatus::Ok;
+        });
+    }
+    void Require(bool ok) {
+        if (st_ == DecodeStatus::Ok && !ok)
+            st_ = DecodeStatus::Malformed;
+    }
+    template <class R> void Inline(R& r) { DescribeFields(r, *this); }
+
+private:
+    // Reads the next field with fn unless an earlier one failed.
+    template <class Fn> void Read(Fn&& fn) {
+        if (st_ != DecodeStatus::Ok)
+            return;
+        st_ = fn(ptr_[i_++]);
+    }
+    template <class R> DecodeStatus ReadRecord(const msgpack::object& o, R& out) {
+        FieldReader f(o, RecordFieldCount<R>(), lim_);
+        if (f.status() == DecodeStatus::Ok)
+            DescribeFields(out, f);
+        return f.status();
+    }
+    static DecodeStatus List(const msgpack::object& o, std::size_t maxItems) {
+        if (o.type != object_type::ARRAY)
+            return DecodeStatus::Malformed;
+        return o.via.array.size > maxItems ? DecodeStatus::LimitExceeded : DecodeStatus::Ok;
+    }
+    static DecodeStatus I64(const msgpack::object& o, std::int64_t lo, std::int64_t hi, std::int64_t& out) {
         if (o.type == object_type::POSITIVE_INTEGER) {
             if (o.via.u64 > static_cast<std::uint64_t>(hi))
                 return DecodeStatus::OutOfRange;
@@ -242,31 +315,7 @@ public:
         }
         return out < lo || out > hi ? DecodeStatus::OutOfRange : DecodeStatus::Ok;
     }
-    template <class T> DecodeStatus Int(T& out, std::int64_t lo = INT32_MIN, std::int64_t hi = INT32_MAX) {
-        std::int64_t v = 0;
-        NS_TRY(I64(lo, hi, v));
-        out = static_cast<T>(v);
-        return DecodeStatus::Ok;
-    }
-    template <class E> DecodeStatus Enum(E& out, E last) {
-        return Int(out, 0, static_cast<std::int64_t>(last));
-    }
-    DecodeStatus Bool(bool& out) {
-        const msgpack::object& o = Next();
-        if (o.type != object_type::BOOLEAN)
-            return DecodeStatus::Malformed;
-        out = o.via.boolean;
-        return DecodeStatus::Ok;
-    }
-    DecodeStatus F64(double& out) {
-        const msgpack::object& o = Next();
-        if (o.type != object_type::FLOAT64 && o.type != object_type::FLOAT32)
-            return DecodeStatus::Malformed;
-        out = o.via.f64;
-        return DecodeStatus::Ok;
-    }
-    DecodeStatus Str(std::string& out, std::size_t maxBytes) {
-        const msgpack::object& o = Next();
+    static DecodeStatus Str(const msgpack::object& o, std::size_t maxBytes, std::string& out) {
         if (o.type != object_type::STR)
             return DecodeStatus::Malformed;
         if (o.via.str.size > maxBytes)
@@ -274,296 +323,24 @@ public:
         out.assign(o.via.str.ptr, o.via.str.size);
         return DecodeStatus::Ok;
     }
-    DecodeStatus Name(std::string& out) { return Str(out, lim_.maxNameBytes); }
-    DecodeStatus Bin(std::span<const std::uint8_t>& out) {
-        const msgpack::object& o = Next();
-        if (o.type != object_type::BIN)
-            return DecodeStatus::Malformed;
-        if (o.via.bin.size > lim_.maxPayloadBytes)
-            return DecodeStatus::LimitExceeded;
-        out = {reinterpret_cast<const std::uint8_t*>(o.via.bin.ptr), o.via.bin.size};
-        return DecodeStatus::Ok;
-    }
-    DecodeStatus V3(Vec3& out) {
-        Value v;
-        NS_TRY(detail::ReadValue(Next(), lim_, false, v));
-        const Vec3* p = v.Get<Vec3>();
-        if (!p)
-            return DecodeStatus::Malformed;
-        out = *p;
-        return DecodeStatus::Ok;
-    }
-    DecodeStatus Q(Quat& out) {
-        Value v;
-        NS_TRY(detail::ReadValue(Next(), lim_, false, v));
-        const Quat* p = v.Get<Quat>();
-        if (!p)
-            return DecodeStatus::Malformed;
-        out = *p;
-        return DecodeStatus::Ok;
-    }
-    DecodeStatus Vals(Values& out) {
-        const msgpack::object& o = Next();
-        if (o.type != object_type::ARRAY)
-            return DecodeStatus::Malformed;
-        if (o.via.array.size > lim_.maxValues)
-            return DecodeStatus::LimitExceeded;
-        out.resize(o.via.array.size);
-        for (std::uint32_t i = 0; i < o.via.array.size; ++i)
-            NS_TRY(detail::ReadValue(o.via.array.ptr[i], lim_, true, out[i]));
-        return DecodeStatus::Ok;
-    }
-    // A list of int32 ids of at most maxItems entries (at least one when nonEmpty).
-    DecodeStatus Ids(std::vector<std::int32_t>& out, std::size_t maxItems, bool nonEmpty) {
-        const msgpack::object& o = Next();
-        if (o.type != object_type::ARRAY)
-            return DecodeStatus::Malformed;
-        if (o.via.array.size > maxItems)
-            return DecodeStatus::LimitExceeded;
-        if (nonEmpty && o.via.array.size == 0)
-            return DecodeStatus::Malformed;
-        out.resize(o.via.array.size);
-        Fields inner(o, lim_);
-        for (auto& id : out)
-            NS_TRY(inner.Int(id));
-        return DecodeStatus::Ok;
-    }
-    DecodeStatus Opts(RoomOptions& o) {
-        NS_TRY(Int(o.capacity));
-        NS_TRY(Bool(o.open));
-        NS_TRY(Bool(o.visible));
-        NS_TRY(Int(o.emptyRoomTtlMs));
-        NS_TRY(Int(o.playerTtlMs));
-        return Bool(o.publishUserId);
-    }
-    DecodeStatus PlayerIn(Player& p) {
-        Fields f(Next(), lim_);
-        NS_TRY(f.Expect(3));
-        NS_TRY(f.Int(p.id));
-        NS_TRY(f.Name(p.userId));
-        return f.Bool(p.inactive);
+    // A vector or quaternion: one of our typed values, of exactly that type.
+    template <class T> void Typed(T& out) {
+        Read([&](const msgpack::object& o) {
+            Value v;
+            NS_TRY(detail::ReadValue(o, lim_, false, v));
+            const T* p = v.Get<T>();
+            if (!p)
+                return DecodeStatus::Malformed;
+            out = *p;
+            return DecodeStatus::Ok;
+        });
     }
 
-private:
     const WireLimits& lim_;
     const msgpack::object* ptr_ = nullptr;
-    std::uint32_t n_ = 0;
     std::uint32_t i_ = 0;
-    bool ok_ = false;
+    DecodeStatus st_ = DecodeStatus::Ok;
 };
-
-DecodeStatus Body(Fields& f, msg::Hello& m) {
-    NS_TRY(f.Expect(1));
-    return f.Name(m.gameVersion);
-}
-DecodeStatus Body(Fields& f, msg::JoinRandom&) {
-    return f.Expect(0);
-}
-DecodeStatus Body(Fields& f, msg::CreateRoom& m) {
-    NS_TRY(f.Expect(7));
-    NS_TRY(f.Name(m.name));
-    return f.Opts(m.options);
-}
-DecodeStatus Body(Fields& f, msg::JoinRoom& m) {
-    NS_TRY(f.Expect(1));
-    return f.Name(m.name);
-}
-DecodeStatus Body(Fields& f, msg::LeaveRoom&) {
-    return f.Expect(0);
-}
-DecodeStatus Body(Fields& f, msg::LoadLevel& m) {
-    NS_TRY(f.Expect(1));
-    return f.Name(m.name);
-}
-DecodeStatus Body(Fields& f, msg::Instantiate& m) {
-    NS_TRY(f.Expect(8));
-    NS_TRY(f.Name(m.templateName));
-    NS_TRY(f.V3(m.position));
-    NS_TRY(f.Q(m.rotation));
-    NS_TRY(f.Int(m.group, 0, 255));
-    NS_TRY(f.Ids(m.viewIds, f.lim().maxViewsPerObject, true));
-    NS_TRY(f.Enum(m.ownership, OwnershipOption::Request));
-    NS_TRY(f.Bool(m.roomObject));
-    return f.Vals(m.data);
-}
-DecodeStatus Body(Fields& f, msg::Destroy& m) {
-    NS_TRY(f.Expect(1));
-    return f.Int(m.viewId);
-}
-DecodeStatus Body(Fields& f, msg::Rpc& m) {
-    NS_TRY(f.Expect(5));
-    NS_TRY(f.Int(m.viewId));
-    NS_TRY(f.Name(m.name));
-    NS_TRY(f.Enum(m.target, RpcTarget::Others));
-    NS_TRY(f.Bool(m.buffered));
-    return f.Vals(m.args);
-}
-DecodeStatus Body(Fields& f, msg::Stream& m) {
-    NS_TRY(f.Expect(3));
-    NS_TRY(f.Int(m.viewId));
-    NS_TRY(f.F64(m.sendTime));
-    return f.Bin(m.payload);
-}
-DecodeStatus Body(Fields& f, msg::RequestOwnership& m) {
-    NS_TRY(f.Expect(1));
-    return f.Int(m.viewId);
-}
-DecodeStatus Body(Fields& f, msg::TransferOwnership& m) {
-    NS_TRY(f.Expect(2));
-    NS_TRY(f.Int(m.viewId));
-    return f.Int(m.newOwner);
-}
-DecodeStatus Body(Fields& f, msg::SetProperty& m) {
-    NS_TRY(f.Expect(2));
-    NS_TRY(f.Name(m.key));
-    return f.Str(m.value, f.lim().maxStringBytes);
-}
-DecodeStatus Body(Fields& f, msg::RejoinRoom& m) {
-    NS_TRY(f.Expect(2));
-    NS_TRY(f.Name(m.name));
-    return f.Name(m.token);
-}
-DecodeStatus Body(Fields& f, msg::Ping& m) {
-    NS_TRY(f.Expect(1));
-    return f.F64(m.clientTime);
-}
-DecodeStatus Body(Fields& f, msg::Welcome& m) {
-    NS_TRY(f.Expect(2));
-    NS_TRY(f.Name(m.userId));
-    return f.F64(m.serverTime);
-}
-DecodeStatus Body(Fields& f, msg::JoinFailed& m) {
-    NS_TRY(f.Expect(2));
-    NS_TRY(f.Enum(m.kind, JoinKind::Named));
-    return f.Enum(m.error, JoinError::NotConnected);
-}
-DecodeStatus Body(Fields& f, msg::Joined& m) {
-    NS_TRY(f.Expect(11));
-    NS_TRY(f.Name(m.roomName));
-    NS_TRY(f.Int(m.localPlayer));
-    NS_TRY(f.Int(m.master));
-    NS_TRY(f.Opts(m.options));
-    const msgpack::object& list = f.Next();
-    if (list.type != object_type::ARRAY)
-        return DecodeStatus::Malformed;
-    if (list.via.array.size > f.lim().maxPlayers)
-        return DecodeStatus::LimitExceeded;
-    Fields items(list, f.lim());
-    m.players.resize(list.via.array.size);
-    for (auto& p : m.players)
-        NS_TRY(items.PlayerIn(p));
-    return f.Name(m.rejoinToken);
-}
-DecodeStatus Body(Fields& f, msg::Left&) {
-    return f.Expect(0);
-}
-DecodeStatus Body(Fields& f, msg::PlayerEntered& m) {
-    NS_TRY(f.Expect(1));
-    return f.PlayerIn(m.player);
-}
-DecodeStatus Body(Fields& f, msg::PlayerLeft& m) {
-    NS_TRY(f.Expect(2));
-    NS_TRY(f.Int(m.player));
-    return f.Bool(m.inactive);
-}
-DecodeStatus Body(Fields& f, msg::MasterChanged& m) {
-    NS_TRY(f.Expect(1));
-    return f.Int(m.master);
-}
-DecodeStatus Body(Fields& f, msg::LevelLoaded& m) {
-    NS_TRY(f.Expect(1));
-    return f.Name(m.name);
-}
-DecodeStatus Body(Fields& f, msg::Created& m) {
-    ObjectInfo& o = m.object;
-    NS_TRY(f.Expect(9));
-    NS_TRY(f.Name(o.templateName));
-    NS_TRY(f.V3(o.position));
-    NS_TRY(f.Q(o.rotation));
-    NS_TRY(f.Int(o.group, 0, 255));
-    NS_TRY(f.Ids(o.viewIds, f.lim().maxViewsPerObject, true));
-    NS_TRY(f.Ids(o.owners, f.lim().maxViewsPerObject, true));
-    if (o.owners.size() != o.viewIds.size())
-        return DecodeStatus::Malformed;
-    NS_TRY(f.Enum(o.ownership, OwnershipOption::Request));
-    NS_TRY(f.Int(o.creator));
-    return f.Vals(o.data);
-}
-DecodeStatus Body(Fields& f, msg::Destroyed& m) {
-    NS_TRY(f.Expect(1));
-    return f.Int(m.viewId);
-}
-DecodeStatus Body(Fields& f, msg::RpcEvent& m) {
-    NS_TRY(f.Expect(4));
-    NS_TRY(f.Int(m.viewId));
-    NS_TRY(f.Name(m.name));
-    NS_TRY(f.Int(m.sender));
-    return f.Vals(m.args);
-}
-DecodeStatus Body(Fields& f, msg::OwnershipRequest& m) {
-    NS_TRY(f.Expect(2));
-    NS_TRY(f.Int(m.viewId));
-    return f.Int(m.requester);
-}
-DecodeStatus Body(Fields& f, msg::OwnershipTransferred& m) {
-    NS_TRY(f.Expect(3));
-    NS_TRY(f.Int(m.viewId));
-    NS_TRY(f.Int(m.newOwner));
-    return f.Int(m.oldOwner);
-}
-DecodeStatus Body(Fields& f, msg::PropertyChanged& m) {
-    NS_TRY(f.Expect(3));
-    NS_TRY(f.Name(m.key));
-    NS_TRY(f.Str(m.value, f.lim().maxStringBytes));
-    return f.Int(m.sender);
-}
-DecodeStatus Body(Fields& f, msg::Pong& m) {
-    NS_TRY(f.Expect(2));
-    NS_TRY(f.F64(m.clientTime));
-    return f.F64(m.serverTime);
-}
-
-// Builds the default message of a wire type, or false for an unknown type.
-bool MakeMessage(std::uint8_t type, Message& out) {
-    switch (static_cast<MsgType>(type)) {
-#define NS_CASE(T)                                                                                           \
-    case MsgType::T:                                                                                         \
-        out.emplace<msg::T>();                                                                               \
-        return true;
-        NS_CASE(Hello)
-        NS_CASE(JoinRandom)
-        NS_CASE(CreateRoom)
-        NS_CASE(JoinRoom)
-        NS_CASE(LeaveRoom)
-        NS_CASE(LoadLevel)
-        NS_CASE(Instantiate)
-        NS_CASE(Destroy)
-        NS_CASE(Rpc)
-        NS_CASE(Stream)
-        NS_CASE(RequestOwnership)
-        NS_CASE(TransferOwnership)
-        NS_CASE(SetProperty)
-        NS_CASE(Ping)
-        NS_CASE(RejoinRoom)
-        NS_CASE(Welcome)
-        NS_CASE(JoinFailed)
-        NS_CASE(Joined)
-        NS_CASE(Left)
-        NS_CASE(PlayerEntered)
-        NS_CASE(PlayerLeft)
-        NS_CASE(MasterChanged)
-        NS_CASE(LevelLoaded)
-        NS_CASE(Created)
-        NS_CASE(Destroyed)
-        NS_CASE(RpcEvent)
-        NS_CASE(OwnershipRequest)
-        NS_CASE(OwnershipTransferred)
-        NS_CASE(PropertyChanged)
-        NS_CASE(Pong)
-#undef NS_CASE
-    }
-    return false;
-}
 } // namespace
 
 struct Decoder::Impl {
@@ -589,8 +366,7 @@ DecodeStatus Decoder::PeekType(std::span<const std::uint8_t> bytes, MsgType& typ
         return DecodeStatus::BadMagic;
     if (bytes[2] != kProtocolVersion)
         return DecodeStatus::BadVersion;
-    Message probe;
-    if (!MakeMessage(bytes[3], probe))
+    if (kTypes.index[bytes[3]] < 0)
         return DecodeStatus::UnknownType;
     type = static_cast<MsgType>(bytes[3]);
     return DecodeStatus::Ok;
@@ -599,8 +375,7 @@ DecodeStatus Decoder::PeekType(std::span<const std::uint8_t> bytes, MsgType& typ
 DecodeStatus Decoder::Decode(std::span<const std::uint8_t> bytes, Message& out) {
     MsgType type;
     NS_TRY(PeekType(bytes, type));
-    if (!MakeMessage(static_cast<std::uint8_t>(type), out))
-        return DecodeStatus::UnknownType;
+    kMakers[static_cast<std::size_t>(kTypes.index[static_cast<std::uint8_t>(type)])](out);
     impl_->zone.clear();
     const char* body = reinterpret_cast<const char*>(bytes.data()) + kHeaderSize;
     std::size_t len = bytes.size() - kHeaderSize;
@@ -616,8 +391,15 @@ DecodeStatus Decoder::Decode(std::span<const std::uint8_t> bytes, Message& out) 
     }
     if (off != len)
         return DecodeStatus::Malformed;
-    Fields f(obj, limits_);
-    return std::visit([&](auto& m) { return Body(f, m); }, out);
+    return std::visit(
+        [&](auto& m) {
+            using T = std::decay_t<decltype(m)>;
+            FieldReader f(obj, MessageFieldCount<T>(), limits_);
+            if (f.status() == DecodeStatus::Ok)
+                T::Fields(m, f);
+            return f.status();
+        },
+        out);
 }
 
 } // namespace netservice

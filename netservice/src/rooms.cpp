@@ -29,43 +29,19 @@ void Server::Handle(Session& s, const Message& m, ENetPacket* packet) {
     std::visit(
         [&](const auto& v) {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, msg::Hello>)
-                Refuse(s, Reject::WrongDirection); // one hello per connection
-            else if constexpr (std::is_same_v<T, msg::JoinRandom>)
-                OnJoinRandom(s);
-            else if constexpr (std::is_same_v<T, msg::CreateRoom>)
-                OnCreateRoom(s, v);
-            else if constexpr (std::is_same_v<T, msg::JoinRoom>)
-                OnJoinRoom(s, v);
-            else if constexpr (std::is_same_v<T, msg::LeaveRoom>)
-                OnLeaveRoom(s);
-            else if constexpr (std::is_same_v<T, msg::LoadLevel>)
-                OnLoadLevel(s, v);
-            else if constexpr (std::is_same_v<T, msg::Instantiate>)
-                OnInstantiate(s, v);
-            else if constexpr (std::is_same_v<T, msg::Destroy>)
-                OnDestroy(s, v);
-            else if constexpr (std::is_same_v<T, msg::Rpc>)
-                OnRpc(s, v);
-            else if constexpr (std::is_same_v<T, msg::Stream>)
-                OnStream(s, v, packet);
-            else if constexpr (std::is_same_v<T, msg::RequestOwnership>)
-                OnRequestOwnership(s, v);
-            else if constexpr (std::is_same_v<T, msg::TransferOwnership>)
-                OnTransferOwnership(s, v);
-            else if constexpr (std::is_same_v<T, msg::SetProperty>)
-                OnSetProperty(s, v);
-            else if constexpr (std::is_same_v<T, msg::Ping>)
-                OnPing(s, v);
-            else if constexpr (std::is_same_v<T, msg::RejoinRoom>)
-                OnRejoinRoom(s, v);
-            else
+            if constexpr (T::kDirection == Direction::ToClient)
                 Refuse(s, Reject::WrongDirection);
+            else if constexpr (requires { On(s, v, packet); })
+                On(s, v, packet);
+            else
+                On(s, v);
         },
         m);
 }
 
-void Server::OnHello(Session& s, const msg::Hello& m) {
+void Server::On(Session& s, const msg::Hello& m) {
+    if (s.helloDone)
+        return Refuse(s, Reject::WrongDirection); // one hello per connection
     if (m.gameVersion.empty()) {
         Refuse(s, Reject::Malformed);
         return Kick(s, DisconnectCause::BadInput);
@@ -76,7 +52,7 @@ void Server::OnHello(Session& s, const msg::Hello& m) {
     Send(s, msg::Welcome{s.userId, NowSeconds()});
 }
 
-void Server::OnPing(Session& s, const msg::Ping& m) {
+void Server::On(Session& s, const msg::Ping& m) {
     ENetPacket* p = MakePacket(msg::Pong{m.clientTime, NowSeconds()}, false);
     SendPacket(s, kChannelClock, p);
     if (p->referenceCount == 0)
@@ -91,7 +67,7 @@ void Server::JoinFailed(Session& s, JoinKind kind, JoinError e) {
     Send(s, msg::JoinFailed{kind, e});
 }
 
-void Server::OnJoinRandom(Session& s) {
+void Server::On(Session& s, const msg::JoinRandom&) {
     if (s.room)
         return JoinFailed(s, JoinKind::Random, JoinError::AlreadyInRoom);
     std::vector<Room*> open;
@@ -105,7 +81,7 @@ void Server::OnJoinRandom(Session& s) {
     AddMember(*open[pick(rng_)], s);
 }
 
-void Server::OnCreateRoom(Session& s, const msg::CreateRoom& m) {
+void Server::On(Session& s, const msg::CreateRoom& m) {
     if (s.room)
         return JoinFailed(s, JoinKind::Create, JoinError::AlreadyInRoom);
     RoomOptions o = m.options;
@@ -139,7 +115,7 @@ void Server::OnCreateRoom(Session& s, const msg::CreateRoom& m) {
     AddMember(r, s);
 }
 
-void Server::OnJoinRoom(Session& s, const msg::JoinRoom& m) {
+void Server::On(Session& s, const msg::JoinRoom& m) {
     if (s.room)
         return JoinFailed(s, JoinKind::Named, JoinError::AlreadyInRoom);
     auto it = rooms_.find(RoomKey(s.version, m.name));
@@ -153,7 +129,7 @@ void Server::OnJoinRoom(Session& s, const msg::JoinRoom& m) {
     AddMember(r, s);
 }
 
-void Server::OnRejoinRoom(Session& s, const msg::RejoinRoom& m) {
+void Server::On(Session& s, const msg::RejoinRoom& m) {
     if (s.room)
         return JoinFailed(s, JoinKind::Named, JoinError::AlreadyInRoom);
     auto it = rooms_.find(RoomKey(s.version, m.name));
@@ -242,7 +218,7 @@ void Server::SendRoomState(Room& r, Session& s, const Member& mem) {
     }
 }
 
-void Server::OnLeaveRoom(Session& s) {
+void Server::On(Session& s, const msg::LeaveRoom&) {
     if (!s.room)
         return Refuse(s, Reject::NotInRoom);
     LeaveRoom(s, false);
@@ -387,7 +363,7 @@ bool Server::MayBuffer(Session& s, Room& r, Member& m) {
 // Level, objects, calls, streams
 // ---------------------------------------------------------------------------------------------
 
-void Server::OnLoadLevel(Session& s, const msg::LoadLevel& m) {
+void Server::On(Session& s, const msg::LoadLevel& m) {
     Member* mem = SenderMember(s);
     if (!mem)
         return;
@@ -398,7 +374,7 @@ void Server::OnLoadLevel(Session& s, const msg::LoadLevel& m) {
     Broadcast(r, msg::LevelLoaded{m.name}, &s);
 }
 
-void Server::OnInstantiate(Session& s, const msg::Instantiate& m) {
+void Server::On(Session& s, const msg::Instantiate& m) {
     Member* mem = SenderMember(s);
     if (!mem)
         return;
@@ -466,7 +442,7 @@ void Server::DestroyObject(Room& r, ViewId key, const Session* except) {
     Broadcast(r, msg::Destroyed{key}, except);
 }
 
-void Server::OnDestroy(Session& s, const msg::Destroy& m) {
+void Server::On(Session& s, const msg::Destroy& m) {
     Member* mem = nullptr;
     ViewRec* v = SenderView(s, m.viewId, mem);
     if (!v)
@@ -477,7 +453,7 @@ void Server::OnDestroy(Session& s, const msg::Destroy& m) {
     DestroyObject(r, v->object, &s);
 }
 
-void Server::OnRpc(Session& s, const msg::Rpc& m) {
+void Server::On(Session& s, const msg::Rpc& m) {
     Member* mem = nullptr;
     ViewRec* v = SenderView(s, m.viewId, mem);
     if (!v)
@@ -495,7 +471,7 @@ void Server::OnRpc(Session& s, const msg::Rpc& m) {
     Broadcast(r, ev, &s);
 }
 
-void Server::OnStream(Session& s, const msg::Stream& m, ENetPacket* packet) {
+void Server::On(Session& s, const msg::Stream& m, ENetPacket* packet) {
     Member* mem = nullptr;
     ViewRec* v = SenderView(s, m.viewId, mem);
     if (!v)
@@ -510,7 +486,7 @@ void Server::OnStream(Session& s, const msg::Stream& m, ENetPacket* packet) {
 // Ownership and properties
 // ---------------------------------------------------------------------------------------------
 
-void Server::OnRequestOwnership(Session& s, const msg::RequestOwnership& m) {
+void Server::On(Session& s, const msg::RequestOwnership& m) {
     Member* mem = nullptr;
     ViewRec* found = SenderView(s, m.viewId, mem);
     if (!found)
@@ -537,7 +513,7 @@ void Server::OnRequestOwnership(Session& s, const msg::RequestOwnership& m) {
     }
 }
 
-void Server::OnTransferOwnership(Session& s, const msg::TransferOwnership& m) {
+void Server::On(Session& s, const msg::TransferOwnership& m) {
     Member* mem = nullptr;
     ViewRec* found = SenderView(s, m.viewId, mem);
     if (!found)
@@ -562,7 +538,7 @@ void Server::OnTransferOwnership(Session& s, const msg::TransferOwnership& m) {
     Broadcast(r, msg::OwnershipTransferred{m.viewId, m.newOwner, old}, nullptr);
 }
 
-void Server::OnSetProperty(Session& s, const msg::SetProperty& m) {
+void Server::On(Session& s, const msg::SetProperty& m) {
     Member* mem = SenderMember(s);
     if (!mem)
         return;

@@ -267,12 +267,9 @@ void Server::OnReceive(ENetPeer* peer, std::uint8_t channel, ENetPacket* packet)
     MsgType type = TypeOf(scratch_);
     if (!IsClientToServer(type))
         return Refuse(*s, Reject::WrongDirection);
-    if (!s->helloDone) {
-        if (type != MsgType::Hello) {
-            Refuse(*s, Reject::WrongDirection);
-            return Kick(*s, DisconnectCause::BadInput);
-        }
-        return OnHello(*s, std::get<msg::Hello>(scratch_));
+    if (!s->helloDone && type != MsgType::Hello) {
+        Refuse(*s, Reject::WrongDirection);
+        return Kick(*s, DisconnectCause::BadInput);
     }
     (void)channel;
     Handle(*s, scratch_, packet);

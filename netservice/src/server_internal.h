@@ -120,23 +120,23 @@ private:
     void Broadcast(Room& r, const Message& m, const Session* except);
     void ForwardStream(Room& r, const Session& from, ENetPacket* packet);
 
-    // messages (rooms.cpp)
+    // messages (rooms.cpp): one handler per message a client may send; Handle() dispatches by type.
     void Handle(Session& s, const Message& m, ENetPacket* packet);
-    void OnHello(Session& s, const msg::Hello& m);
-    void OnJoinRandom(Session& s);
-    void OnCreateRoom(Session& s, const msg::CreateRoom& m);
-    void OnJoinRoom(Session& s, const msg::JoinRoom& m);
-    void OnRejoinRoom(Session& s, const msg::RejoinRoom& m);
-    void OnLeaveRoom(Session& s);
-    void OnLoadLevel(Session& s, const msg::LoadLevel& m);
-    void OnInstantiate(Session& s, const msg::Instantiate& m);
-    void OnDestroy(Session& s, const msg::Destroy& m);
-    void OnRpc(Session& s, const msg::Rpc& m);
-    void OnStream(Session& s, const msg::Stream& m, ENetPacket* packet);
-    void OnRequestOwnership(Session& s, const msg::RequestOwnership& m);
-    void OnTransferOwnership(Session& s, const msg::TransferOwnership& m);
-    void OnSetProperty(Session& s, const msg::SetProperty& m);
-    void OnPing(Session& s, const msg::Ping& m);
+    void On(Session& s, const msg::Hello& m);
+    void On(Session& s, const msg::JoinRandom& m);
+    void On(Session& s, const msg::CreateRoom& m);
+    void On(Session& s, const msg::JoinRoom& m);
+    void On(Session& s, const msg::RejoinRoom& m);
+    void On(Session& s, const msg::LeaveRoom& m);
+    void On(Session& s, const msg::LoadLevel& m);
+    void On(Session& s, const msg::Instantiate& m);
+    void On(Session& s, const msg::Destroy& m);
+    void On(Session& s, const msg::Rpc& m);
+    void On(Session& s, const msg::Stream& m, ENetPacket* packet); // forwards the packet as it came
+    void On(Session& s, const msg::RequestOwnership& m);
+    void On(Session& s, const msg::TransferOwnership& m);
+    void On(Session& s, const msg::SetProperty& m);
+    void On(Session& s, const msg::Ping& m);
 
     // rooms (rooms.cpp)
     void JoinFailed(Session& s, JoinKind kind, JoinError e);

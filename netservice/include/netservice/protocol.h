@@ -6,11 +6,13 @@
 #include "netservice/types.h"
 #include "netservice/value.h"
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -87,23 +89,97 @@ struct ObjectInfo {
     Values data; // instantiation data
 };
 
+// Which way a message travels.
+enum class Direction : std::uint8_t { ToServer, ToClient, Both };
+
+// Each message below is described once, by its type tag, its direction and its static Fields(),
+// which names every field in wire order with its kind (and so its decoding limit). The encoder,
+// the decoder, the field count and the server's dispatch all follow from that description.
+// A description calls, on the field visitor f:
+//   f.Name(s)            string of at most WireLimits::maxNameBytes
+//   f.Text(s)            string of at most maxStringBytes
+//   f.Int(i[, lo, hi])   integer in [lo, hi] (int32 by default)
+//   f.Enum(e, last)      enum value in [0, last]
+//   f.Bool(b), f.F64(d), f.V3(v), f.Q(q)
+//   f.Bin(span)          bytes, at most maxPayloadBytes
+//   f.Vals(values)       typed values, at most maxValues
+//   f.Ids(ids, limit, nonEmpty)  int32 list, at most the WireLimits member `limit`
+//   f.Inline(record)     the record's own fields, flattened into this message
+//   f.Record(record)     the record as one nested array
+//   f.Records(list)      a list of nested records, at most maxPlayers
+//   f.Require(cond)      decoding refuses the message as malformed when cond is false
+// Records (RoomOptions, Player, ObjectInfo) are described by DescribeFields() below.
+
+template <class M, class F>
+requires std::same_as<std::remove_const_t<M>, RoomOptions>
+void DescribeFields(M& o, F& f) {
+    f.Int(o.capacity);
+    f.Bool(o.open);
+    f.Bool(o.visible);
+    f.Int(o.emptyRoomTtlMs);
+    f.Int(o.playerTtlMs);
+    f.Bool(o.publishUserId);
+}
+
+template <class M, class F>
+requires std::same_as<std::remove_const_t<M>, Player>
+void DescribeFields(M& p, F& f) {
+    f.Int(p.id);
+    f.Name(p.userId);
+    f.Bool(p.inactive);
+}
+
+template <class M, class F>
+requires std::same_as<std::remove_const_t<M>, ObjectInfo>
+void DescribeFields(M& o, F& f) {
+    f.Name(o.templateName);
+    f.V3(o.position);
+    f.Q(o.rotation);
+    f.Int(o.group, 0, 255);
+    f.Ids(o.viewIds, &WireLimits::maxViewsPerObject, true);
+    f.Ids(o.owners, &WireLimits::maxViewsPerObject, true);
+    f.Require(o.owners.size() == o.viewIds.size());
+    f.Enum(o.ownership, OwnershipOption::Request);
+    f.Int(o.creator);
+    f.Vals(o.data);
+}
+
+#define NS_MESSAGE(T, D)                                                                                     \
+    static constexpr MsgType kType = MsgType::T;                                                             \
+    static constexpr Direction kDirection = Direction::D
+
 namespace msg {
 struct Hello {
+    NS_MESSAGE(Hello, ToServer);
     std::string gameVersion;
+    template <class M, class F> static void Fields(M& m, F& f) { f.Name(m.gameVersion); }
 };
-struct JoinRandom {};
+struct JoinRandom {
+    NS_MESSAGE(JoinRandom, ToServer);
+    template <class M, class F> static void Fields(M&, F&) {}
+};
 struct CreateRoom {
+    NS_MESSAGE(CreateRoom, ToServer);
     std::string name;
     RoomOptions options;
+    template <class M, class F> static void Fields(M& m, F& f) { f.Name(m.name), f.Inline(m.options); }
 };
 struct JoinRoom {
+    NS_MESSAGE(JoinRoom, ToServer);
     std::string name;
+    template <class M, class F> static void Fields(M& m, F& f) { f.Name(m.name); }
 };
-struct LeaveRoom {};
+struct LeaveRoom {
+    NS_MESSAGE(LeaveRoom, ToServer);
+    template <class M, class F> static void Fields(M&, F&) {}
+};
 struct LoadLevel {
+    NS_MESSAGE(LoadLevel, ToServer);
     std::string name;
+    template <class M, class F> static void Fields(M& m, F& f) { f.Name(m.name); }
 };
 struct Instantiate {
+    NS_MESSAGE(Instantiate, ToServer);
     std::string templateName;
     Vec3 position;
     Quat rotation;
@@ -112,99 +188,174 @@ struct Instantiate {
     OwnershipOption ownership = OwnershipOption::Fixed;
     bool roomObject = false;
     Values data;
+    template <class M, class F> static void Fields(M& m, F& f) {
+        f.Name(m.templateName);
+        f.V3(m.position);
+        f.Q(m.rotation);
+        f.Int(m.group, 0, 255);
+        f.Ids(m.viewIds, &WireLimits::maxViewsPerObject, true);
+        f.Enum(m.ownership, OwnershipOption::Request);
+        f.Bool(m.roomObject);
+        f.Vals(m.data);
+    }
 };
 struct Destroy {
+    NS_MESSAGE(Destroy, ToServer);
     ViewId viewId = kNoView;
+    template <class M, class F> static void Fields(M& m, F& f) { f.Int(m.viewId); }
 };
 struct Rpc {
+    NS_MESSAGE(Rpc, ToServer);
     ViewId viewId = kNoView;
     std::string name;
     RpcTarget target = RpcTarget::All;
     bool buffered = false;
     Values args;
+    template <class M, class F> static void Fields(M& m, F& f) {
+        f.Int(m.viewId), f.Name(m.name), f.Enum(m.target, RpcTarget::Others), f.Bool(m.buffered);
+        f.Vals(m.args);
+    }
 };
-// payload points into the decoded buffer and is valid only as long as that buffer.
+// Sent by the owner and forwarded unchanged to the others. payload points into the decoded
+// buffer and is valid only as long as that buffer.
 struct Stream {
+    NS_MESSAGE(Stream, Both);
     ViewId viewId = kNoView;
     double sendTime = 0;
     std::span<const std::uint8_t> payload;
+    template <class M, class F> static void Fields(M& m, F& f) {
+        f.Int(m.viewId), f.F64(m.sendTime), f.Bin(m.payload);
+    }
 };
 struct RequestOwnership {
+    NS_MESSAGE(RequestOwnership, ToServer);
     ViewId viewId = kNoView;
+    template <class M, class F> static void Fields(M& m, F& f) { f.Int(m.viewId); }
 };
 struct TransferOwnership {
+    NS_MESSAGE(TransferOwnership, ToServer);
     ViewId viewId = kNoView;
     PlayerId newOwner = kNoPlayer;
+    template <class M, class F> static void Fields(M& m, F& f) { f.Int(m.viewId), f.Int(m.newOwner); }
 };
 struct SetProperty {
+    NS_MESSAGE(SetProperty, ToServer);
     std::string key, value;
-};
-struct RejoinRoom {
-    std::string name;
-    std::string token;
+    template <class M, class F> static void Fields(M& m, F& f) { f.Name(m.key), f.Text(m.value); }
 };
 struct Ping {
+    NS_MESSAGE(Ping, ToServer);
     double clientTime = 0;
+    template <class M, class F> static void Fields(M& m, F& f) { f.F64(m.clientTime); }
+};
+struct RejoinRoom {
+    NS_MESSAGE(RejoinRoom, ToServer);
+    std::string name;
+    std::string token;
+    template <class M, class F> static void Fields(M& m, F& f) { f.Name(m.name), f.Name(m.token); }
 };
 
 struct Welcome {
+    NS_MESSAGE(Welcome, ToClient);
     std::string userId;
     double serverTime = 0;
+    template <class M, class F> static void Fields(M& m, F& f) { f.Name(m.userId), f.F64(m.serverTime); }
 };
 struct JoinFailed {
+    NS_MESSAGE(JoinFailed, ToClient);
     JoinKind kind = JoinKind::Random;
     JoinError error = JoinError::NoOpenRoom;
+    template <class M, class F> static void Fields(M& m, F& f) {
+        f.Enum(m.kind, JoinKind::Named), f.Enum(m.error, JoinError::NotConnected);
+    }
 };
 struct Joined {
+    NS_MESSAGE(Joined, ToClient);
     std::string roomName;
     PlayerId localPlayer = kNoPlayer;
     PlayerId master = kNoPlayer;
     RoomOptions options;
     std::vector<Player> players;
     std::string rejoinToken; // lets this client take its place back after a drop; never log it
+    template <class M, class F> static void Fields(M& m, F& f) {
+        f.Name(m.roomName), f.Int(m.localPlayer), f.Int(m.master), f.Inline(m.options);
+        f.Records(m.players), f.Name(m.rejoinToken);
+    }
 };
-struct Left {};
+struct Left {
+    NS_MESSAGE(Left, ToClient);
+    template <class M, class F> static void Fields(M&, F&) {}
+};
 struct PlayerEntered {
+    NS_MESSAGE(PlayerEntered, ToClient);
     Player player;
+    template <class M, class F> static void Fields(M& m, F& f) { f.Record(m.player); }
 };
 struct PlayerLeft {
+    NS_MESSAGE(PlayerLeft, ToClient);
     PlayerId player = kNoPlayer;
     bool inactive = false;
+    template <class M, class F> static void Fields(M& m, F& f) { f.Int(m.player), f.Bool(m.inactive); }
 };
 struct MasterChanged {
+    NS_MESSAGE(MasterChanged, ToClient);
     PlayerId master = kNoPlayer;
+    template <class M, class F> static void Fields(M& m, F& f) { f.Int(m.master); }
 };
 struct LevelLoaded {
+    NS_MESSAGE(LevelLoaded, ToClient);
     std::string name;
+    template <class M, class F> static void Fields(M& m, F& f) { f.Name(m.name); }
 };
 struct Created {
+    NS_MESSAGE(Created, ToClient);
     ObjectInfo object;
+    template <class M, class F> static void Fields(M& m, F& f) { f.Inline(m.object); }
 };
 struct Destroyed {
+    NS_MESSAGE(Destroyed, ToClient);
     ViewId viewId = kNoView;
+    template <class M, class F> static void Fields(M& m, F& f) { f.Int(m.viewId); }
 };
 struct RpcEvent {
+    NS_MESSAGE(RpcEvent, ToClient);
     ViewId viewId = kNoView;
     std::string name;
     PlayerId sender = kNoPlayer;
     Values args;
+    template <class M, class F> static void Fields(M& m, F& f) {
+        f.Int(m.viewId), f.Name(m.name), f.Int(m.sender), f.Vals(m.args);
+    }
 };
 struct OwnershipRequest {
+    NS_MESSAGE(OwnershipRequest, ToClient);
     ViewId viewId = kNoView;
     PlayerId requester = kNoPlayer;
+    template <class M, class F> static void Fields(M& m, F& f) { f.Int(m.viewId), f.Int(m.requester); }
 };
 struct OwnershipTransferred {
+    NS_MESSAGE(OwnershipTransferred, ToClient);
     ViewId viewId = kNoView;
     PlayerId newOwner = kNoPlayer, oldOwner = kNoPlayer;
+    template <class M, class F> static void Fields(M& m, F& f) {
+        f.Int(m.viewId), f.Int(m.newOwner), f.Int(m.oldOwner);
+    }
 };
 struct PropertyChanged {
+    NS_MESSAGE(PropertyChanged, ToClient);
     std::string key, value;
     PlayerId sender = kNoPlayer;
+    template <class M, class F> static void Fields(M& m, F& f) {
+        f.Name(m.key), f.Text(m.value), f.Int(m.sender);
+    }
 };
 struct Pong {
+    NS_MESSAGE(Pong, ToClient);
     double clientTime = 0, serverTime = 0;
+    template <class M, class F> static void Fields(M& m, F& f) { f.F64(m.clientTime), f.F64(m.serverTime); }
 };
 } // namespace msg
+#undef NS_MESSAGE
 
 using Message =
     std::variant<msg::Hello, msg::JoinRandom, msg::CreateRoom, msg::JoinRoom, msg::LeaveRoom, msg::LoadLevel,
@@ -215,7 +366,7 @@ using Message =
                  msg::OwnershipRequest, msg::OwnershipTransferred, msg::PropertyChanged, msg::Pong>;
 
 MsgType TypeOf(const Message& m);
-// True for the types a client may send to the server.
+// True for the types a client may send to the server (Direction ToServer or Both).
 bool IsClientToServer(MsgType t);
 
 enum class DecodeStatus : std::uint8_t {
