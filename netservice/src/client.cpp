@@ -62,6 +62,17 @@ struct Client::Impl {
     std::vector<std::uint8_t> buf;
 
     bool paused = false;
+
+    // A redirect to another node of the cluster: the connection moves there, redeems the ticket
+    // and joins; to the game the client stays connected throughout.
+    struct Handoff {
+        bool due = false;    // received; performed after the current service round
+        bool active = false; // connecting to the new node
+        JoinKind kind = JoinKind::Random;
+        std::string host;
+        std::uint16_t port = 0;
+        std::vector<std::uint8_t> ticket;
+    } handoff;
     std::deque<std::pair<std::uint8_t, std::vector<std::uint8_t>>> queue;
 
     // room
@@ -129,7 +140,54 @@ struct Client::Impl {
         nextRoomView = nextOwnSuffix = 1;
     }
 
+    // Opens a fresh ENet connection to host:port. False when it cannot even start.
+    bool OpenConnection(const std::string& hostName, std::uint16_t port) {
+        ENetAddress addr{};
+        if (enet_address_set_host(&addr, hostName.c_str()) != 0)
+            return false;
+        addr.port = port;
+        host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+        if (!host)
+            return false;
+        HostLimits lim;
+        lim.maxPacketBytes = 65536;
+        lim.maxWaitingDataBytes = 1 << 20;
+        ApplyHostLimits(host, lim);
+        peer = enet_host_connect(host, &addr, kChannelCount, kProtocolVersion);
+        if (!peer) {
+            enet_host_destroy(host);
+            host = nullptr;
+            return false;
+        }
+        auto timeout = static_cast<enet_uint32>(std::max(100, cfg.peerTimeoutMs));
+        enet_peer_timeout(peer, 0, timeout, timeout);
+        connectStarted = LocalSeconds();
+        return true;
+    }
+
+    // Leaves the current node quietly and connects to the redirect's node. False when that fails.
+    bool StartHandoff() {
+        handoff.due = false;
+        if (peer) {
+            enet_peer_disconnect_now(peer, static_cast<std::uint32_t>(DisconnectCause::ClientQuit));
+            enet_host_flush(host);
+        }
+        if (host)
+            enet_host_destroy(host);
+        host = nullptr;
+        peer = nullptr;
+        welcomed = false;
+        queue.clear();
+        // Another node keeps another clock: synchronise afresh.
+        samples.clear();
+        synced = false;
+        lastTime = 0;
+        handoff.active = OpenConnection(handoff.host, handoff.port);
+        return handoff.active;
+    }
+
     void Teardown() {
+        handoff = {};
         if (host)
             enet_host_destroy(host);
         host = nullptr;
@@ -263,6 +321,11 @@ void Client::Impl::Dispatch(std::uint8_t channel, std::span<const std::uint8_t> 
         offset = w->serverTime - LocalSeconds();
         burstPings = 5;
         nextPing = 0;
+        if (handoff.active) {
+            handoff.active = false;
+            SendNow(msg::JoinTicket{handoff.ticket});
+            return;
+        }
         listener->OnConnected();
         return;
     }
@@ -286,6 +349,16 @@ void Client::Impl::HandleRoomMessage(const Message& m) {
         return; // still the old room's traffic
     if (auto* f = std::get_if<msg::JoinFailed>(&m))
         return L.OnJoinFailed(f->kind, f->error);
+    if (auto* r = std::get_if<msg::Redirect>(&m)) {
+        if (inRoom || handoff.due || r->ticket.empty())
+            return;
+        handoff.due = true;
+        handoff.kind = r->kind;
+        handoff.host = r->host;
+        handoff.port = r->port;
+        handoff.ticket.assign(r->ticket.begin(), r->ticket.end());
+        return;
+    }
     if (auto* j = std::get_if<msg::Joined>(&m)) {
         ResetRoom();
         inRoom = true;
@@ -403,28 +476,16 @@ bool Client::Connect(const ClientSettings& settings) {
         return false;
     I.cfg = settings;
     I.sendRate = settings.sendRate;
-    ENetAddress addr{};
-    if (enet_address_set_host(&addr, settings.host.c_str()) != 0) {
+    ENetAddress probe{};
+    if (enet_address_set_host(&probe, settings.host.c_str()) != 0) {
         I.pendingBadAddress = true; // reported from Service(), like every other outcome
         return true;
     }
-    addr.port = settings.port;
-    I.host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
-    if (!I.host)
-        return false;
-    HostLimits lim;
-    lim.maxPacketBytes = 65536;
-    lim.maxWaitingDataBytes = 1 << 20;
-    ApplyHostLimits(I.host, lim);
-    I.peer = enet_host_connect(I.host, &addr, kChannelCount, kProtocolVersion);
-    if (!I.peer) {
+    if (!I.OpenConnection(settings.host, settings.port)) {
         I.Teardown();
         return false;
     }
-    auto timeout = static_cast<enet_uint32>(std::max(100, settings.peerTimeoutMs));
-    enet_peer_timeout(I.peer, 0, timeout, timeout);
     I.state = ConnectionState::Connecting;
-    I.connectStarted = LocalSeconds();
     return true;
 }
 
@@ -432,10 +493,13 @@ void Client::Disconnect() {
     Impl& I = *impl_;
     if (!I.peer)
         return;
-    if (I.state == ConnectionState::Connecting) {
+    if (I.state == ConnectionState::Connecting || I.handoff.active) {
+        bool wasConnected = I.handoff.active;
         enet_peer_disconnect_now(I.peer, static_cast<std::uint32_t>(DisconnectCause::ClientQuit));
         enet_host_flush(I.host);
         I.Teardown();
+        if (wasConnected) // mid-redirect the game believes itself connected
+            I.listener->OnDisconnected(DisconnectCause::ClientQuit);
         return;
     }
     I.rejoinToken.clear(); // a goodbye gives the place up
@@ -502,20 +566,25 @@ void Client::Service() {
         }
     }
     double now = LocalSeconds();
-    if (!ended && I.state == ConnectionState::Connecting &&
+    if (!ended && (I.state == ConnectionState::Connecting || I.handoff.active) &&
         now - I.connectStarted > std::max(100, I.cfg.connectTimeoutMs) / 1000.0) {
         enet_peer_reset(I.peer);
         ended = true;
         cause = DisconnectCause::Unreachable;
     }
     if (ended) {
-        bool wasWelcomed = I.welcomed;
+        bool wasWelcomed = I.welcomed || I.handoff.active; // the game was told it is connected
         I.Teardown();
         if (!wasWelcomed)
             I.listener->OnConnectFailed(cause == DisconnectCause::None ? DisconnectCause::Unreachable
                                                                        : cause);
         else
             I.listener->OnDisconnected(cause);
+        return;
+    }
+    if (I.handoff.due && !I.StartHandoff()) {
+        I.Teardown();
+        I.listener->OnDisconnected(DisconnectCause::Unreachable);
         return;
     }
     I.PingIfDue(now);

@@ -31,6 +31,8 @@ const char* ToString(JoinError e) {
         return "already in a room";
     case JoinError::NotConnected:
         return "not connected";
+    case JoinError::BadTicket:
+        return "redirect ticket refused";
     }
     return "?";
 }

@@ -13,10 +13,6 @@
 namespace netservice::detail {
 
 namespace {
-std::string RoomKey(const std::string& version, const std::string& name) {
-    return version + '\n' + name;
-}
-
 bool InPlayerBlock(ViewId id, PlayerId p) {
     return id > p * kViewIdBlock && id < (p + 1) * kViewIdBlock;
 }
@@ -75,33 +71,51 @@ void Server::On(Session& s, const msg::JoinRandom&) {
         if (r->version == s.version && r->options.open && r->options.visible &&
             static_cast<int>(r->members.size()) < r->options.capacity && r->nextPlayer <= kMaxPlayerId)
             open.push_back(r.get());
-    if (open.empty())
+    if (open.empty()) {
+        if (Clustered() && RedirectRandomJoin(s))
+            return;
         return JoinFailed(s, JoinKind::Random, JoinError::NoOpenRoom);
+    }
     std::uniform_int_distribution<std::size_t> pick(0, open.size() - 1);
     AddMember(*open[pick(rng_)], s);
+}
+
+bool Server::ResolveOptions(RoomOptions& o) const {
+    if (o.capacity < 0 || o.capacity > cfg_.maxRoomCapacity || o.emptyRoomTtlMs < 0 || o.playerTtlMs < 0)
+        return false;
+    if (o.capacity == 0)
+        o.capacity = cfg_.maxRoomCapacity;
+    o.emptyRoomTtlMs = std::min(o.emptyRoomTtlMs, cfg_.maxEmptyRoomTtlMs);
+    o.playerTtlMs = std::min(o.playerTtlMs, cfg_.maxPlayerTtlMs);
+    return true;
 }
 
 void Server::On(Session& s, const msg::CreateRoom& m) {
     if (s.room)
         return JoinFailed(s, JoinKind::Create, JoinError::AlreadyInRoom);
     RoomOptions o = m.options;
-    if (o.capacity < 0 || o.capacity > cfg_.maxRoomCapacity || o.emptyRoomTtlMs < 0 || o.playerTtlMs < 0)
+    if (!ResolveOptions(o))
         return JoinFailed(s, JoinKind::Create, JoinError::InvalidOptions);
-    if (o.capacity == 0)
-        o.capacity = cfg_.maxRoomCapacity;
-    o.emptyRoomTtlMs = std::min(o.emptyRoomTtlMs, cfg_.maxEmptyRoomTtlMs);
-    o.playerTtlMs = std::min(o.playerTtlMs, cfg_.maxPlayerTtlMs);
     std::string name = m.name;
-    if (name.empty()) {
+    bool generated = name.empty();
+    if (generated) {
         do
             name = "room-" + std::to_string(nextRoomName_++);
-        while (rooms_.count(RoomKey(s.version, name)));
+        while (rooms_.count(LocalRoomKey(s.version, name)));
     }
-    std::string key = RoomKey(s.version, name);
-    if (rooms_.count(key))
+    if (rooms_.count(LocalRoomKey(s.version, name)))
         return JoinFailed(s, JoinKind::Create, JoinError::RoomExists);
     if (static_cast<int>(rooms_.size()) >= cfg_.maxRooms || s.roomsCreated >= cfg_.maxRoomsPerClient)
         return JoinFailed(s, JoinKind::Create, JoinError::TooManyRooms);
+    if (Clustered() && PlaceNewRoom(s, name, generated, o))
+        return;
+    if (Draining())
+        return JoinFailed(s, JoinKind::Create, JoinError::TooManyRooms);
+    CreateLocalRoom(s, name, o);
+}
+
+void Server::CreateLocalRoom(Session& s, const std::string& name, const RoomOptions& o) {
+    std::string key = LocalRoomKey(s.version, name);
     auto room = std::make_unique<Room>();
     room->key = key;
     room->name = name;
@@ -118,9 +132,12 @@ void Server::On(Session& s, const msg::CreateRoom& m) {
 void Server::On(Session& s, const msg::JoinRoom& m) {
     if (s.room)
         return JoinFailed(s, JoinKind::Named, JoinError::AlreadyInRoom);
-    auto it = rooms_.find(RoomKey(s.version, m.name));
-    if (it == rooms_.end())
+    auto it = rooms_.find(LocalRoomKey(s.version, m.name));
+    if (it == rooms_.end()) {
+        if (Clustered() && RedirectNamedJoin(s, m.name))
+            return;
         return JoinFailed(s, JoinKind::Named, JoinError::RoomNotFound);
+    }
     Room& r = *it->second;
     if (!r.options.open)
         return JoinFailed(s, JoinKind::Named, JoinError::RoomClosed);
@@ -132,7 +149,7 @@ void Server::On(Session& s, const msg::JoinRoom& m) {
 void Server::On(Session& s, const msg::RejoinRoom& m) {
     if (s.room)
         return JoinFailed(s, JoinKind::Named, JoinError::AlreadyInRoom);
-    auto it = rooms_.find(RoomKey(s.version, m.name));
+    auto it = rooms_.find(LocalRoomKey(s.version, m.name));
     Member* mem = nullptr;
     if (it != rooms_.end())
         for (auto& cand : it->second->members)
@@ -177,6 +194,8 @@ void Server::AddMember(Room& r, Session& s) {
     SendRoomState(r, s, r.members.back());
     Player announced{mem.id, r.options.publishUserId ? mem.userId : std::string(), false};
     Broadcast(r, msg::PlayerEntered{announced}, &s);
+    if (Clustered())
+        PublishRoom(r);
 }
 
 void Server::SendRoomState(Room& r, Session& s, const Member& mem) {
@@ -281,6 +300,8 @@ void Server::RemoveMember(Room& r, PlayerId id) {
     Broadcast(r, msg::PlayerLeft{id, false}, nullptr);
     if (r.master == id)
         PickMaster(r);
+    if (Clustered())
+        PublishRoom(r);
 }
 
 void Server::PickMaster(Room& r) {
@@ -318,6 +339,8 @@ void Server::DeleteRoom(Room& r) {
     if (creator != sessions_.end())
         --creator->second->roomsCreated;
     Log(LogLevel::Debug, "relay: room '", r.name, "' closed");
+    if (Clustered())
+        UnpublishRoom(r);
     rooms_.erase(r.key); // destroys r
 }
 

@@ -69,6 +69,9 @@ WireLimits LimitsFrom(const ServerSettings& s) {
 
 Server::Server(const ServerSettings& s)
     : cfg_(s), limits_(LimitsFrom(s)), decoder_(limits_), startNs_(SteadyNs()), rng_(std::random_device{}()) {
+    if (!cfg_.clusterUrl.empty())
+        dir_ = std::make_unique<Directory>(cfg_.clusterUrl, cfg_.advertise, cfg_.clusterTtlMs,
+                                           cfg_.directoryTimeoutMs);
 }
 
 Server::~Server() {
@@ -82,9 +85,29 @@ double Server::NowSeconds() const {
     return static_cast<double>(SteadyNs() - startNs_) * 1e-9;
 }
 
+// Shortest cluster secret accepted: 16 bytes.
+constexpr std::size_t kMinSecretBytes = 16;
+
 bool Server::Start() {
     if (!hosts_.empty())
         return true;
+    if (Clustered()) {
+        auto colon = cfg_.advertise.rfind(':');
+        if (!dir_->Valid()) {
+            Log(LogLevel::Error, "relay: cluster url must be redis://HOST:PORT");
+            return false;
+        }
+        if (colon == std::string::npos || colon == 0 || colon + 1 == cfg_.advertise.size() ||
+            cfg_.advertise.find('\n') != std::string::npos) {
+            Log(LogLevel::Error, "relay: cluster mode needs --advertise HOST:PORT");
+            return false;
+        }
+        if (cfg_.clusterSecret.size() < kMinSecretBytes) {
+            Log(LogLevel::Error, "relay: cluster mode needs a shared secret of at least ", kMinSecretBytes,
+                " bytes");
+            return false;
+        }
+    }
     constexpr int kPeersPerHost = ENET_PROTOCOL_MAXIMUM_PEER_ID;
     int maxClients = std::max(1, cfg_.maxClients);
     int count = cfg_.listenSockets;
@@ -109,12 +132,19 @@ bool Server::Start() {
     }
     Log(LogLevel::Info, "relay: listening on ", cfg_.bindAddress, ":", port_, " (", hosts_.size(), " socket",
         hosts_.size() > 1 ? "s" : "", ")");
+    ClusterTick(NowMs(), true); // registers the node at once
     return true;
 }
 
 void Server::Shutdown() {
     if (hosts_.empty())
         return;
+    if (Clustered() && dir_->Up()) {
+        // A clean stop leaves the directory at once instead of waiting for the records to expire.
+        for (const auto& [key, r] : rooms_)
+            UnpublishRoom(*r);
+        dir_->RemoveNode();
+    }
     for (auto& [id, s] : sessions_)
         if (s->peer)
             enet_peer_disconnect_now(s->peer, static_cast<std::uint32_t>(DisconnectCause::ServerShutdown));
@@ -170,6 +200,12 @@ void Server::Poll(int timeoutMs) {
     snapshot_ = stats_;
     snapshot_.clients = sessions_.size();
     snapshot_.rooms = rooms_.size();
+    snapshot_.activeRooms = static_cast<std::size_t>(std::count_if(
+        rooms_.begin(), rooms_.end(), [](const auto& r) { return r.second->ActiveCount() > 0; }));
+    snapshot_.clustered = Clustered();
+    snapshot_.directoryUp = Clustered() && dir_->Up();
+    snapshot_.directoryErrors = Clustered() ? dir_->Errors() : 0;
+    snapshot_.draining = draining_;
 }
 
 ServerStats Server::Snapshot() const {
@@ -288,6 +324,7 @@ void Server::Timers() {
     for (Session* s : late)
         Kick(*s, DisconnectCause::HandshakeTimeout);
     CheckRooms(now);
+    ClusterTick(now, false);
     // Forget idle per-address connect buckets now and then.
     if (connectBuckets_.size() > 4096)
         connectBuckets_.clear();
@@ -336,6 +373,40 @@ void Server::ForwardStream(Room& r, const Session& from, ENetPacket* packet) {
 
 } // namespace detail
 
+const char* RejectName(ServerStats::Reject r) {
+    switch (r) {
+    case ServerStats::Malformed:
+        return "malformed";
+    case ServerStats::TooLarge:
+        return "too_large";
+    case ServerStats::RateLimited:
+        return "rate_limited";
+    case ServerStats::NotInRoom:
+        return "not_in_room";
+    case ServerStats::NoSuchView:
+        return "no_such_view";
+    case ServerStats::NotOwner:
+        return "not_owner";
+    case ServerStats::NotMaster:
+        return "not_master";
+    case ServerStats::BadViewId:
+        return "bad_view_id";
+    case ServerStats::BufferFull:
+        return "buffer_full";
+    case ServerStats::BadTarget:
+        return "bad_target";
+    case ServerStats::PropertyLimit:
+        return "property_limit";
+    case ServerStats::WrongDirection:
+        return "wrong_direction";
+    case ServerStats::BadTicket:
+        return "bad_ticket";
+    case ServerStats::RejectCount:
+        break;
+    }
+    return "other";
+}
+
 // ---------------------------------------------------------------------------------------------
 // RelayServer
 // ---------------------------------------------------------------------------------------------
@@ -376,6 +447,10 @@ void RelayServer::Stop() {
     if (thread_.joinable())
         thread_.join();
     impl_->server.Shutdown();
+}
+
+void RelayServer::BeginDrain() {
+    impl_->server.BeginDrain();
 }
 
 ServerStats RelayServer::Stats() const {

@@ -2,9 +2,12 @@
 // views, objects and buffered state, and the server object that ties them to ENet.
 #pragma once
 
+#include "directory.h"
 #include "netservice/protocol.h"
 #include "netservice/server.h"
+#include "ticket.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -20,6 +23,11 @@ typedef struct _ENetPacket ENetPacket;
 namespace netservice::detail {
 
 struct Room;
+
+// Rooms are kept by version and name: clients of different versions never meet.
+inline std::string LocalRoomKey(const std::string& version, const std::string& name) {
+    return version + '\n' + name;
+}
 
 // A token bucket: `rate` tokens per second, holding at most `burst`.
 struct Bucket {
@@ -99,6 +107,8 @@ public:
     void Poll(int timeoutMs);
     void Shutdown();
     ServerStats Snapshot() const;
+    // Takes effect at the next Poll(); safe from any thread.
+    void BeginDrain() { drainRequested_ = true; }
 
 private:
     using Reject = ServerStats::Reject;
@@ -137,9 +147,14 @@ private:
     void On(Session& s, const msg::TransferOwnership& m);
     void On(Session& s, const msg::SetProperty& m);
     void On(Session& s, const msg::Ping& m);
+    void On(Session& s, const msg::JoinTicket& m); // cluster.cpp
 
     // rooms (rooms.cpp)
     void JoinFailed(Session& s, JoinKind kind, JoinError e);
+    // Creates a room here and adds s to it (the name is free here and, in a cluster, reserved).
+    void CreateLocalRoom(Session& s, const std::string& name, const RoomOptions& resolved);
+    // Checks and completes a room's options; false when they are invalid.
+    bool ResolveOptions(RoomOptions& o) const;
     void AddMember(Room& r, Session& s);
     // Sends the room to a member that just (re)joined: its list, properties, level, buffered state.
     void SendRoomState(Room& r, Session& s, const Member& mem);
@@ -158,6 +173,29 @@ private:
     // not in a room, or as no such view) when either is missing.
     ViewRec* SenderView(Session& s, ViewId id, Member*& mem);
     bool MayBuffer(Session& s, Room& r, Member& m);
+
+    // cluster (cluster.cpp)
+    bool Clustered() const { return dir_ != nullptr; }
+    bool Draining() const { return draining_; }
+    void ClusterTick(std::uint64_t nowMs, bool force);
+    RoomRecord RecordOf(const Room& r) const;
+    void PublishRoom(const Room& r);
+    void UnpublishRoom(const Room& r);
+    // Sends s to a room on another node; false when the directory has none (or is down).
+    bool RedirectRandomJoin(Session& s);
+    bool RedirectNamedJoin(Session& s, const std::string& name);
+    // Places a new room in the cluster: true when handled (created here, redirected or refused).
+    // generated: the name was made up here, so another one may be tried when it is taken.
+    bool PlaceNewRoom(Session& s, const std::string& name, bool generated, const RoomOptions& resolved);
+    void Redirect(Session& s, const NodeRecord& node, Ticket t);
+    const NodeRecord* LeastLoadedNode() const;
+
+    std::unique_ptr<Directory> dir_;
+    std::uint64_t lastHeartbeatMs_ = 0;
+    std::atomic<bool> drainRequested_{false};
+    bool draining_ = false;
+    std::unordered_map<std::string, std::uint64_t> usedNonces_; // redeemed tickets until they expire
+    std::unordered_map<std::string, int> placedSince_;          // clients sent per node since the heartbeat
 
     ServerSettings cfg_;
     WireLimits limits_;

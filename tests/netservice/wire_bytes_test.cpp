@@ -99,6 +99,9 @@ std::vector<Known> KnownMessages() {
         {msg::OwnershipTransferred{7, 2, 0}, "5342014c93070200"},
         {msg::PropertyChanged{"finished", "true", 1}, "5342014d93a866696e6973686564a47472756501"},
         {msg::Pong{1.0, 2.0}, "5342014e92cb3ff0000000000000cb4000000000000000"},
+        {msg::JoinTicket{payload}, "5342011091c403010203"},
+        {msg::Redirect{"127.0.0.1", 17778, JoinKind::Create, payload},
+         "5342014f94a93132372e302e302e31cd457201c403010203"},
     };
 }
 

@@ -47,6 +47,7 @@ enum class MsgType : std::uint8_t {
     SetProperty = 13,
     Ping = 14,
     RejoinRoom = 15,
+    JoinTicket = 16,
     // server -> client
     Welcome = 64,
     JoinFailed = 65,
@@ -63,6 +64,7 @@ enum class MsgType : std::uint8_t {
     OwnershipTransferred = 76,
     PropertyChanged = 77,
     Pong = 78,
+    Redirect = 79,
 };
 
 // Upper bounds applied while decoding. The server takes them from its settings.
@@ -254,6 +256,12 @@ struct RejoinRoom {
     std::string token;
     template <class M, class F> static void Fields(M& m, F& f) { f.Name(m.name), f.Name(m.token); }
 };
+// Redeems a redirect ticket on the node it names (cluster mode).
+struct JoinTicket {
+    NS_MESSAGE(JoinTicket, ToServer);
+    std::span<const std::uint8_t> ticket; // points into the decoded buffer
+    template <class M, class F> static void Fields(M& m, F& f) { f.Bin(m.ticket); }
+};
 
 struct Welcome {
     NS_MESSAGE(Welcome, ToClient);
@@ -266,7 +274,7 @@ struct JoinFailed {
     JoinKind kind = JoinKind::Random;
     JoinError error = JoinError::NoOpenRoom;
     template <class M, class F> static void Fields(M& m, F& f) {
-        f.Enum(m.kind, JoinKind::Named), f.Enum(m.error, JoinError::NotConnected);
+        f.Enum(m.kind, JoinKind::Named), f.Enum(m.error, JoinError::BadTicket);
     }
 };
 struct Joined {
@@ -354,6 +362,18 @@ struct Pong {
     double clientTime = 0, serverTime = 0;
     template <class M, class F> static void Fields(M& m, F& f) { f.F64(m.clientTime), f.F64(m.serverTime); }
 };
+// The room asked for is on (or goes to) another node of the cluster: connect there and redeem the
+// ticket. The client library does this by itself.
+struct Redirect {
+    NS_MESSAGE(Redirect, ToClient);
+    std::string host;
+    std::uint16_t port = 0;
+    JoinKind kind = JoinKind::Random;     // the request that was redirected
+    std::span<const std::uint8_t> ticket; // points into the decoded buffer
+    template <class M, class F> static void Fields(M& m, F& f) {
+        f.Name(m.host), f.Int(m.port, 1, 65535), f.Enum(m.kind, JoinKind::Named), f.Bin(m.ticket);
+    }
+};
 } // namespace msg
 #undef NS_MESSAGE
 
@@ -363,7 +383,8 @@ using Message =
                  msg::TransferOwnership, msg::SetProperty, msg::Ping, msg::RejoinRoom, msg::Welcome,
                  msg::JoinFailed, msg::Joined, msg::Left, msg::PlayerEntered, msg::PlayerLeft,
                  msg::MasterChanged, msg::LevelLoaded, msg::Created, msg::Destroyed, msg::RpcEvent,
-                 msg::OwnershipRequest, msg::OwnershipTransferred, msg::PropertyChanged, msg::Pong>;
+                 msg::OwnershipRequest, msg::OwnershipTransferred, msg::PropertyChanged, msg::Pong,
+                 msg::JoinTicket, msg::Redirect>;
 
 MsgType TypeOf(const Message& m);
 // True for the types a client may send to the server (Direction ToServer or Both).

@@ -55,6 +55,17 @@ struct ServerSettings {
     int maxPropertiesPerRoom = 32;
     int maxEmptyRoomTtlMs = 300000;
     int maxPlayerTtlMs = 300000;
+
+    // Cluster mode, on when clusterUrl is set: the node registers itself and its rooms in a shared
+    // directory in Redis, random and named joins look at every node, a new room goes to the
+    // least-loaded node, and clients are redirected there with a sealed, short-lived ticket.
+    std::string clusterUrl;       // "redis://HOST:PORT" of the directory
+    std::string advertise;        // "HOST:PORT" other nodes send clients to; the node's id
+    std::string clusterSecret;    // seals redirect tickets; the same on every node; never logged
+    int clusterTtlMs = 3000;      // a dead node and its rooms leave the directory within this
+    int heartbeatMs = 1000;       // how often the node renews its records
+    int ticketTtlMs = 5000;       // how long a redirect ticket may be redeemed
+    int directoryTimeoutMs = 200; // connect and command timeout of one directory call
 };
 
 // Counters of what the server did and refused; read them with RelayServer::Stats().
@@ -72,6 +83,7 @@ struct ServerStats {
         BadTarget,      // ownership to a player who is not in the room, fixed view requested
         PropertyLimit,  // too many room properties
         WrongDirection, // a server-to-client message type, or a second hello
+        BadTicket,      // a redirect ticket that is forged, expired, reused or for another node
         RejectCount
     };
     std::array<std::uint64_t, RejectCount> rejected{};
@@ -82,7 +94,16 @@ struct ServerStats {
     std::uint64_t connectsRefused = 0; // flood, per-address or capacity limits
     std::size_t clients = 0;
     std::size_t rooms = 0;
+    std::size_t activeRooms = 0; // rooms with at least one connected member
+    std::uint64_t redirects = 0; // clients sent to another node
+    std::uint64_t directoryErrors = 0;
+    bool clustered = false;
+    bool directoryUp = false;
+    bool draining = false;
 };
+
+// The Prometheus-style name of a refusal cause ("rate_limited", ...).
+const char* RejectName(ServerStats::Reject r);
 
 class RelayServer {
 public:
@@ -101,6 +122,10 @@ public:
     void RunOnThread();
     // Stops the thread (if any) and closes every connection.
     void Stop();
+
+    // Stops taking new rooms (in a cluster they go to other nodes) and marks the node draining in
+    // the directory; running rooms go on. Safe to call from any thread.
+    void BeginDrain();
 
     // A copy of the counters. Safe to call while RunOnThread() runs.
     ServerStats Stats() const;

@@ -76,6 +76,7 @@ enum class JoinError : std::uint8_t {
     InvalidOptions = 6, // bad name or options
     AlreadyInRoom = 7,
     NotConnected = 8,
+    BadTicket = 9, // a redirect ticket that is forged, expired, reused or for another node
 };
 
 // Why a connection ended or could not be made. Sent by the server as the ENet disconnect data.

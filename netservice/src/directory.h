@@ -1,0 +1,100 @@
+// The cluster's shared directory in Redis: a record per live node (address, load, draining) and
+// per room (node, open, visible, players, capacity), each with a time to live that its node keeps
+// renewing, so a node that dies drops out by itself. Room names are reserved atomically.
+//
+// Keys (every name and version is passed as a separate argument, never formatted into a command):
+//   sb:node:<id>                       node record, expires after the TTL
+//   sb:nodes                           sorted set of node ids, scored by expiry (epoch ms)
+//   sb:room:<len(version)>:<version>:<name>   room record (its first line is the owning node)
+//   sb:open:<len(version)>:<version>   sorted set of room names of that version, scored by expiry
+//
+// All calls are synchronous with a short timeout. When Redis cannot be reached the directory
+// says so once in the log, answers "down" and reconnects with a growing back-off; the node then
+// serves its own rooms only until Heartbeat() finds Redis again and re-registers everything.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct redisContext;
+struct redisReply;
+
+namespace netservice::detail {
+
+struct NodeRecord {
+    std::string id;
+    std::string address; // host:port clients connect to
+    int clients = 0;
+    int rooms = 0;
+    bool draining = false;
+};
+
+struct RoomRecord {
+    std::string node;
+    std::string version;
+    std::string name;
+    bool open = true;
+    bool visible = true;
+    int players = 0;
+    int capacity = 0;
+};
+
+class Directory {
+public:
+    // url: "redis://HOST:PORT" (or "HOST:PORT"). Does not connect yet.
+    Directory(const std::string& url, std::string nodeId, int ttlMs, int timeoutMs);
+    ~Directory();
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+
+    bool Valid() const { return port_ > 0; } // the url parsed
+    bool Up() const { return ctx_ != nullptr; }
+    const std::string& NodeId() const { return nodeId_; }
+    std::uint64_t Errors() const { return errors_; }
+
+    // Renews this node's record and every room record it owns (re-registering what Redis lost),
+    // and reads the live nodes. Reconnects first when down and the back-off allows. Returns Up().
+    // conflicts receives rooms whose name another node holds now (after a Redis restart).
+    bool Heartbeat(const NodeRecord& self, const std::vector<RoomRecord>& rooms,
+                   std::vector<std::string>* conflicts = nullptr);
+    // Live nodes as of the last heartbeat, this one included.
+    const std::vector<NodeRecord>& Nodes() const { return nodes_; }
+
+    enum class Reserve { Reserved, Taken, Down };
+    // Reserves the room's name for room.node for ttlMs (the owner renews it from then on).
+    Reserve ReserveRoom(const RoomRecord& room, int ttlMs);
+    // Writes a room record of this node (when the name is free or already this node's).
+    bool PublishRoom(const RoomRecord& room);
+    // Removes this node's record (a clean stop).
+    void RemoveNode();
+    // Removes a room record of this node.
+    void RemoveRoom(const std::string& version, const std::string& name);
+    // Open, visible, not full rooms of a version on live nodes other than this one. False when down.
+    bool FindOpenRooms(const std::string& version, std::vector<RoomRecord>& out);
+    // The record of a room by name; false when down or not found (found tells which).
+    bool FindRoom(const std::string& version, const std::string& name, RoomRecord& out, bool& found);
+
+    static std::string RoomKey(const std::string& version, const std::string& name);
+
+private:
+    redisReply* Command(const std::vector<std::string>& args);
+    bool Connect();
+    void MarkDown(const std::string& what);
+    std::uint64_t NowMs() const;
+
+    std::string host_;
+    int port_ = 0;
+    std::string nodeId_;
+    int ttlMs_;
+    int timeoutMs_;
+    redisContext* ctx_ = nullptr;
+    bool everUp_ = false;
+    bool saidDown_ = false;
+    std::uint64_t retryAtMs_ = 0;
+    int backoffMs_ = 0;
+    std::uint64_t errors_ = 0;
+    std::vector<NodeRecord> nodes_;
+};
+
+} // namespace netservice::detail
