@@ -1,6 +1,10 @@
 // splashbrawl-relay: the multiplayer relay server. Every limit of the server is a command-line
-// setting; --help lists them with their defaults.
+// setting; --help lists them with their defaults. With --cluster the node joins a cluster around
+// a Redis directory; --metrics-port serves Prometheus metrics and a health check; SIGTERM drains
+// the node for up to --drain-seconds before it exits, SIGINT stops it at once.
+#include "metrics_http.h"
 #include "netservice/log.h"
+#include "netservice/metrics.h"
 #include "netservice/server.h"
 
 #include <CLI/CLI.hpp>
@@ -9,11 +13,37 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace {
 std::atomic<bool> g_stop{false};
-void OnSignal(int) {
+std::atomic<bool> g_drain{false};
+void OnInterrupt(int) {
     g_stop = true;
+}
+void OnTerminate(int) {
+    g_drain = true;
+}
+
+// The cluster secret: from a file (trailing newline dropped) or the environment, never from
+// the command line, where other users of the machine could read it.
+bool ReadSecret(const std::string& file, std::string& out) {
+    if (!file.empty()) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            return false;
+        std::ostringstream s;
+        s << in.rdbuf();
+        out = s.str();
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+            out.pop_back();
+        return true;
+    }
+    if (const char* env = std::getenv("SPLASHBRAWL_CLUSTER_SECRET"))
+        out = env;
+    return true;
 }
 } // namespace
 
@@ -21,6 +51,10 @@ int main(int argc, char** argv) {
     netservice::ServerSettings s;
     std::string logLevel = "info";
     int statsSeconds = 0;
+    int drainSeconds = 0;
+    int metricsPort = -1;
+    std::string metricsBind = "127.0.0.1";
+    std::string secretFile;
 
     CLI::App app{"Splashbrawl multiplayer relay server"};
     app.option_defaults()->always_capture_default();
@@ -82,7 +116,34 @@ int main(int argc, char** argv) {
     app.add_option("--max-player-ttl-ms", s.maxPlayerTtlMs, "Cap on a room's dropped-player time to live")
         ->group(rooms);
 
+    auto* cluster = "Cluster and operation";
+    app.add_option("--cluster", s.clusterUrl, "Join the cluster whose directory is redis://HOST:PORT")
+        ->group(cluster);
+    app.add_option("--advertise", s.advertise, "HOST:PORT other nodes send clients to (cluster mode)")
+        ->group(cluster);
+    app.add_option("--cluster-secret-file", secretFile,
+                   "File holding the cluster's shared secret (else $SPLASHBRAWL_CLUSTER_SECRET)")
+        ->group(cluster);
+    app.add_option("--cluster-ttl-ms", s.clusterTtlMs, "Time to live of the node's and its rooms' records")
+        ->group(cluster);
+    app.add_option("--heartbeat-ms", s.heartbeatMs, "How often the records are renewed")->group(cluster);
+    app.add_option("--ticket-ttl-ms", s.ticketTtlMs, "How long a redirect ticket may be redeemed")
+        ->group(cluster);
+    app.add_option("--directory-timeout-ms", s.directoryTimeoutMs, "Timeout of one directory call")
+        ->group(cluster);
+    app.add_option("--metrics-port", metricsPort,
+                   "Serve /metrics and /healthz on this TCP port (0: any free)")
+        ->group(cluster);
+    app.add_option("--metrics-bind", metricsBind, "Address of the metrics endpoint")->group(cluster);
+    app.add_option("--drain-seconds", drainSeconds,
+                   "On SIGTERM, let running rooms finish for up to this long")
+        ->group(cluster);
+
     CLI11_PARSE(app, argc, argv);
+    if (!s.clusterUrl.empty() && !ReadSecret(secretFile, s.clusterSecret)) {
+        std::fprintf(stderr, "splashbrawl-relay: cannot read the cluster secret file\n");
+        return 1;
+    }
 
     netservice::LogLevel minLevel = logLevel == "debug"   ? netservice::LogLevel::Debug
                                     : logLevel == "warn"  ? netservice::LogLevel::Warn
@@ -97,14 +158,55 @@ int main(int argc, char** argv) {
     if (!server.Start())
         return 1;
     std::printf("splashbrawl-relay listening on %s:%u\n", s.bindAddress.c_str(), server.Port());
+    MetricsHttp metrics;
+    if (metricsPort >= 0) {
+        if (!metrics.Start(metricsBind, metricsPort)) {
+            std::fprintf(stderr, "splashbrawl-relay: cannot serve metrics on %s:%d\n", metricsBind.c_str(),
+                         metricsPort);
+            return 1;
+        }
+        std::printf("splashbrawl-relay metrics on %s:%d\n", metricsBind.c_str(), metrics.Port());
+    }
     std::fflush(stdout);
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnTerminate);
 
-    auto nextStats = std::chrono::steady_clock::now() + std::chrono::seconds(statsSeconds);
+    using Clock = std::chrono::steady_clock;
+    auto nextStats = Clock::now() + std::chrono::seconds(statsSeconds);
+    auto nextMetrics = Clock::now();
+    auto lastMetrics = Clock::now();
+    netservice::ServerStats previous = server.Stats();
+    bool draining = false;
+    Clock::time_point drainDeadline;
     while (!g_stop) {
         server.Poll(5);
-        if (statsSeconds > 0 && std::chrono::steady_clock::now() >= nextStats) {
+        auto now = Clock::now();
+        if (g_drain && !draining) {
+            draining = true;
+            server.BeginDrain();
+            drainDeadline = now + std::chrono::seconds(std::max(0, drainSeconds));
+        }
+        if (draining) {
+            // Done once no room has a connected member, or at the deadline.
+            auto st = server.Stats();
+            if ((st.draining && st.activeRooms == 0) || now >= drainDeadline)
+                break;
+        }
+        if (metricsPort >= 0 && now >= nextMetrics) {
+            nextMetrics = now + std::chrono::seconds(1);
+            netservice::MetricsSample m;
+            m.stats = server.Stats();
+            double dt = std::chrono::duration<double>(now - lastMetrics).count();
+            if (dt > 0) {
+                m.messagesInPerSecond = static_cast<double>(m.stats.messagesIn - previous.messagesIn) / dt;
+                m.messagesOutPerSecond = static_cast<double>(m.stats.messagesOut - previous.messagesOut) / dt;
+            }
+            m.residentBytes = netservice::ResidentBytes();
+            previous = m.stats;
+            lastMetrics = now;
+            metrics.Publish(netservice::PrometheusText(m), !m.stats.draining);
+        }
+        if (statsSeconds > 0 && now >= nextStats) {
             nextStats += std::chrono::seconds(statsSeconds);
             auto st = server.Stats();
             std::printf("clients %zu rooms %zu in %llu out %llu rejected %llu kicked %llu refused %llu\n",
@@ -116,6 +218,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
+    metrics.Stop();
     server.Stop();
     std::printf("splashbrawl-relay stopped\n");
     return 0;

@@ -35,7 +35,7 @@ end
 return 0
 )";
 
-constexpr int kMaxBackoffMs = 5000;
+constexpr int kMaxBackoffMs = 2000;    // reconnect attempts while Redis is away
 constexpr int kMaxOpenRoomsRead = 200; // candidates one random join looks at
 
 std::string OpenKey(const std::string& version) {

@@ -53,9 +53,12 @@ void RawPeer::Service() {
         }
         if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
             Message m;
-            if (decoder_.Decode({ev.packet->data, ev.packet->dataLength}, m) == DecodeStatus::Ok &&
+            bytes_.emplace_back(ev.packet->data, ev.packet->data + ev.packet->dataLength);
+            if (decoder_.Decode(bytes_.back(), m) == DecodeStatus::Ok &&
                 !std::holds_alternative<msg::Stream>(m) && !std::holds_alternative<msg::Pong>(m))
                 received.push_back(std::move(m));
+            else
+                bytes_.pop_back();
             enet_packet_destroy(ev.packet);
         }
     }
@@ -94,11 +97,15 @@ ClientSettings Harness::ClientCfg(const std::string& version) const {
 
 void Harness::PumpOnce() {
     server.Poll(0);
+    for (auto* s : servers_)
+        s->Poll(0);
     for (auto* c : clients_)
         c->client.Service();
     for (auto* r : raws_)
         r->Service();
     server.Poll(0);
+    for (auto* s : servers_)
+        s->Poll(0);
 }
 
 bool Harness::PumpUntil(const std::function<bool()>& pred, int timeoutMs) {

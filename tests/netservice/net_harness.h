@@ -8,6 +8,7 @@
 #include "netservice/server.h"
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -122,7 +123,7 @@ public:
     bool connected = false;    // ENet connection established
     bool disconnected = false; // the server ended the connection
     std::uint32_t disconnectData = 0;
-    std::vector<Message> received; // decoded server messages (streams excluded)
+    std::vector<Message> received; // decoded server messages (streams excluded); spans stay valid
     template <class T> int Count() const {
         int n = 0;
         for (const auto& m : received)
@@ -140,6 +141,7 @@ private:
     ENetHost* host_ = nullptr;
     ENetPeer* peer_ = nullptr;
     Decoder decoder_;
+    std::deque<std::vector<std::uint8_t>> bytes_; // what received messages' spans point into
 };
 
 // A relay on 127.0.0.1 with a free port, polled by Pump().
@@ -157,6 +159,8 @@ public:
     void PumpFor(int ms);
 
     void Add(TestClient& c) { clients_.push_back(&c); }
+    // Another relay (a node of a cluster) to poll beside the harness's own server.
+    void AddServer(RelayServer& s) { servers_.push_back(&s); }
     void Add(RawPeer& p) { raws_.push_back(&p); }
     // Adds, connects and waits for the welcome.
     bool Connect(TestClient& c, const std::string& version = "1.3");
@@ -166,6 +170,7 @@ public:
     RelayServer server;
 
 private:
+    std::vector<RelayServer*> servers_;
     std::vector<TestClient*> clients_;
     std::vector<RawPeer*> raws_;
 };

@@ -1,61 +1,20 @@
 // End to end: the splashbrawl-relay executable starts on loopback, lists its settings, and real
 // clients meet in a room through it.
 #include "net_harness.h"
+#include "processes.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdio>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 using namespace nettest;
 
-// Runs the relay with arguments; stdout is readable through `out`.
-struct RelayProcess {
-    pid_t pid = -1;
-    FILE* out = nullptr;
-    explicit RelayProcess(std::vector<std::string> args) {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid = fork();
-        if (pid == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            close(fds[0]);
-            close(fds[1]);
-            std::vector<char*> argv;
-            static std::string exe = SPLASH_RELAY_EXE;
-            argv.push_back(exe.data());
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(exe.c_str(), argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        out = fdopen(fds[0], "r");
-    }
-    std::string Line() {
-        char buf[512];
-        return out && std::fgets(buf, sizeof buf, out) ? std::string(buf) : std::string();
-    }
-    int Stop() {
-        int status = 0;
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, &status, 0);
-            pid = -1;
-        }
-        return status;
-    }
-    ~RelayProcess() {
-        Stop();
-        if (out)
-            std::fclose(out);
-    }
+struct RelayProcess : ChildProcess {
+    explicit RelayProcess(std::vector<std::string> args) : ChildProcess(SPLASH_RELAY_EXE, std::move(args)) {}
+    int Stop() { return Signal(SIGTERM); }
 };
 
 TEST(RelayExecutable, HelpListsTheSettingsAndLimits) {

@@ -1,0 +1,257 @@
+// Cluster mode on loopback: three relay nodes around a redis-server the test starts on a free
+// port. Random joins through one node fill rooms across nodes, a room name is unique across the
+// cluster, redirect tickets cannot be forged, reused, expired or taken to another node, and the
+// nodes keep serving while Redis is away and register again when it is back.
+#include "net_harness.h"
+#include "processes.h"
+
+#include "netservice/log.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <sys/socket.h>
+
+namespace {
+using namespace nettest;
+
+constexpr const char* kSecret = "test-cluster-secret-0123456789";
+
+ServerSettings NodeSettings(const std::string& redisUrl) {
+    ServerSettings s = Harness::TestSettings();
+    s.port = FreePort(SOCK_DGRAM);
+    s.advertise = "127.0.0.1:" + std::to_string(s.port);
+    s.clusterUrl = redisUrl;
+    s.clusterSecret = kSecret;
+    s.clusterTtlMs = 1500;
+    s.heartbeatMs = 200;
+    s.ticketTtlMs = 2000;
+    return s;
+}
+
+RoomOptions FiveSeats() {
+    RoomOptions o = GameRoomOptions();
+    o.capacity = 5;
+    return o;
+}
+
+// Node 0 is the harness's own server; nodes 1 and 2 are polled beside it.
+struct Cluster : ::testing::Test {
+    RedisServer redis;
+    std::unique_ptr<Harness> h;
+    std::vector<std::unique_ptr<RelayServer>> others;
+
+    void SetUp() override {
+        ASSERT_TRUE(redis.Running()) << "redis-server did not start";
+        h = std::make_unique<Harness>(NodeSettings(redis.Url()));
+        for (int i = 0; i < 2; ++i) {
+            others.push_back(std::make_unique<RelayServer>(NodeSettings(redis.Url())));
+            ASSERT_TRUE(others.back()->Start());
+            h->AddServer(*others.back());
+        }
+        // Every node has seen the others in a heartbeat.
+        h->PumpFor(500);
+    }
+    RelayServer& Node(int i) { return i == 0 ? h->server : *others[static_cast<std::size_t>(i - 1)]; }
+    bool ConnectTo(TestClient& c, int node) {
+        h->Add(c);
+        ClientSettings cfg = h->ClientCfg();
+        cfg.port = Node(node).Port();
+        c->Connect(cfg);
+        return h->PumpUntil([&] { return c.rec.connected > 0 || !c.rec.connectFailed.empty(); }) &&
+               c.rec.connected > 0;
+    }
+};
+
+TEST_F(Cluster, FortyClientsRandomJoiningThroughOneNodeFillRoomsToCapacityAcrossNodes) {
+    std::vector<std::unique_ptr<TestClient>> clients;
+    for (int i = 0; i < 40; ++i) {
+        clients.push_back(std::make_unique<TestClient>());
+        ASSERT_TRUE(ConnectTo(*clients.back(), 0));
+    }
+    // Each client matches as the game does: a random join, and a new room when none is open.
+    for (auto& c : clients) {
+        TestClient& t = *c;
+        t->JoinRandomRoom();
+        std::size_t seenFailures = 0;
+        ASSERT_TRUE(h->PumpUntil(
+            [&] {
+                if (t.rec.joinFailed.size() > seenFailures) {
+                    auto [kind, error] = t.rec.joinFailed.back();
+                    seenFailures = t.rec.joinFailed.size();
+                    if (kind == JoinKind::Random && error == JoinError::NoOpenRoom)
+                        t->CreateRoom("", FiveSeats());
+                    else
+                        t->JoinRandomRoom();
+                }
+                return t->InRoom();
+            },
+            5000));
+        EXPECT_TRUE(t.rec.disconnected.empty());
+    }
+    h->PumpFor(300);
+    std::map<std::string, std::set<std::string>> members; // room -> user ids
+    for (auto& c : clients) {
+        EXPECT_EQ((*c)->Players().size(), 5u) << (*c)->RoomName();
+        members[(*c)->RoomName()].insert((*c)->UserId());
+    }
+    EXPECT_EQ(members.size(), 8u);
+    int nodesWithRooms = 0;
+    std::size_t clientsOnNodes = 0, roomsOnNodes = 0;
+    for (int n = 0; n < 3; ++n) {
+        ServerStats st = Node(n).Stats();
+        // A room's members are all on the node that holds it, and nobody is left elsewhere.
+        EXPECT_EQ(st.clients, 5 * st.rooms) << "node " << n;
+        nodesWithRooms += st.rooms > 0 ? 1 : 0;
+        clientsOnNodes += st.clients;
+        roomsOnNodes += st.rooms;
+    }
+    EXPECT_EQ(clientsOnNodes, 40u);
+    EXPECT_EQ(roomsOnNodes, 8u);
+    EXPECT_GE(nodesWithRooms, 2);
+    EXPECT_GT(Node(0).Stats().redirects, 0u);
+}
+
+TEST_F(Cluster, TwoClientsCreatingTheSameNameOnTwoNodesAtOnceExactlyOneWins) {
+    for (const char* name : {"abc", "arena", "z"}) {
+        SCOPED_TRACE(name);
+        TestClient a, b;
+        ASSERT_TRUE(ConnectTo(a, 0));
+        ASSERT_TRUE(ConnectTo(b, 1));
+        a->CreateRoom(name, FiveSeats());
+        b->CreateRoom(name, FiveSeats());
+        auto settled = [&](TestClient& c) { return c->InRoom() || !c.rec.joinFailed.empty(); };
+        ASSERT_TRUE(h->PumpUntil([&] { return settled(a) && settled(b); }));
+        h->PumpFor(100);
+        EXPECT_NE(a->InRoom(), b->InRoom());
+        TestClient& loser = a->InRoom() ? b : a;
+        ASSERT_EQ(loser.rec.joinFailed.size(), 1u);
+        EXPECT_EQ(loser.rec.joinFailed[0], std::make_pair(JoinKind::Create, JoinError::RoomExists));
+        a->Disconnect();
+        b->Disconnect();
+        h->PumpUntil([&] { return !a->IsConnected() && !b->IsConnected(); });
+    }
+}
+
+TEST_F(Cluster, ARedirectTicketThatIsForgedReusedExpiredOrForAnotherNodeIsRefused) {
+    // Room "far" lives on node 1; a raw client asking node 0 for it gets a ticket to node 1.
+    TestClient owner;
+    ASSERT_TRUE(ConnectTo(owner, 1));
+    owner->CreateRoom("far", FiveSeats());
+    ASSERT_TRUE(h->PumpUntil([&] { return owner->InRoom(); }));
+    h->PumpFor(300);
+    auto ticketFor = [&](RawPeer& p) {
+        EXPECT_TRUE(h->ConnectRaw(p));
+        p.Send(msg::JoinRoom{"far"});
+        EXPECT_TRUE(h->PumpUntil([&] { return p.Count<msg::Redirect>() > 0; }));
+        const msg::Redirect* r = p.Last<msg::Redirect>();
+        EXPECT_TRUE(r && r->port == Node(1).Port());
+        return r ? std::vector<std::uint8_t>(r->ticket.begin(), r->ticket.end())
+                 : std::vector<std::uint8_t>();
+    };
+    // A raw peer keeps decoded messages, whose ticket spans would dangle: copy each at once.
+    RawPeer asker;
+    std::vector<std::uint8_t> used = ticketFor(asker);
+    std::vector<std::uint8_t> forged = used;
+    forged[forged.size() / 2] ^= 0x20;
+    RawPeer asker2, asker3;
+    std::vector<std::uint8_t> stale = ticketFor(asker2);
+    std::vector<std::uint8_t> elsewhere = ticketFor(asker3);
+
+    auto redeem = [&](int node, const std::vector<std::uint8_t>& ticket) {
+        auto p = std::make_unique<RawPeer>();
+        h->Add(*p);
+        p->Connect(Node(node).Port());
+        EXPECT_TRUE(h->PumpUntil([&] { return p->connected; }));
+        p->Send(msg::Hello{"1.3"});
+        EXPECT_TRUE(h->PumpUntil([&] { return p->Count<msg::Welcome>() > 0; }));
+        p->Send(msg::JoinTicket{ticket});
+        h->PumpUntil([&] { return p->Count<msg::Joined>() + p->Count<msg::JoinFailed>() > 0; });
+        return p;
+    };
+    auto refusedBefore = Node(1).Stats().rejected[ServerStats::BadTicket];
+    auto good = redeem(1, used);
+    ASSERT_EQ(good->Count<msg::Joined>(), 1);
+    EXPECT_EQ(good->Last<msg::Joined>()->roomName, "far");
+
+    h->PumpFor(2200); // past the ticket's time to live
+    struct Case {
+        const char* what;
+        int node;
+        const std::vector<std::uint8_t>& ticket;
+    } cases[] = {
+        {"forged", 1, forged}, {"reused", 1, used}, {"expired", 1, stale}, {"another node", 2, elsewhere}};
+    std::vector<std::unique_ptr<RawPeer>> keep;
+    for (const auto& c : cases) {
+        keep.push_back(redeem(c.node, c.ticket));
+        RawPeer& p = *keep.back();
+        EXPECT_EQ(p.Count<msg::Joined>(), 0) << c.what;
+        ASSERT_NE(p.Last<msg::JoinFailed>(), nullptr) << c.what;
+        EXPECT_EQ(p.Last<msg::JoinFailed>()->error, JoinError::BadTicket) << c.what;
+    }
+    EXPECT_EQ(Node(1).Stats().rejected[ServerStats::BadTicket] - refusedBefore, 3u);
+    EXPECT_EQ(Node(2).Stats().rejected[ServerStats::BadTicket], 1u);
+    EXPECT_EQ(owner->Players().size(), 2u); // only the one good redemption came in
+}
+
+// Log lines of the service, collected across the nodes of this process.
+struct LogLines {
+    std::mutex m;
+    std::vector<std::string> lines;
+    int Count(const std::string& text) {
+        std::lock_guard lock(m);
+        int n = 0;
+        for (const auto& l : lines)
+            n += l.find(text) != std::string::npos ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(Cluster, WhileRedisIsAwayNodesKeepServingTheirRoomsAndRegisterAgainWhenItReturns) {
+    auto log = std::make_shared<LogLines>();
+    SetLogCallback([log](LogLevel, std::string_view t) {
+        std::lock_guard lock(log->m);
+        log->lines.emplace_back(t);
+    });
+    TestClient a, b, c, d;
+    ASSERT_TRUE(ConnectTo(a, 0));
+    a->CreateRoom("keep", FiveSeats());
+    ASSERT_TRUE(h->PumpUntil([&] { return a->InRoom(); }));
+    ASSERT_EQ(Node(0).Stats().rooms, 1u) << "with every node idle, the asking node takes the room";
+    ASSERT_TRUE(ConnectTo(b, 0));
+    b->JoinRoom("keep");
+    ASSERT_TRUE(h->PumpUntil([&] { return b->InRoom() && a->Players().size() == 2; }));
+    ViewId view = a->Instantiate("Player", {}, {});
+
+    redis.Stop();
+    h->PumpFor(1500);
+    EXPECT_EQ(log->Count("unreachable"), 3) << "each node says it once";
+    a->Rpc(view, "OnNickChange", RpcTarget::Others, true, {Value("nick"), Value(view)});
+    ASSERT_TRUE(h->PumpUntil([&] { return b.rec.RpcCount("OnNickChange") == 1; }));
+    // Random joins fall back to the node's own rooms.
+    ASSERT_TRUE(ConnectTo(c, 0));
+    ASSERT_TRUE(ConnectTo(d, 1));
+    c->JoinRandomRoom();
+    d->JoinRandomRoom();
+    ASSERT_TRUE(h->PumpUntil([&] { return c->InRoom() && !d.rec.joinFailed.empty(); }));
+    EXPECT_EQ(c->RoomName(), "keep");
+    EXPECT_EQ(d.rec.joinFailed[0], std::make_pair(JoinKind::Random, JoinError::NoOpenRoom));
+    EXPECT_EQ(log->Count("unreachable"), 3);
+
+    ASSERT_TRUE(redis.Start());
+    std::string key = "sb:room:3:1.3:keep";
+    ASSERT_TRUE(h->PumpUntil([&] { return redis.Command({"GET", key}) != "(nil)"; }, 8000));
+    EXPECT_EQ(redis.Command({"GET", key}).substr(0, Node(0).Settings().advertise.size()),
+              Node(0).Settings().advertise);
+    ASSERT_TRUE(h->PumpUntil([&] { return redis.Command({"ZCARD", "sb:nodes"}) == "3"; }, 8000));
+    EXPECT_EQ(log->Count("reachable again"), 3);
+    // The cluster works across nodes again: a random join on node 1 finds "keep" on node 0.
+    d->JoinRandomRoom();
+    ASSERT_TRUE(h->PumpUntil([&] { return d->InRoom(); }, 5000));
+    EXPECT_EQ(d->RoomName(), "keep");
+    SetLogCallback(nullptr);
+}
+
+} // namespace
