@@ -84,11 +84,13 @@ int ChildProcess::Signal(int sig) {
 
 bool ChildProcess::WaitExit(int timeoutMs, int& status) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
+    while (pid_ > 0) {
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
             return true;
         }
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;

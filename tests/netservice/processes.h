@@ -28,7 +28,7 @@ public:
     std::string LineWith(const std::string& text);
     // Sends a signal and waits for the exit; returns the waitpid status.
     int Signal(int sig);
-    // Waits up to timeoutMs for the process to exit by itself; true with its status in status.
+    // Waits up to timeoutMs (0: just looks) for the process to exit by itself; true with its status.
     bool WaitExit(int timeoutMs, int& status);
 
 private:
