@@ -13,6 +13,8 @@ PACKAGES=(
   libenet-dev libmsgpack-cxx-dev redis-server libhiredis-dev libssl-dev libcpp-httplib-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils
+  # syntax checks of the deploy files (systemd-analyze, PyYAML)
+  systemd python3-yaml
   # UI font
   fonts-dejavu-core
 )
