@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the network decoder's libFuzzer target with AddressSanitizer into build-fuzz/ and runs
-# it for a bounded time (FUZZ_SECONDS, default 60). Fails when the fuzzer finds a crash.
+# it for a bounded time (FUZZ_SECONDS, default 60 as in CI; FUZZ_SECONDS=600 for a nightly run).
+# Fails when the fuzzer finds a crash.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build-fuzz

@@ -49,7 +49,9 @@ int main(int argc, char** argv) {
         msg::OwnershipRequest{1, 2},
         msg::OwnershipTransferred{1, 2, 0},
         msg::PropertyChanged{"k", "v", 1},
-        msg::Pong{0.5, 2.5}};
+        msg::Pong{0.5, 2.5},
+        msg::JoinTicket{payload},
+        msg::Redirect{"127.0.0.1", 17778, JoinKind::Create, payload}};
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         std::vector<std::uint8_t> b;
         Encode(seeds[i], b);
