@@ -6,9 +6,9 @@
 //     B (redirect, reconnect, ticket, join) against a client that joins it on B directly;
 //     relay_redirect_join_p99_ms is the p99 of the redirected join less the direct join's median.
 #include "bench_processes.h"
+#include "measure.h"
 #include "netservice/client.h"
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -21,7 +21,7 @@
 namespace {
 using namespace netservice;
 using namespace relaybench;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 struct Options {
     std::string relay;
@@ -122,8 +122,7 @@ double Throughput(const Options& o, const std::vector<std::uint16_t>& ports) {
     auto start = Clock::now();
     std::uint64_t before = delivered;
     std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
-    double perSecond =
-        static_cast<double>(delivered - before) / std::chrono::duration<double>(Clock::now() - start).count();
+    double perSecond = static_cast<double>(delivered - before) / bench::SecondsSince(start);
     stop = true;
     for (auto& th : threads)
         th.join();
@@ -167,18 +166,12 @@ double JoinMs(std::uint16_t port) {
     j.client.JoinRoom("target");
     if (!j.Until([&] { return j.joined || j.failed; }) || !j.joined)
         return -1;
-    double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    double ms = bench::MsSince(start);
     j.client.Disconnect();
     j.Until([&] { return j.client.State() == ConnectionState::Disconnected; }, 1);
     return ms;
 }
 
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
-}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -250,17 +243,17 @@ int main(int argc, char** argv) {
             redirected.push_back(r);
     }
     three.Stop();
-    double base = Percentile(direct, 0.5);
+    double base = bench::Median(direct);
     std::vector<double> added;
     for (double r : redirected)
         added.push_back(r - base);
     std::printf(
         "  joins: direct p50 %.2f ms p99 %.2f ms; through a redirect p50 %.2f ms p99 %.2f ms (%zu of %d "
         "completed)\n",
-        base, Percentile(direct, 0.99), Percentile(redirected, 0.5), Percentile(redirected, 0.99),
-        redirected.size(), o.joins);
-    std::printf("FIGURE relay_cluster_speedup %.2f x\n", single > 0 ? triple / single : 0.0);
-    std::printf("FIGURE relay_redirect_join_p99_ms %.2f ms\n", Percentile(added, 0.99));
-    std::printf("FIGURE relay_bench_cores %u cores\n", cores);
+        base, bench::Percentile(direct, 0.99), bench::Percentile(redirected, 0.5),
+        bench::Percentile(redirected, 0.99), redirected.size(), o.joins);
+    bench::Figure("relay_cluster_speedup", bench::Ratio(triple, single), "x", 2);
+    bench::Figure("relay_redirect_join_p99_ms", bench::Percentile(added, 0.99), "ms", 2);
+    bench::Figure("relay_cluster_bench_cores", cores, "cores", 0);
     return 0;
 }
