@@ -161,7 +161,15 @@ PhaseResult RunPhase(const Options& o, const std::vector<std::uint16_t>& ports,
     std::this_thread::sleep_for(std::chrono::duration<double>(warmup));
     for (pid_t p : pids)
         r.rssStart.push_back(ResidentMiB(p));
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds - warmup));
+    // A line a minute, so that growth can be told from a plateau.
+    for (double left = seconds - warmup; left > 0; left -= 60) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(60.0, left)));
+        std::printf("soak: %.0f s, resident", seconds - std::max(0.0, left - 60));
+        for (pid_t p : pids)
+            std::printf(" %.1f", ResidentMiB(p));
+        std::printf(" MiB\n");
+        std::fflush(stdout);
+    }
     for (pid_t p : pids)
         r.rssEnd.push_back(ResidentMiB(p));
     stop = true;
