@@ -27,7 +27,7 @@ struct Options {
     std::string relay;
     int clients = 3000;
     int threads = 8;
-    double rate = 60; // stream samples per second per client
+    double rate = 75; // stream samples per second per client: more than one node can relay
     double warmup = 4;
     double seconds = 5;
     int joins = 200;

@@ -4,5 +4,5 @@
 # join through a redirect. About two minutes in all.
 set -euo pipefail
 "$BUILD_DIR/bench/relay_bench" --rooms 1000 --latency-rooms 100 --seconds 6
-"$BUILD_DIR/bench/relay_cluster_bench" --relay "$BUILD_DIR/bin/splashbrawl-relay" --clients 3000 --threads 8 \
+"$BUILD_DIR/bench/relay_cluster_bench" --relay "$BUILD_DIR/bin/splashbrawl-relay" --clients 3000 --threads 8 --rate 75 \
   --seconds 5 --joins 200
