@@ -1,20 +1,30 @@
 // Everything the player has earned or chosen: coins, XP, owned characters with their owned styles,
 // owned boosts and arenas, and the nickname. Loaded from the preference store at the first tick
 // (together with the three settings, handed over through ProgressEvents, and the selection indices
-// of Characters), saved at pause, at quit and right after every change that pays, spends or
-// unlocks (at most one write per frame). New balances are raised as ProgressEvents for the HUD.
+// of Characters). Saved at pause, at quit, and at the end of every frame in which the player
+// changed anything: a payment, purchase, unlock or reward, a setting, the chosen fighter or style,
+// the nickname (at most one write per frame). A damaged stored value costs only that value; the
+// loaded file is kept as a copy before anything is repaired. New balances are raised as
+// ProgressEvents for the HUD.
 #pragma once
 
 #include "engine/core/component.h"
 #include "engine/core/instance.h"
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "game/progression/progress_events.h"
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+class Prefs;
+}
 
 namespace game {
 
@@ -41,6 +51,8 @@ public:
     static constexpr int32_t kBoostCount = 2;
     static constexpr int32_t kPlaygroundCount = 6;
     static constexpr const char* kDefaultNick = "YOUR NICK";
+    /// Most code points of the nickname: the field's limit, also applied to a stored nickname.
+    static constexpr int kNickCharacterLimit = 16;
     static constexpr const char* kObtainedCharactersCount = "ObtainedCharactersCount";
     static constexpr const char* kObtainedCharactersIDs = "ObtainedCharactersIDs";
     static constexpr const char* kObtainedCharacterSkins = "ObtainedCharacterSkins";
@@ -102,19 +114,36 @@ public:
                            const std::function<bool(int32_t)>& processingMethod);
     void LogPrefs() const;
     void Dev_ResetValues();
-    /// True while a save asked for by a change waits for the end of the frame's late ticks.
+    /// True while a save asked for by a change waits for the end of the frame.
     bool SavePending() const { return m_SavePending; }
 
     void OnCreate() override;
     void OnFirstTick() override;
-    void OnLateTick() override;
     void OnAppPause(bool paused) override;
     void OnAppQuit() override;
     void OnDestroy() override;
 
 private:
+    /// What the player sets outside the inventory (the settings, asked for through
+    /// ProgressEvents; the selection indices) and the nickname; a difference from the last save is
+    /// a change to save.
+    struct Choices {
+        std::optional<Settings> settings; // none while nobody holds the settings
+        int32_t shownCharacter = 0, shownStyle = 0, chosenCharacter = 0, chosenStyle = 0;
+        std::string nick;
+        bool operator==(const Choices&) const;
+    };
+    Choices CurrentChoices() const;
+    /// Saves at the end of every frame that changed something.
+    engine::Routine SaveChangesAtFrameEnd();
     void RequestSave();
     void SetBoostIcon(bool visible);
+    struct Dropped; // stored entries the load could not use, for one log line
+    /// A stored list of IDs of a catalogue; none when the value is damaged.
+    std::optional<std::vector<int32_t>> ReadStoredArray(engine::Prefs& prefs, std::string_view key,
+                                                        int32_t catalogueSize, Dropped& dropped);
+    void LoadCharacters(engine::Prefs& prefs, Dropped& dropped);
+    void LoadSelection(const engine::Prefs& prefs, Dropped& dropped);
 
     int32_t _coins = 0;
     int32_t _xp = 0;
@@ -123,6 +152,8 @@ private:
     bool m_Loaded = false;
     bool m_Loading = false; // changes made by the load itself ask for no save
     bool m_SavePending = false;
+    Choices m_SavedChoices;
+    int64_t m_FlushedFrame = -1; // FrameCount() during the frame whose changes were last flushed
 };
 
 } // namespace game

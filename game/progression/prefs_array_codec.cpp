@@ -4,6 +4,9 @@
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace game {
 
 namespace {
@@ -100,25 +103,52 @@ bool PrefsArrayCodec::SetIntArray(engine::Prefs& prefs, std::string_view key,
 }
 
 std::vector<int32_t> PrefsArrayCodec::GetIntArray(const engine::Prefs& prefs, std::string_view key) {
+    std::optional<StoredIntArray> stored = ReadIntArray(prefs, key, SIZE_MAX);
+    return stored ? std::move(stored->values) : std::vector<int32_t>{};
+}
+
+std::optional<PrefsArrayCodec::StoredIntArray>
+PrefsArrayCodec::ReadIntArray(const engine::Prefs& prefs, std::string_view key, size_t maxCount) {
     if (!prefs.HasKey(key))
-        return {};
-    const std::optional<std::vector<uint8_t>> block = Base64Decode(prefs.GetString(key));
-    // Text that is not Base64 at all is as unusable as a block of the wrong length.
-    if (!block || block->empty() || (block->size() - 1) % 4 != 0) {
+        return StoredIntArray{};
+    auto corrupt = [&] {
         engine::LogError(engine::Str("Corrupt preference file for ", key));
-        return {};
+        return std::nullopt;
+    };
+    const std::string* text = prefs.FindString(key);
+    if (!text) {
+        prefs.GetString(key); // logs the type
+        return corrupt();
     }
+    // The block's length follows from the text's length and padding, before anything is decoded.
+    // Text that is not Base64 at all is as unusable as a block of the wrong length.
+    const size_t size = text->size();
+    if (size == 0 || size % 4 != 0)
+        return corrupt();
+    const size_t padding = (*text)[size - 1] != '=' ? 0 : (*text)[size - 2] != '=' ? 1 : 2;
+    const size_t length = size / 4 * 3 - padding;
+    if ((length - 1) % 4 != 0)
+        return corrupt();
+    StoredIntArray out;
+    out.storedCount = (length - 1) / 4;
+    const size_t count = std::min(out.storedCount, maxCount);
+    // Whole groups of four characters up to the last byte needed; a cut group holds no padding.
+    const size_t chars = std::min(size, (1 + 4 * count + 2) / 3 * 4);
+    if (chars < size && (*text)[chars - 1] == '=')
+        return corrupt();
+    const std::optional<std::vector<uint8_t>> block = Base64Decode(std::string_view(*text).substr(0, chars));
+    if (!block || block->size() < 1 + 4 * count)
+        return corrupt();
     if ((*block)[0] != static_cast<uint8_t>(ArrayType::Int32)) {
         engine::LogError(engine::Str(key, " is not a ", "Int32", " array"));
-        return {};
+        return std::nullopt;
     }
-    std::vector<int32_t> out;
-    out.reserve((block->size() - 1) / 4);
-    for (size_t pos = 1; pos + 4 <= block->size(); pos += 4) {
+    out.values.reserve(count);
+    for (size_t i = 0, pos = 1; i < count; ++i, pos += 4) {
         uint32_t u = 0;
         for (int b = 0; b < 4; ++b)
             u |= uint32_t((*block)[pos + b]) << (8 * b);
-        out.push_back(static_cast<int32_t>(u));
+        out.values.push_back(static_cast<int32_t>(u));
     }
     return out;
 }

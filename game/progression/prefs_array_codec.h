@@ -29,6 +29,16 @@ public:
     /// The array under `key`; empty when the key is absent (silently) or its value is rejected
     /// (with one logged error naming the key).
     static std::vector<int32_t> GetIntArray(const engine::Prefs& prefs, std::string_view key);
+    /// An array as read with a bound on what is decoded.
+    struct StoredIntArray {
+        std::vector<int32_t> values; // the first elements, at most the bound
+        size_t storedCount = 0;      // how many the stored value holds
+    };
+    /// As GetIntArray, decoding at most `maxCount` elements (the rest of a longer value is not
+    /// looked at, so the cost is bounded whatever is stored); none, after the same logged error,
+    /// when the stored value is rejected, so a caller can tell a damaged value from an absent one.
+    static std::optional<StoredIntArray> ReadIntArray(const engine::Prefs& prefs, std::string_view key,
+                                                      size_t maxCount);
 
     /// The stored text of an array, e.g. [0, 3] -> "AQAAAAADAAAA".
     static std::string Encode(std::span<const int32_t> intArray);

@@ -8,6 +8,7 @@
 #include "engine/ui/ui.h"
 #include "game/app/game.h"
 #include "game/progression/characters.h"
+#include "game/progression/inventory.h"
 #include "game/ui/ad_interstitial.h"
 #include "game/ui/balance_label.h"
 #include "game/ui/carousel_parts.h"
@@ -75,7 +76,7 @@ void BuildMain(engine::Engine& e) {
     AddPanel(nickRow, palette::kCream, 0.4f, 4.0f);
     auto& nick = nickRow.AddComponent<ui::InputField>();
     nick.placeholder = "YOUR NICK";
-    nick.characterLimit = 16;
+    nick.characterLimit = game::Inventory::kNickCharacterLimit;
     nick.fontSize = 38.0f;
     nick.padding = 24.0f;
     nick.alignment = ui::TextAlign::MiddleCenter;

@@ -16,66 +16,7 @@ bool IsContinuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
 }
 
-/// Decodes one code point at `i`; returns its length, 0 for a malformed sequence.
-size_t DecodeOne(std::string_view s, size_t i, uint32_t& cp) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    size_t len = 0;
-    uint32_t min = 0;
-    if (b0 < 0x80) {
-        cp = b0;
-        return 1;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size())
-        return 0;
-    for (size_t k = 1; k < len; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if (!IsContinuation(b))
-            return 0;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0; // overlong, out of range or a surrogate
-    return len;
-}
-
-bool Printable(uint32_t cp) {
-    return cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0);
-}
-
 } // namespace
-
-size_t CountCodePoints(std::string_view utf8) {
-    size_t n = 0;
-    for (unsigned char c : utf8)
-        n += !IsContinuation(c);
-    return n;
-}
-
-std::string SanitizeTextInput(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    size_t i = 0;
-    while (i < utf8.size()) {
-        uint32_t cp = 0;
-        const size_t len = DecodeOne(utf8, i, cp);
-        if (len == 0) {
-            ++i; // skip the broken byte and resynchronise
-            continue;
-        }
-        if (Printable(cp))
-            out.append(utf8.substr(i, len));
-        i += len;
-    }
-    return out;
-}
 
 void InputField::SetText(std::string text) {
     SetTextWithoutNotify(std::move(text));
@@ -122,19 +63,12 @@ void InputField::OnDisable() {
 }
 
 void InputField::InsertText(std::string_view utf8) {
-    std::string clean = SanitizeTextInput(utf8);
+    size_t room = SIZE_MAX;
     if (characterLimit > 0) {
         const size_t have = CountCodePoints(m_text);
-        const size_t room = have >= size_t(characterLimit) ? 0 : size_t(characterLimit) - have;
-        size_t bytes = 0, count = 0;
-        while (bytes < clean.size() && count < room) {
-            ++bytes;
-            while (bytes < clean.size() && IsContinuation(static_cast<unsigned char>(clean[bytes])))
-                ++bytes;
-            ++count;
-        }
-        clean.resize(bytes);
+        room = have >= size_t(characterLimit) ? 0 : size_t(characterLimit) - have;
     }
+    const std::string clean = SanitizeTextInput(utf8, room);
     if (clean.empty())
         return;
     m_caret = std::min(m_caret, m_text.size());

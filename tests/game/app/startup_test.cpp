@@ -116,11 +116,11 @@ TEST_F(StartupTest, HeadlessRunOnAGarbageFileKeepsItAsideAndWritesAValidOne) {
     const std::string garbage = "\x01\x02{{{ not a preference file \xff";
     std::ofstream(path, std::ios::binary) << garbage;
     ASSERT_EQ(RunHeadless(path), 0);
-    std::ifstream aside(path + ".damaged", std::ios::binary);
-    ASSERT_TRUE(aside.good());
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), garbage);
     engine::Prefs stored;
     ASSERT_TRUE(stored.Open(path));
+    ASSERT_EQ(stored.KeptCopies().size(), 1u);
+    std::ifstream aside(stored.KeptCopies().front(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), garbage);
     EXPECT_EQ(stored.GetString("Boosts"), "AQ==");
     EXPECT_EQ(stored.GetInt("Coins", -1), 100);
 }

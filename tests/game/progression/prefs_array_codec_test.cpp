@@ -73,6 +73,35 @@ TEST(PrefsArrayCodec, RejectsDamagedBlocksWithOneErrorNamingTheKey) {
     }
 }
 
+// A bounded read decodes only what it keeps: a value far longer than any catalogue costs as little
+// as a short one, and the length it claims is still known.
+TEST(PrefsArrayCodec, ABoundedReadDecodesOnlyTheElementsItKeeps) {
+    std::vector<int32_t> values;
+    for (int i = 0; i < 100000; ++i)
+        values.push_back(i);
+    engine::Prefs prefs;
+    PrefsArrayCodec::SetIntArray(prefs, "Long", values);
+    for (size_t bound : {0u, 1u, 2u, 3u, 9u}) {
+        const auto read = PrefsArrayCodec::ReadIntArray(prefs, "Long", bound);
+        ASSERT_TRUE(read) << bound;
+        EXPECT_EQ(read->storedCount, values.size());
+        EXPECT_EQ(read->values, std::vector<int32_t>(values.begin(), values.begin() + bound));
+    }
+    // Past the bound the text is not looked at.
+    prefs.SetString("Tail",
+                    PrefsArrayCodec::Encode(std::vector<int32_t>{4, 5, 6}).substr(0, 12) + "@@@@@@==");
+    const auto tail = PrefsArrayCodec::ReadIntArray(prefs, "Tail", 2);
+    ASSERT_TRUE(tail);
+    EXPECT_EQ(tail->values, (std::vector<int32_t>{4, 5}));
+    // Within it, damage is still damage.
+    engine::LogCapture log;
+    EXPECT_FALSE(PrefsArrayCodec::ReadIntArray(prefs, "Tail", 3));
+    EXPECT_TRUE(log.Contains("Corrupt preference file for Tail"));
+    // A short value under a large bound reads whole.
+    PrefsArrayCodec::SetIntArray(prefs, "Short", std::vector<int32_t>{7, -8});
+    EXPECT_EQ(PrefsArrayCodec::ReadIntArray(prefs, "Short", 9)->values, (std::vector<int32_t>{7, -8}));
+}
+
 TEST(PrefsArrayCodec, AValueStoredAsAnotherTypeIsRejectedNotMisread) {
     engine::LogCapture log;
     engine::Prefs prefs;

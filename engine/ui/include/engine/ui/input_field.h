@@ -7,9 +7,11 @@
 // put an Image on the same object for the background.
 #pragma once
 
+#include "engine/core/utf8.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_event.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -67,9 +69,8 @@ private:
     double m_focusTime = 0.0;
 };
 
-/// Number of code points in valid UTF-8 text.
-size_t CountCodePoints(std::string_view utf8);
-/// Keeps only well-formed UTF-8 sequences of printable characters (no C0/C1 controls).
-std::string SanitizeTextInput(std::string_view utf8);
+// The text helpers the field edits with, where its callers have always found them.
+using engine::CountCodePoints;
+using engine::SanitizeTextInput;
 
 } // namespace engine::ui
