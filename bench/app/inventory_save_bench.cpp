@@ -7,6 +7,7 @@
 #include "game/progression/characters.h"
 #include "game/progression/inventory.h"
 #include "measure.h"
+#include "played_profile.h"
 #include "support/harness.h"
 
 #include <algorithm>
@@ -25,23 +26,10 @@ int main(int argc, char** argv) {
 
     test::Harness h;
     h.engine.GetPrefs().Open((dir / "prefs.json").string());
-    h.LoadScene("Boot", [](engine::Engine& e, engine::Scene&) {
-        e.CreateObject("Game").AddComponent<game::Game>();
-        e.CreateObject("Characters").AddComponent<game::Characters>();
-        e.CreateObject("Inventory").AddComponent<game::Inventory>();
-    });
+    h.LoadScene("Boot", [](engine::Engine& e, engine::Scene&) { benchprofile::CreateStartupSingletons(e); });
     h.Step();
     game::Inventory& inv = *game::Inventory::Instance;
-    // A well-played profile: every character in every style, both boosts, every arena.
-    for (int c = 0; c < 9; ++c) {
-        inv.AddCharacter(c, 0);
-        for (int s = 1; s < 4; ++s)
-            inv.AddSkin(c, s);
-    }
-    inv.AddBoost(0);
-    inv.AddBoost(1);
-    for (int a = 1; a < 6; ++a)
-        inv.AddPlayground(a);
+    benchprofile::GivePlayedProfile(inv);
     h.Step();
 
     std::vector<double> paying, idle, bare;

@@ -11,6 +11,7 @@
 #include "game/progression/inventory.h"
 #include "game/progression/prefs_array_codec.h"
 #include "measure.h"
+#include "played_profile.h"
 #include "support/harness.h"
 
 #include <cstdio>
@@ -39,9 +40,7 @@ double TimedStart(const fs::path& original, const fs::path& path) {
         test::Harness h;
         h.engine.GetPrefs().Open(path.string());
         h.LoadScene("Boot", [](engine::Engine& e, engine::Scene&) {
-            e.CreateObject("Game").AddComponent<game::Game>();
-            e.CreateObject("Characters").AddComponent<game::Characters>();
-            e.CreateObject("Inventory").AddComponent<game::Inventory>();
+            benchprofile::CreateStartupSingletons(e);
             e.CreateObject("LoadDone").AddComponent<LoadDone>();
         });
         h.Step();
@@ -57,23 +56,10 @@ double TimedStart(const fs::path& original, const fs::path& path) {
 void WriteNormal(const std::string& path) {
     test::Harness h;
     h.engine.GetPrefs().Open(path);
-    h.LoadScene("Boot", [](engine::Engine& e, engine::Scene&) {
-        e.CreateObject("Game").AddComponent<game::Game>();
-        e.CreateObject("Characters").AddComponent<game::Characters>();
-        e.CreateObject("Inventory").AddComponent<game::Inventory>();
-    });
+    h.LoadScene("Boot", [](engine::Engine& e, engine::Scene&) { benchprofile::CreateStartupSingletons(e); });
     h.Step();
     game::Inventory& inv = *game::Inventory::Instance;
-    // A well-played profile: every character in every style, both boosts, every arena.
-    for (int c = 0; c < 9; ++c) {
-        inv.AddCharacter(c, 0);
-        for (int s = 1; s < 4; ++s)
-            inv.AddSkin(c, s);
-    }
-    inv.AddBoost(0);
-    inv.AddBoost(1);
-    for (int a = 1; a < 6; ++a)
-        inv.AddPlayground(a);
+    benchprofile::GivePlayedProfile(inv);
     inv.AddCoins(12345);
     inv.SetChosenPlayerNickName("Walrus");
     inv.StoreValues();

@@ -134,10 +134,14 @@ TEST_F(PrefsTest, AStringReadsTheSameWhereverItsSpecialBytesFall) {
     }
 }
 
-// Text that is not JSON ends the reading where it breaks: what came before is kept, the rest
-// takes its defaults, and the file is kept aside.
-TEST_F(PrefsTest, TextThatStopsBeingJsonKeepsTheValuesBeforeIt) {
+// Text that is not JSON ends the reading where it breaks: what came before is kept (nothing, for
+// a file that is no JSON object at all), the rest takes its defaults, and the file is kept aside.
+TEST_F(PrefsTest, TextThatStopsBeingJsonKeepsTheValuesBeforeItAndTheFileAside) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::pair<std::string, std::string> unreadable[] = {{"garbage", "garbage \x01\x02"},
+                                                              {"array", "[1,2,3]"},
+                                                              {"cut at once", "{\"ints\":{\"A\":"},
+                                                              {"empty", ""}};
     const std::pair<std::string, std::string> cases[] = {
         {"cut short", R"({"ints": {"A": 1, "B": 2)"},
         {"trailing comma", R"({"ints": {"A": 1, "B": 2,}})"},
@@ -148,8 +152,7 @@ TEST_F(PrefsTest, TextThatStopsBeingJsonKeepsTheValuesBeforeIt) {
         {"text after the end", R"({"ints": {"A": 1}} {"ints": {"A": 2}})"},
         {"nested beyond any use", R"({"ints": {"A": 1}, "later": )" + deep + "}"},
     };
-    for (const auto& [what, text] : cases) {
-        SCOPED_TRACE(what);
+    auto check = [&](const std::string& text, bool keepsA) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         Write(text);
@@ -157,15 +160,26 @@ TEST_F(PrefsTest, TextThatStopsBeingJsonKeepsTheValuesBeforeIt) {
         engine::Prefs p;
         EXPECT_FALSE(p.Open(path));
         EXPECT_EQ(capture.Count("is damaged"), 1);
-        EXPECT_EQ(p.GetInt("A"), 1);
+        EXPECT_EQ(p.HasKey("A"), keepsA);
         EXPECT_FALSE(p.HasKey("S"));
         EXPECT_TRUE(p.KeptCopies().empty()); // until a save the file itself is there
+        p.SetInt("B", 3);
         ASSERT_TRUE(p.Save());
         ASSERT_EQ(p.KeptCopies().size(), 1u);
         EXPECT_EQ(ReadFile(p.KeptCopies().front()), text);
         engine::Prefs again;
         EXPECT_TRUE(again.Open(path));
-        EXPECT_EQ(again.GetInt("A"), 1);
+        EXPECT_EQ(again.GetInt("A", -1), keepsA ? 1 : -1);
+        EXPECT_EQ(again.GetInt("B"), 3);
+        EXPECT_EQ(again.KeptCopies().size(), 1u); // the copy outlives the repair
+    };
+    for (const auto& [what, text] : unreadable) {
+        SCOPED_TRACE(what);
+        check(text, false);
+    }
+    for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
+        check(text, true);
     }
 }
 
@@ -182,29 +196,6 @@ TEST_F(PrefsTest, StringsThatAreNotUtf8AreLeftOut) {
     engine::Prefs again;
     EXPECT_TRUE(again.Open(path));
     EXPECT_EQ(again.GetString("Good"), "ok");
-}
-
-TEST_F(PrefsTest, AnUnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
-    const char* cases[] = {"garbage \x01\x02", "[1,2,3]", "{\"ints\":{\"A\":", ""};
-    for (const char* text : cases) {
-        SCOPED_TRACE(text);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        Write(text);
-        engine::LogCapture capture;
-        engine::Prefs p;
-        EXPECT_FALSE(p.Open(path));
-        EXPECT_EQ(capture.Count("is damaged"), 1);
-        EXPECT_FALSE(p.HasKey("A"));
-        p.SetInt("A", 3);
-        EXPECT_TRUE(p.Save());
-        ASSERT_EQ(p.KeptCopies().size(), 1u);
-        EXPECT_EQ(ReadFile(p.KeptCopies().front()), text);
-        engine::Prefs again;
-        EXPECT_TRUE(again.Open(path));
-        EXPECT_EQ(again.GetInt("A"), 3);
-        EXPECT_EQ(again.KeptCopies().size(), 1u); // the copy outlives the repair
-    }
 }
 
 // One damaged spot per row in an otherwise valid file: only that value is lost, with one log line
