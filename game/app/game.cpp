@@ -186,19 +186,10 @@ engine::Routine Game::SceneInit() {
 }
 
 engine::Routine Game::LoadScene(std::string mode) {
-    using Job = LoadSceneJob;
-    engine::Engine& eng = GetEngine();
     ProcessLoadJob processJob;
-    ProcessLoadJob::Queue queue;
-    queue.push_back(std::make_unique<Job>(
-        eng, LOADING_SCENE, engine::LoadMode::Replace, false, Job::LoadType::Load, false, 0.0f,
-        [this, &processJob] { return LoadingScreenPostAction(processJob); }));
-    queue.push_back(std::make_unique<Job>(eng, mode, engine::LoadMode::Additive, true, Job::LoadType::Load,
-                                          true, 2.0f, [this] { return SceneInit(); }));
-    queue.push_back(std::make_unique<MissionStartJob>(*this, 1.0f));
-    queue.push_back(std::make_unique<Job>(eng, LOADING_SCENE, engine::LoadMode::Additive, true,
-                                          Job::LoadType::Unload, false, 0.0f));
-    queue.push_back(std::make_unique<LoadCleanupJob>(0.0f));
+    // Built apart from the co_await: GCC 12 destroys an aggregate temporary in a co_await
+    // expression twice.
+    ProcessLoadJob::Queue queue = BuildLoadQueue(*this, processJob, {.ArenaScene = std::move(mode)});
     co_await processJob.Execute(std::move(queue));
 }
 

@@ -9,11 +9,10 @@ namespace game {
 
 // --- LoadSceneJob ---------------------------------------------------------------------------------
 
-Game::LoadSceneJob::LoadSceneJob(engine::Engine& engine, std::string sceneName, engine::LoadMode loadMode,
-                                 bool loadAsync, LoadType type, bool mainScene, float loadProgressWeight,
-                                 InitAction sceneInitAction)
-    : LoadJob(loadProgressWeight), SceneName(std::move(sceneName)), LoadMode(loadMode), LoadAsync(loadAsync),
-      Type(type), SceneInitAction(std::move(sceneInitAction)), m_Engine(engine), m_MainScene(mainScene) {}
+Game::LoadSceneJob::LoadSceneJob(engine::Engine& engine, Def def)
+    : LoadJob(def.LoadProgressWeight), SceneName(std::move(def.SceneName)), LoadMode(def.LoadMode),
+      LoadAsync(def.LoadAsync), Type(def.Type), SceneInitAction(std::move(def.SceneInitAction)),
+      m_Engine(engine), m_MainScene(def.MainScene) {}
 
 Game::LoadSceneJob::~LoadSceneJob() {
     Unsubscribe();
@@ -122,6 +121,35 @@ engine::Routine Game::ProcessLoadJob::Execute(Queue jobQueue) {
         co_await job->Execute();
         m_CompletedProgress += m_JobProgressPart;
     }
+}
+
+// --- The queue ---------------------------------------------------------------------------------
+
+Game::ProcessLoadJob::Queue BuildLoadQueue(Game& game, Game::ProcessLoadJob& processJob,
+                                           const LoadQueueDef& def) {
+    using Job = Game::LoadSceneJob;
+    engine::Engine& eng = game.GetEngine();
+    Game::ProcessLoadJob::Queue queue;
+    queue.push_back(std::make_unique<Job>(eng, Job::Def{.SceneName = Game::LOADING_SCENE,
+                                                        .LoadMode = def.LoadingMode,
+                                                        .SceneInitAction = [&game, &processJob] {
+                                                            return game.LoadingScreenPostAction(processJob);
+                                                        }}));
+    if (def.ArenaScene)
+        queue.push_back(
+            std::make_unique<Job>(eng, Job::Def{.SceneName = *def.ArenaScene,
+                                                .LoadMode = engine::LoadMode::Additive,
+                                                .LoadAsync = true,
+                                                .MainScene = true,
+                                                .LoadProgressWeight = 2.0f,
+                                                .SceneInitAction = [&game] { return game.SceneInit(); }}));
+    queue.push_back(std::make_unique<Game::MissionStartJob>(game, 1.0f));
+    queue.push_back(std::make_unique<Job>(eng, Job::Def{.SceneName = Game::LOADING_SCENE,
+                                                        .LoadMode = engine::LoadMode::Additive,
+                                                        .LoadAsync = true,
+                                                        .Type = Job::LoadType::Unload}));
+    queue.push_back(std::make_unique<Game::LoadCleanupJob>(0.0f));
+    return queue;
 }
 
 } // namespace game

@@ -1,6 +1,7 @@
 // The load jobs behind the loading screen. A ProcessLoadJob runs a FIFO queue of jobs one after
 // another and turns each job's own 0..1 progress into its weighted share of one progress value:
 // with weights w_i and one part p = 1 / sum(w), job k reports completed + p * w_k * progress.
+// BuildLoadQueue makes the one queue both start paths run (the arena load is optional).
 #pragma once
 
 #include "engine/core/scenes.h"
@@ -9,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -47,8 +49,25 @@ public:
     enum class LoadType { Load = 0, Unload = 1 };
     using InitAction = std::function<engine::Routine()>;
 
-    LoadSceneJob(engine::Engine& engine, std::string sceneName, engine::LoadMode loadMode, bool loadAsync,
-                 LoadType type, bool mainScene, float loadProgressWeight, InitAction sceneInitAction = {});
+    /// What the job does, fields in the order designated initialisers name them; unset fields keep
+    /// their defaults, so a job reads as the choices that differ:
+    /// {.SceneName = "Loading", .LoadAsync = true, .Type = LoadType::Unload}.
+    struct Def {
+        std::string SceneName;
+        /// Replace: every loaded scene goes (persistent objects stay); additive: added beside them.
+        engine::LoadMode LoadMode = engine::LoadMode::Replace;
+        /// Load through an asynchronous operation that reports its progress (unloads always are).
+        bool LoadAsync = false;
+        LoadType Type = LoadType::Load;
+        /// Make the loaded scene the active scene.
+        bool MainScene = false;
+        /// The job's share of the whole bar, relative to the other jobs' weights.
+        float LoadProgressWeight = 0.0f;
+        /// Run after the scene is loaded; none by default.
+        InitAction SceneInitAction;
+    };
+
+    LoadSceneJob(engine::Engine& engine, Def def);
     ~LoadSceneJob() override;
 
     engine::Routine Execute() override;
@@ -109,5 +128,21 @@ public:
     float m_OneProgressPart = 0.0f;
     float m_JobProgressPart = 0.0f;
 };
+
+/// What BuildLoadQueue puts around the loading screen.
+struct LoadQueueDef {
+    /// Replace for a play request (the menu goes); additive beside an arena opened directly.
+    engine::LoadMode LoadingMode = engine::LoadMode::Replace;
+    /// The arena to load behind the loading screen; none when it is already loaded.
+    std::optional<std::string> ArenaScene;
+};
+
+/// The queue both start paths run through `processJob`: "Loading" in def.LoadingMode (weight 0,
+/// its init action hooks the bar to `processJob`), then, when def.ArenaScene is given, that arena
+/// added asynchronously, made active and initialised by game.SceneInit() (weight 2), then the
+/// match start (weight 1), the unload of "Loading" and the clean-up (weight 0 each). The jobs refer
+/// to `game` and `processJob`, which must outlive the queue's run.
+Game::ProcessLoadJob::Queue BuildLoadQueue(Game& game, Game::ProcessLoadJob& processJob,
+                                           const LoadQueueDef& def);
 
 } // namespace game

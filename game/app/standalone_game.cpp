@@ -43,18 +43,11 @@ engine::Routine StandaloneGame::StandaloneStart() {
 }
 
 engine::Routine StandaloneGame::LoadStandaloneScene() {
-    using Job = LoadSceneJob;
-    engine::Engine& eng = GetEngine();
     ProcessLoadJob processJob;
     co_await SceneInit();
-    ProcessLoadJob::Queue queue;
-    queue.push_back(std::make_unique<Job>(
-        eng, LOADING_SCENE, engine::LoadMode::Additive, false, Job::LoadType::Load, false, 0.0f,
-        [this, &processJob] { return LoadingScreenPostAction(processJob); }));
-    queue.push_back(std::make_unique<MissionStartJob>(*this, 1.0f));
-    queue.push_back(std::make_unique<Job>(eng, LOADING_SCENE, engine::LoadMode::Additive, true,
-                                          Job::LoadType::Unload, false, 0.0f));
-    queue.push_back(std::make_unique<LoadCleanupJob>(0.0f));
+    // Built apart from the co_await (see Game::LoadScene).
+    ProcessLoadJob::Queue queue =
+        BuildLoadQueue(*this, processJob, {.LoadingMode = engine::LoadMode::Additive});
     co_await processJob.Execute(std::move(queue));
 }
 
