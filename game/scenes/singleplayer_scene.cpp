@@ -16,8 +16,6 @@ namespace game {
 
 engine::Routine SingleplayerScene::Init() {
     co_await Scene::Init();
-    // Leaving any room of the networking service comes with the multiplayer issue; without a
-    // connection there is nothing to drop.
     StartRoutine(StartSingleplayer());
 }
 
@@ -64,8 +62,7 @@ game::Player* SingleplayerScene::SpawnPlayer() {
         look->SetLayer(playerObject->Layer());
         look->SetActive(true);
     }
-    // The look is announced to a room through PlayerSkin, which comes with the multiplayer issue;
-    // without a connection nothing is sent and no second model is built.
+    // The look is built here, once, and announced to nobody.
     if (Game::Instance)
         Game::Instance->SetPlayer(playerObject);
     return playerObject->GetComponent<game::Player>();
