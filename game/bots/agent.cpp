@@ -47,7 +47,7 @@ void Agent::Hunt() {
 void Agent::OnAttackFrom(engine::SceneObject* attacker) {
     if (!isInitialized)
         return;
-    const int roll = GetEngine().GetRandom().Range(0, 20);
+    const int roll = GetEngine().GetRandom().Range(0, bot_tuning::kHuntRollCount);
     BotsManager* spawner = botsManager.Get();
     const int threshold = HuntThreshold(spawner != nullptr, spawner ? spawner->EnemiesCount() : 0);
     if (roll <= threshold || !attacker) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "game/bots/bot_tuning.h"
 #include "game/bots/state_machine.h"
 
 #include <memory>
@@ -24,9 +25,11 @@ public:
     engine::Ref<HuntingState> huntingState;
     engine::Ref<PatrollingState> patrollingState;
 
-    /// The highest roll (of 0..19) that still means patrolling after a bump.
+    /// The highest roll (of 0 .. kHuntRollCount - 1) that still means patrolling after a bump.
     static int HuntThreshold(bool hasSpawner, int enemiesCount) {
-        return !hasSpawner || enemiesCount == 0 ? 5 : 9 * enemiesCount - 4;
+        using namespace bot_tuning;
+        return !hasSpawner || enemiesCount == 0 ? kLoneThreshold
+                                                : kThresholdPerEnemy * enemiesCount + kThresholdOffset;
     }
 
     void Initialize(BotsManager* spawner);

@@ -12,9 +12,11 @@
 #include "game/app/game.h"
 #include "game/app/sound_manager.h"
 #include "game/bots/agent.h"
+#include "game/bots/bot_tuning.h"
 #include "game/bots/bots_manager.h"
 #include "game/bots/nick_name.h"
 #include "game/match/match_services.h"
+#include "game/match/match_tuning.h"
 #include "game/match/net_rules.h"
 #include "game/match/scene_controller.h"
 #include "game/match/stats.h"
@@ -141,7 +143,7 @@ void BotController::OnFrameTick() {
     if (!navActive || !net::IsMine(Object()))
         return;
     engine::SceneObject& self = Object();
-    const float k = std::min(1.0f, dt * kTurnSmoothing);
+    const float k = std::min(1.0f, dt * bot_tuning::kTurnSmoothing);
     lookDirection = lookDirection + (nav->Destination() - lookDirection) * k;
     const engine::Vec3 p = self.Position();
     lookDirection.y = p.y;
@@ -155,7 +157,7 @@ void BotController::OnPhysicsTick() {
         return;
     const engine::Vec3 drive =
         engine::Normalized(engine::Vec3(targetDestination.x, 0.0f, targetDestination.z)) *
-        (f * kDriveMultiplier);
+        (f * match_tuning::kDriveMultiplier);
     if (!net::IsMine(Object()))
         return;
     engine::physics::RigidBody* body = Body();
@@ -204,7 +206,7 @@ engine::Routine BotController::OnDead() {
     engine::SceneObject& self = Object();
     net::NetworkView* view = match::IsMultiplayer() ? match::ViewOf(self) : nullptr;
     if (!view) {
-        co_await engine::WaitSeconds(kRemovalDelay);
+        co_await engine::WaitSeconds(bot_tuning::kBotRemovalDelay);
         GetEngine().Destroy(self);
         co_return;
     }
@@ -212,7 +214,7 @@ engine::Routine BotController::OnDead() {
               {self.Name(), static_cast<std::int32_t>(view->ViewID())});
     if (!view->IsMine())
         co_return;
-    co_await engine::WaitSeconds(kRemovalDelay);
+    co_await engine::WaitSeconds(bot_tuning::kBotRemovalDelay);
     if (net::NetSession* session = view->Session(); session && session->Destroy(*view))
         co_return;
     GetEngine().Destroy(self);

@@ -19,9 +19,6 @@ class BotsManager;
 
 class BotController : public Character, public IStats {
 public:
-    static constexpr float kTurnSmoothing = 5.0f;
-    static constexpr float kRemovalDelay = 1.0f;
-
     engine::Ref<engine::nav::NavAgent> navigationAgent;
     engine::Ref<Agent> agent;
     engine::Ref<BotsManager> botsManager;

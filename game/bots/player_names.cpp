@@ -1,5 +1,6 @@
 // Name labels above nearby fighters.
 #include "game/bots/player_names.h"
+#include "game/bots/bot_tuning.h"
 
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
@@ -15,7 +16,7 @@ void PlayerNames::OnFirstTick() {
     if (match::IsSingleplayer())
         return;
     sceneController = GetEngine().FindObjectOfType<SceneController>();
-    Initialize(4);
+    Initialize(bot_tuning::kLabelCopies);
 }
 
 void PlayerNames::Initialize(int count) {
@@ -56,7 +57,9 @@ void PlayerNames::OnFrameTick() {
         if (engine::Length(p - eye) > static_cast<float>(visibilityDistance))
             continue;
         const engine::Vec3 anchor =
-            p + engine::Vec3(0.0f, kLabelHeight + kLabelScaleHeight * fighter->LocalScale().y, 0.0f);
+            p + engine::Vec3(
+                    0.0f, bot_tuning::kLabelHeight + bot_tuning::kLabelScaleHeight * fighter->LocalScale().y,
+                    0.0f);
         const engine::Vec3 screen = camera->WorldToScreen(anchor);
         if (screen.z < 0.0f)
             continue;
@@ -69,7 +72,7 @@ void PlayerNames::OnFrameTick() {
             if (auto* rect = text->Object().GetComponent<engine::ui::RectTransform>()) {
                 const engine::Vec2 now = rect->Position();
                 const engine::Vec2 goal{screen.x, screen.y};
-                if (glm::length(now - goal) > kJitterLimit)
+                if (glm::length(now - goal) > bot_tuning::kJitterLimit)
                     rect->SetPosition(goal);
             }
         }

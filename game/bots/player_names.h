@@ -17,10 +17,6 @@ class SceneController;
 
 class PlayerNames : public engine::Component {
 public:
-    static constexpr float kLabelHeight = 0.7f;
-    static constexpr float kLabelScaleHeight = 2.7f;
-    static constexpr float kJitterLimit = 0.5f;
-
     std::vector<engine::Ref<engine::ui::Text>> texts;
     int visibilityDistance = 30;
     engine::Ref<SceneController> sceneController;

@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "game/bots/bot_tuning.h"
 #include "game/bots/state_machine.h"
 
 #include <string>
@@ -45,8 +46,9 @@ public:
 
     /// Distance at which a waypoint counts as reached.
     static float ArrivalRadius(int waypointIndex) {
-        const float r = static_cast<float>(waypointIndex + 2);
-        return r < 1.7f ? 1.7f : (r > 5.0f ? 5.0f : r);
+        using namespace bot_tuning;
+        const float r = static_cast<float>(waypointIndex) + kArrivalRadiusOffset;
+        return r < kMinArrivalRadius ? kMinArrivalRadius : (r > kMaxArrivalRadius ? kMaxArrivalRadius : r);
     }
 
     void Enter() override;

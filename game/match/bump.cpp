@@ -11,6 +11,7 @@
 #include "game/app/sound_manager.h"
 #include "game/match/character.h"
 #include "game/match/match_services.h"
+#include "game/match/match_tuning.h"
 #include "game/match/net_rules.h"
 #include "game/net/view/net_checks.h"
 #include "game/net/view/net_session.h"
@@ -18,14 +19,6 @@
 #include "game/progression/inventory.h"
 
 namespace game {
-
-namespace {
-constexpr int kPhysicsStepsBetweenImpulses = 3;
-constexpr int kImpulsesPerPush = 3;
-/// Metres between a bot and a requester's fighter within which the bump that hands the bot over
-/// may have happened on the requester's client.
-constexpr float kHandOverReach = 3.0f;
-} // namespace
 
 engine::physics::RigidBody* Bump::Body() {
     if (!m_Body)
@@ -131,7 +124,7 @@ void Bump::HandleBump(engine::SceneObject& otherObject) {
         if (view)
             view->Rpc("TakeDamage", netservice::RpcTarget::All, false, {net::ToNet(force), b->size});
     } else {
-        StartRoutine(ApplyForceSequentially(force * bump::kSingleplayerWeight, b->size));
+        StartRoutine(ApplyForceSequentially(force * match_tuning::kSingleplayerWeight, b->size));
     }
 
     if (isBot) {
@@ -162,7 +155,7 @@ bool Bump::CanSendBoostDamage() {
 void Bump::TakeDamage(engine::Vec3 pushForce, float otherSize) {
     // Every client applies every push to its copy: fully weighted where the fighter is moved,
     // lightly on the copies that follow their owner's stream.
-    const float k = net::IsMine(Object()) ? bump::kOwnerWeight : bump::kRemoteWeight;
+    const float k = net::IsMine(Object()) ? match_tuning::kOwnerWeight : match_tuning::kRemoteWeight;
     StartRoutine(ApplyForceSequentially(pushForce * k, otherSize));
 }
 
@@ -178,7 +171,7 @@ void Bump::OnOwnershipRequest(net::NetworkView& view, netservice::PlayerId reque
         if (!bumper || bumper->Controller() != requester || &bump->Object() == &view.Object())
             continue;
         if (bump->other.Get() == &view.Object() ||
-            engine::Length(bump->Object().Position() - here) <= kHandOverReach) {
+            engine::Length(bump->Object().Position() - here) <= match_tuning::kHandOverReach) {
             view.TransferOwnership(requester);
             return;
         }
@@ -187,24 +180,24 @@ void Bump::OnOwnershipRequest(net::NetworkView& view, netservice::PlayerId reque
 
 engine::Routine Bump::ApplyForceSequentially(engine::Vec3 pushForce, float otherSize) {
     ++pushesStarted;
-    const float delay = assKicked ? angleForce * size * bump::kDelayFactor : 0.0f;
+    const float delay = assKicked ? angleForce * size * match_tuning::kDelayFactor : 0.0f;
     if (Character* c = character.Get())
         c->IncreaseVMax(otherSize);
-    for (int i = 0; i < kImpulsesPerPush; ++i) {
+    for (int i = 0; i < match_tuning::kImpulsesPerPush; ++i) {
         if (engine::physics::RigidBody* body = Body())
             body->AddForce(pushForce, engine::physics::ForceMode::Impulse);
-        for (int s = 0; s < kPhysicsStepsBetweenImpulses; ++s)
+        for (int s = 0; s < match_tuning::kPhysicsStepsBetweenImpulses; ++s)
             co_await engine::NextPhysicsStep{};
     }
-    co_await engine::WaitSeconds(delay + bump::kExtraHold);
+    co_await engine::WaitSeconds(delay + match_tuning::kExtraHold);
     if (Character* c = character.Get())
         c->ResetVMax();
 }
 
 void Bump::BoostEffects() {
     match::Vibrate(GetEngine(), HapticKind::Failure);
-    engine::fx::ShakeCamera(GetEngine(), bump::kShakeMagnitude, bump::kShakeRoughness, bump::kShakeFadeIn,
-                            bump::kShakeFadeOut);
+    engine::fx::ShakeCamera(GetEngine(), match_tuning::kShakeMagnitude, match_tuning::kShakeRoughness,
+                            match_tuning::kShakeFadeIn, match_tuning::kShakeFadeOut);
     BoostFx();
 }
 
@@ -226,7 +219,8 @@ void Bump::InitializeBoostFx() {
     engine::SceneObject* fx = eng.Instantiate(assKickAssetPath, &self);
     if (!fx)
         return;
-    fx->SetLocalPosition(engine::Vec3(0.0f, 1.0f, -0.2f * self.LocalScale().y));
+    fx->SetLocalPosition(
+        engine::Vec3(0.0f, match_tuning::kBoostFxHeight, -match_tuning::kBoostFxBack * self.LocalScale().y));
     fx->SetLocalRotation(engine::IdentityQuat());
     fx->SetLocalScale(self.LocalScale());
     assKickFx = fx->GetComponentInChildren<engine::render::ParticleSystem>(true);

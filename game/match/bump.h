@@ -26,7 +26,7 @@ class Character;
 class Bump : public engine::Component, public net::OwnershipCallbacks {
 public:
     bool isBot = false;
-    float size = bump::kStartSize;
+    float size = match_tuning::kStartSize;
     int fightLayer = -1;
     int64_t lastCollisionId = 0;
     bool hasCollision = false;

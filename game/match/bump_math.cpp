@@ -22,10 +22,11 @@ BumpResult ComputeBump(const BumpInput& in) {
         glm::dot(NormalizeOrZero(in.lastVelocityA), NormalizeOrZero(in.lastVelocityB)), -1.0f, 1.0f);
     const float theta = std::acos(dot) * 180.0f / 3.14159265358979f;
     r.t = theta / 180.0f;
-    r.angleForce = bump::kAngleForceSame + (bump::kAngleForceHeadOn - bump::kAngleForceSame) * r.t;
+    r.angleForce = match_tuning::kAngleForceSame +
+                   (match_tuning::kAngleForceHeadOn - match_tuning::kAngleForceSame) * r.t;
 
-    const float sizeA = in.sizeA != 0.0f ? in.sizeA : bump::kStartSize;
-    r.force = r.direction * in.sizeB * r.angleForce * bump::kPushMultiplier / sizeA;
+    const float sizeA = in.sizeA != 0.0f ? in.sizeA : match_tuning::kStartSize;
+    r.force = r.direction * in.sizeB * r.angleForce * match_tuning::kPushMultiplier / sizeA;
 
     const engine::Vec3 facingA = NormalizeOrZero(in.facingA);
     const engine::Vec3 facingB = NormalizeOrZero(in.facingB);
@@ -33,8 +34,8 @@ BumpResult ComputeBump(const BumpInput& in) {
         const float approach = glm::dot(facingA, NormalizeOrZero(in.positionB - in.positionA));
         r.isPredator = approach > 0.0f;
         if (approach > 0.0f) {
-            r.force *= bump::kPredatorFactor;
-        } else if (r.t < bump::kRearHitLimit) {
+            r.force *= match_tuning::kPredatorFactor;
+        } else if (r.t < match_tuning::kRearHitLimit) {
             r.assKicked = true;
             r.force *= in.sizeA;
         }

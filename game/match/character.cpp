@@ -39,8 +39,8 @@ engine::physics::RigidBody* Character::Body() {
 
 void Character::SetSize(int kills) {
     const float a = GrowthFor(kills);
-    engine::fx::ScaleAdd(Object(), engine::Vec3(a), kGrowthDuration)
-        .SetDelay(kGrowthDelay)
+    engine::fx::ScaleAdd(Object(), engine::Vec3(a), match_tuning::kGrowthDuration)
+        .SetDelay(match_tuning::kGrowthDelay)
         .SetEase(engine::fx::Ease::ElasticOut);
     VibrateOnSizeChange();
 }

@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "game/match/match_tuning.h"
 
 namespace engine::physics {
 class RigidBody;
@@ -17,19 +18,12 @@ class SceneController;
 
 class Character : public engine::Component {
 public:
-    static constexpr float kDefaultVMax = 5.5f;
-    /// Force per physics step = f x this.
-    static constexpr float kDriveMultiplier = 3.5f;
-    static constexpr float kGrowthStep = 0.3f;
-    static constexpr float kGrowthDelay = 0.3f;
-    static constexpr float kGrowthDuration = 0.6f;
-
     /// Scale added per axis when the victim had `kills` kills.
-    static float GrowthFor(int kills) { return static_cast<float>(kills + 1) * kGrowthStep; }
+    static float GrowthFor(int kills) { return static_cast<float>(kills + 1) * match_tuning::kGrowthStep; }
 
     /// Speed cap in units per second; raised while a push is applied.
-    float vMax = kDefaultVMax;
-    float vMaxDefault = kDefaultVMax;
+    float vMax = match_tuning::kDefaultVMax;
+    float vMaxDefault = match_tuning::kDefaultVMax;
     bool isWinner = false;
     engine::Ref<SceneController> sceneController;
     /// The current drive factor.

@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/fx/tween.h"
 #include "game/match/match_services.h"
+#include "game/match/match_tuning.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -41,11 +42,11 @@ void FollowTarget::Move() {
     rig.SetPosition({p.x, distanceY, p.z - distanceZ});
 
     const float pitch = rig.EulerAngles().x;
-    if (pitch > tilt.x + kPitchTolerance) {
+    if (pitch > tilt.x + match_tuning::kPitchTolerance) {
         const engine::Quat goal = engine::QuatFromEuler(tilt);
         const engine::Quat current = rig.Rotation();
         const float angle = glm::degrees(glm::angle(glm::inverse(current) * goal));
-        const float maxStep = GetEngine().GetTime().DeltaTime() * kPitchReturnRate;
+        const float maxStep = GetEngine().GetTime().DeltaTime() * match_tuning::kPitchReturnRate;
         if (angle <= maxStep || angle <= 1e-4f)
             rig.SetRotation(goal);
         else
@@ -58,10 +59,10 @@ void FollowTarget::MoveTowardVinner() {
     if (!t)
         return;
     const float s = t->LocalScale().y;
-    const engine::Vec3 goal =
-        t->Position() + t->Forward() * (kWinnerDistance * s) + engine::Vec3(0.0f, kWinnerHeight * s, 0.0f);
-    engine::fx::MoveTo(Object(), goal, kWinnerGlideDuration)
-        .SetDelay(kWinnerGlideDelay)
+    const engine::Vec3 goal = t->Position() + t->Forward() * (match_tuning::kWinnerDistance * s) +
+                              engine::Vec3(0.0f, match_tuning::kWinnerHeight * s, 0.0f);
+    engine::fx::MoveTo(Object(), goal, match_tuning::kWinnerGlideDuration)
+        .SetDelay(match_tuning::kWinnerGlideDelay)
         .SetEase(engine::fx::Ease::QuadInOut);
     canRotateTowardPlayer = true;
 }
@@ -72,12 +73,13 @@ void FollowTarget::RotateTowardVinner() {
         return;
     engine::SceneObject& rig = Object();
     const float s = t->LocalScale().y;
-    const engine::Vec3 look = (t->Position() - rig.Position()) + engine::Vec3(0.0f, kWinnerHeight * s, 0.0f);
+    const engine::Vec3 look =
+        (t->Position() - rig.Position()) + engine::Vec3(0.0f, match_tuning::kWinnerHeight * s, 0.0f);
     const engine::Vec3 lookDir = engine::Normalized(look);
     if (engine::Length(lookDir) < 0.5f)
         return;
     const engine::Vec3 forward = rig.Forward();
-    const float maxAngle = GetEngine().GetTime().DeltaTime() * kWinnerTurnRate;
+    const float maxAngle = GetEngine().GetTime().DeltaTime() * match_tuning::kWinnerTurnRate;
     const float cosAngle = std::clamp(glm::dot(forward, lookDir), -1.0f, 1.0f);
     const float angle = std::acos(cosAngle);
     engine::Vec3 next = lookDir;

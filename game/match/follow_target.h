@@ -20,14 +20,6 @@ public:
     bool isEnabled = false;
     bool canRotateTowardPlayer = false;
 
-    static constexpr float kPitchTolerance = 0.1f;   // degrees
-    static constexpr float kPitchReturnRate = 50.0f; // degrees per second
-    static constexpr float kWinnerDistance = 4.0f;   // x the player's y scale, in front
-    static constexpr float kWinnerHeight = 1.5f;     // x the player's y scale, above
-    static constexpr float kWinnerGlideDelay = 0.2f;
-    static constexpr float kWinnerGlideDuration = 1.0f;
-    static constexpr float kWinnerTurnRate = 3.0f; // radians per second
-
     void OnCreate() override;
     void OnPlayerSpawn(engine::SceneObject* player);
     void SetActive(bool key) { isEnabled = key; }

@@ -12,6 +12,7 @@
 #include "game/match/enemy_registry.h"
 #include "game/match/follow_target.h"
 #include "game/match/match_services.h"
+#include "game/match/match_tuning.h"
 #include "game/match/net_rules.h"
 #include "game/match/scene_controller.h"
 #include "game/match/stats.h"
@@ -106,7 +107,7 @@ void Player::OnFirstTick() {
 }
 
 engine::Routine Player::Start_delayed() {
-    co_await engine::WaitSeconds(kStartDelay);
+    co_await engine::WaitSeconds(match_tuning::kPlayerStartDelay);
     if (engine::physics::RigidBody* body = Body())
         body->SetKinematic(false);
     tempEnabled = true;
@@ -133,7 +134,7 @@ void Player::OnPhysicsTick() {
     if (isDead || isWinner)
         return;
     engine::SceneObject& self = Object();
-    if (MoveIntent.x * MoveIntent.x + MoveIntent.y * MoveIntent.y > kTurnThreshold) {
+    if (MoveIntent.x * MoveIntent.x + MoveIntent.y * MoveIntent.y > match_tuning::kTurnThreshold) {
         const engine::Vec3 targetDir = engine::Normalized(engine::Vec3(MoveIntent.x, 0.0f, MoveIntent.y));
         const engine::Vec3 current = self.Forward();
         const float t = std::clamp(TurnSpeed, 0.0f, 1.0f);
@@ -147,7 +148,7 @@ void Player::OnPhysicsTick() {
     }
     engine::physics::RigidBody* body = Body();
     if (tempEnabled && body) {
-        finalSpeed = f * kDriveMultiplier;
+        finalSpeed = f * match_tuning::kDriveMultiplier;
         body->AddForce(self.Forward() * finalSpeed, engine::physics::ForceMode::Force);
     }
     CapSpeed();
@@ -195,7 +196,7 @@ engine::Routine Player::OnDead() {
             outcome->GameOver();
     net::NetworkView* view = multiplayer ? match::ViewOf(self) : nullptr;
     if (!view) {
-        co_await engine::WaitSeconds(kRemovalDelay);
+        co_await engine::WaitSeconds(match_tuning::kPlayerRemovalDelay);
         GetEngine().Destroy(self);
         co_return;
     }

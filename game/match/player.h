@@ -15,10 +15,6 @@ class EnemyRegistry;
 
 class Player : public Character, public IStats {
 public:
-    static constexpr float kTurnThreshold = 1e-6f;
-    static constexpr float kStartDelay = 0.3f;
-    static constexpr float kRemovalDelay = 1.0f;
-
     /// Every enabled Player on `engine`, and their objects.
     static std::vector<engine::Ref<Player>>& All(engine::Engine& engine);
     static std::vector<engine::ObjectRef>& AllPlayersGOs(engine::Engine& engine);

@@ -10,6 +10,7 @@
 #include "game/base/config.h"
 #include "game/match/character.h"
 #include "game/match/match_services.h"
+#include "game/match/match_tuning.h"
 
 #include <string>
 
@@ -20,7 +21,7 @@ void PlayerKills::OnFirstTick() {
 }
 
 engine::Routine PlayerKills::Start_late() {
-    co_await engine::WaitSeconds(kStartDelay);
+    co_await engine::WaitSeconds(match_tuning::kKillLabelStartDelay);
     engine::SceneObject* p = Game::Instance ? Game::Instance->Player() : nullptr;
     player = p;
     playerCharacter = p ? p->GetComponent<Character>() : nullptr;
@@ -40,7 +41,7 @@ void PlayerKills::Display(int value) {
         return;
     if (text)
         text->SetText("+" + std::to_string(value + 1));
-    StartRoutine(DisplayForWhile(kDisplayDelay, 0.0f));
+    StartRoutine(DisplayForWhile(match_tuning::kKillLabelDisplayDelay, 0.0f));
 }
 
 engine::Routine PlayerKills::DisplayForWhile(float delay, float /*duration*/) {
@@ -55,9 +56,12 @@ engine::Routine PlayerKills::DisplayForWhile(float delay, float /*duration*/) {
 }
 
 engine::Vec3 PlayerKills::AnchorPoint(const engine::Vec3& position, float scaleY, bool multiplayer) {
+    using namespace match_tuning;
     if (multiplayer)
-        return position + engine::Vec3(0.0f, 1.0f, 0.0f) + engine::Vec3(0.0f, scaleY * 3.0f, 0.0f);
-    return position + engine::Vec3(0.0f, 0.5f, 0.0f) + engine::Vec3(0.0f, scaleY * 2.5f, 0.0f);
+        return position + engine::Vec3(0.0f, kKillLabelRoomHeight, 0.0f) +
+               engine::Vec3(0.0f, scaleY * kKillLabelRoomScaleHeight, 0.0f);
+    return position + engine::Vec3(0.0f, kKillLabelHeight, 0.0f) +
+           engine::Vec3(0.0f, scaleY * kKillLabelScaleHeight, 0.0f);
 }
 
 void PlayerKills::OnFrameTick() {

@@ -23,9 +23,6 @@ class Character;
 
 class PlayerKills : public engine::Component {
 public:
-    static constexpr float kStartDelay = 1.0f;
-    static constexpr float kDisplayDelay = 0.1f;
-
     /// The label's object in the HUD; its first child carries the animation controller.
     engine::ObjectRef killLabel;
     bool isInitialized = false;

@@ -12,6 +12,7 @@
 #include "game/match/debug_keys.h"
 #include "game/match/follow_target.h"
 #include "game/match/match_services.h"
+#include "game/match/match_tuning.h"
 #include "game/match/net_rules.h"
 #include "game/match/stats.h"
 #include "game/net/view/net_session.h"
@@ -184,13 +185,13 @@ void SceneController::ResetScreens() {
 
 engine::Routine SceneController::AutoLeaveRoom() {
     autoLeavingIsRunning = true;
-    co_await engine::WaitSeconds(kAutoLeaveDelay);
+    co_await engine::WaitSeconds(match_tuning::kAutoLeaveDelay);
     BackToMenu();
     autoLeavingIsRunning = false;
 }
 
 engine::Routine SceneController::VictoryEffect_delayed() {
-    co_await engine::WaitSeconds(kVictoryEffectDelay);
+    co_await engine::WaitSeconds(match_tuning::kVictoryEffectDelay);
     engine::SceneObject* player = Game::Instance ? Game::Instance->Player() : nullptr;
     if (!player)
         co_return;

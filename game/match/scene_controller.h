@@ -16,8 +16,6 @@ namespace game {
 class SceneController : public engine::Component, public IStats {
 public:
     static constexpr const char* kVictoryEffectPaths[2] = {"fx/heailngRitual 1", "fx/RainbowExplosionBase 1"};
-    static constexpr float kAutoLeaveDelay = 5.0f;
-    static constexpr float kVictoryEffectDelay = 0.7f;
 
     engine::ObjectRef victoryScreen;
     engine::ObjectRef gameoverScreen;
@@ -56,7 +54,7 @@ private:
     static bool IsActive(const engine::ObjectRef& screen);
     bool _matchFinished = false;
     bool m_MenuRequested = false; // "Main" has been asked for: the arena is on its way out
-    int m_DisconnectHandler = 0; // on the engine's session, while this arena runs
+    int m_DisconnectHandler = 0;  // on the engine's session, while this arena runs
 };
 
 } // namespace game
