@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/app/app_tuning.h"
 #include "game/app/load_jobs.h"
 #include "game/app/loading_gui_screen.h"
 #include "game/app/scene.h"
@@ -139,7 +140,7 @@ engine::Routine Game::FinishScene() {
 }
 
 engine::Routine Game::PlayDelayed(std::string id) {
-    co_await engine::WaitSeconds(0.1);
+    co_await engine::WaitSeconds(app_tuning::kScreenDelay);
     GetEngine().Scenes().Load(id, engine::LoadMode::Replace);
 }
 

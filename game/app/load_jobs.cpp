@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/app/app_tuning.h"
 #include "game/app/scene.h"
 
 namespace game {
@@ -96,7 +97,7 @@ engine::Routine Game::LoadCleanupJob::Execute() {
     // Memory is released as objects die, so there is no collector to run and no asset sweep to
     // wait for; the frames stay so the queue takes as long as on a collecting runtime and the
     // release of the old scene never lands in the frame that shows the new one.
-    for (int frame = 0; frame < 6; ++frame)
+    for (int frame = 0; frame < app_tuning::kCleanupFrames; ++frame)
         co_await engine::NextFrame{};
 }
 

@@ -117,7 +117,7 @@ void Carousel::UpdateInstance() {
 }
 
 engine::Routine Carousel::In() {
-    co_await engine::WaitSeconds(carousel::kSwapDelay);
+    co_await engine::WaitSeconds(ui_tuning::kSwapDelay);
     m_swap = {};
     SpawnInstance();
 }
@@ -156,7 +156,7 @@ void Carousel::SetInstancePosition() {
         const float scale = item ? item->scale : CarouselItem{}.scale;
         if (m_stand == CarouselStand::ArenaPreview) {
             model->SetPosition(engine::Vec3(0.0f) + 0.4f * engine::kUp);
-            model->SetEulerAngles({kPreviewPitch, 0.0f, 0.0f});
+            model->SetEulerAngles({ui_tuning::kPreviewPitch, 0.0f, 0.0f});
             model->SetLocalScale(engine::Vec3(scale));
             model->SetParent(instanceHolder.Get(), true);
             if (engine::SceneObject* hidden = model->Child(1))
@@ -246,10 +246,11 @@ void Carousel::OnFrameTick() {
     const float dt = GetEngine().GetTime().DeltaTime();
     // Without a model there is nothing to settle: end the spin so the steps come back.
     const bool settled =
-        !model || (m_stand == CarouselStand::ArenaPreview
-                       ? carousel::SpinTiltedModel(*model, spin, m_spinYaw, dt,
-                                                   engine::QuatFromEuler({kPreviewPitch, 0.0f, 0.0f}))
-                       : carousel::SpinModel(*model, spin, dt));
+        !model ||
+        (m_stand == CarouselStand::ArenaPreview
+             ? carousel::SpinTiltedModel(*model, spin, m_spinYaw, dt,
+                                         engine::QuatFromEuler({ui_tuning::kPreviewPitch, 0.0f, 0.0f}))
+             : carousel::SpinModel(*model, spin, dt));
     if (settled)
         OnRotatingEnd();
 }

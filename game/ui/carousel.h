@@ -17,6 +17,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "game/ui/ui_base.h"
+#include "game/ui/ui_tuning.h"
 
 #include <cstdint>
 #include <functional>
@@ -126,8 +127,6 @@ class Carousel : public UIBase {
 public:
     /// Tint of a model whose item is not owned ("#323232FF").
     static constexpr engine::Vec4 kGreyColor{50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f};
-    /// Pitch of a placed arena preview, degrees.
-    static constexpr float kPreviewPitch = -90.0f;
 
     /// The object under which the shown model is placed.
     engine::ObjectRef instanceHolder;
@@ -150,9 +149,9 @@ public:
     bool isActive = false;
     bool isSpawning = false;
     bool canRotate = false;
-    float currentRotationSpeed = 10.0f; // degrees per second
-    float maxRotationSpeed = 2000.0f;   // degrees per second
-    float rotationTime = 30.0f;
+    float currentRotationSpeed = ui_tuning::kRestRotationSpeed; // degrees per second
+    float maxRotationSpeed = ui_tuning::kMaxRotationSpeed;      // degrees per second
+    float rotationTime = ui_tuning::kRestRotationTime;
     bool turnUp = true;
     /// The model's own tint, saved when it is darkened.
     engine::Vec4 colorDefault{1.0f, 1.0f, 1.0f, 1.0f};

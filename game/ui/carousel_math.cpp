@@ -1,5 +1,6 @@
 // Carousel stepping and the spin ramp (see carousel_math.h).
 #include "game/ui/carousel_math.h"
+#include "game/ui/ui_tuning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,27 +34,27 @@ float LerpAngle(float from, float to, float t) {
 
 SpinPhase SpinFrame(SpinFields spin, float& yaw, float dt) {
     if (spin.turnUp) {
-        spin.currentRotationSpeed =
-            SmoothStep(spin.currentRotationSpeed, spin.maxRotationSpeed, spin.rotationTime / 60.0f);
+        spin.currentRotationSpeed = SmoothStep(spin.currentRotationSpeed, spin.maxRotationSpeed,
+                                               spin.rotationTime / ui_tuning::kRampClockSpan);
         yaw += spin.currentRotationSpeed * dt;
         spin.rotationTime += dt * spin.rotationTime;
         if (spin.currentRotationSpeed >= spin.maxRotationSpeed)
             spin.turnUp = false;
         return SpinPhase::SpeedingUp;
     }
-    yaw = LerpAngle(yaw, kSettleTarget, 10.0f * dt);
+    yaw = LerpAngle(yaw, ui_tuning::kSettleTarget, ui_tuning::kSettleRate * dt);
     return SpinPhase::Settling;
 }
 
 void ResetSpin(SpinFields spin) {
-    spin.currentRotationSpeed = kRestRotationSpeed;
+    spin.currentRotationSpeed = ui_tuning::kRestRotationSpeed;
     spin.turnUp = true;
-    spin.rotationTime = kRestRotationTime;
-    spin.maxRotationSpeed = kMaxRotationSpeed;
+    spin.rotationTime = ui_tuning::kRestRotationTime;
+    spin.maxRotationSpeed = ui_tuning::kMaxRotationSpeed;
 }
 
 bool IsSettled(float yaw) {
-    return yaw > 179.0f && yaw < 181.0f;
+    return std::abs(yaw - 180.0f) < ui_tuning::kSettledTolerance;
 }
 
 } // namespace game::carousel

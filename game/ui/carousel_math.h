@@ -7,16 +7,6 @@
 
 namespace game::carousel {
 
-/// Spin constants: the speed a spin starts from and returns to, its top speed, the ramp clock's
-/// start value (degrees per second, degrees per second, ramp units).
-inline constexpr float kRestRotationSpeed = 10.0f;
-inline constexpr float kMaxRotationSpeed = 2000.0f;
-inline constexpr float kRestRotationTime = 30.0f;
-/// Seconds between a step and the swap of the model while the spin plays.
-inline constexpr double kSwapDelay = 0.2;
-/// The settle aims at -540 degrees, the same heading as 180.
-inline constexpr float kSettleTarget = -540.0f;
-
 /// The index after `index` among `count` items: past the last it wraps to 0.
 int32_t StepNext(int32_t index, int32_t count);
 /// The index before `index`: below 0 it wraps to the last item.

@@ -5,6 +5,7 @@
 #include "engine/ui/painter.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/ui/ui_tuning.h"
 
 #include <algorithm>
 
@@ -18,8 +19,8 @@ void LeadingIcon::OnLateTick() {
     if (!text || !labelRect || !rect)
         return;
     // The shared estimate is generous for digits and spaces, which is what these labels show.
-    constexpr float kDigitShare = 0.82f;
-    const float textWidth = kDigitShare * engine::ui::EstimateTextSize(text->GetText(), text->fontSize).x;
+    const float textWidth =
+        ui_tuning::kDigitShare * engine::ui::EstimateTextSize(text->GetText(), text->fontSize).x;
     const float start = std::max(0.0f, (labelRect->Width() - textWidth) * 0.5f);
     rect->anchorMin = rect->anchorMax = {0.0f, 0.5f};
     rect->pivot = {1.0f, 0.5f};

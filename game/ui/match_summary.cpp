@@ -12,6 +12,7 @@
 #include "game/progression/inventory.h"
 #include "game/ui/menu_buttons.h"
 #include "game/ui/orientation_layout.h"
+#include "game/ui/ui_tuning.h"
 
 #include <algorithm>
 
@@ -166,7 +167,7 @@ void MatchSummary::OnLateTick() {
     const double now = GetEngine().GetTime().UnscaledNow();
     if (m_shownAt < 0.0)
         m_shownAt = now;
-    const bool reveal = now - m_shownAt >= kBoardDelay;
+    const bool reveal = now - m_shownAt >= ui_tuning::kBoardDelay;
     for (const engine::ObjectRef& board : boards)
         if (engine::SceneObject* b = board.Get(); b && b->ActiveSelf() != reveal)
             b->SetActive(reveal);

@@ -41,10 +41,6 @@ std::string LookName(const FighterEntry& entry);
 
 class MatchSummary : public engine::Component {
 public:
-    /// Seconds an end screen shows only its title and buttons, so the winner with the crown can
-    /// be seen, before its scoreboard appears.
-    static constexpr double kBoardDelay = 1.5;
-
     engine::Ref<SceneController> referee;
     /// The boards to fill: one row container on each end screen.
     std::vector<engine::ObjectRef> boards;

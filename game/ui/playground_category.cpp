@@ -8,6 +8,7 @@
 #include "game/progression/inventory.h"
 #include "game/progression/playgrounds.h"
 #include "game/ui/carousel_math.h"
+#include "game/ui/ui_tuning.h"
 
 #include <iterator>
 #include <span>
@@ -157,7 +158,7 @@ void PlaygroundCanvas::Swap() {
 
 void PlaygroundCanvas::Place(engine::SceneObject& preview) {
     preview.SetPosition(engine::Vec3(0.0f));
-    preview.SetEulerAngles({Carousel::kPreviewPitch, 0.0f, 0.0f});
+    preview.SetEulerAngles({ui_tuning::kPreviewPitch, 0.0f, 0.0f});
     if (engine::SceneObject* hidden = preview.Child(1))
         hidden->SetActive(false);
     if (engine::SceneObject* shown = preview.Child(0))

@@ -4,6 +4,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/toggle.h"
+#include "game/ui/ui_tuning.h"
 
 namespace game {
 
@@ -34,7 +35,8 @@ void ToggleTabController::ChangeColor() {
 
 void ToggleTabController::ChangeSize() {
     if (auto* rect = Object().GetComponent<engine::ui::RectTransform>())
-        rect->SetHeight(toggle && toggle->IsOn() ? kSelectedHeight : kHiddenHeight);
+        rect->SetHeight(toggle && toggle->IsOn() ? ui_tuning::kSelectedTabHeight
+                                                 : ui_tuning::kHiddenTabHeight);
 }
 
 void ToggleTabController::Forward() {

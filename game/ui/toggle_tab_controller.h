@@ -16,9 +16,6 @@ namespace game {
 
 class ToggleTabController : public UIBase {
 public:
-    static constexpr float kSelectedHeight = 120.0f;
-    static constexpr float kHiddenHeight = 100.0f;
-
     engine::Ref<engine::ui::Toggle> toggle;
     engine::Ref<engine::ui::Image> image;
     engine::ui::Color colorHidden{0.5f, 0.5f, 0.5f, 1.0f};

@@ -4,6 +4,7 @@
 #include "game/ui/carousel_math.h"
 #include "game/ui/match_summary.h"
 #include "game/ui/reward_gift.h"
+#include "game/ui/ui_tuning.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -24,8 +25,8 @@ TEST(CarouselMathTest, StepsWrapAtBothEnds) {
 }
 
 TEST(CarouselMathTest, TheSpinJumpsToHalfSpeedThenSettlesOnTheRestingHeading) {
-    float speed = carousel::kRestRotationSpeed, top = carousel::kMaxRotationSpeed;
-    float clock = carousel::kRestRotationTime;
+    float speed = ui_tuning::kRestRotationSpeed, top = ui_tuning::kMaxRotationSpeed;
+    float clock = ui_tuning::kRestRotationTime;
     bool up = true;
     carousel::SpinFields spin{speed, top, clock, up};
     float yaw = 180.0f;
