@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "game/match/bump_math.h"
+#include "game/match/match_tuning.h"
 #include "game/net/view/net_checks.h"
 #include "game/net/view/net_session.h"
 #include "game/net/view/network_view.h"
@@ -44,12 +45,13 @@ void RegisterRemovalCall(net::NetworkView& view, engine::Component& owner, const
 }
 
 bool PlausiblePush(const engine::Vec3& push, float otherSize) {
-    if (!std::isfinite(otherSize) || otherSize < bump::kStartSize || otherSize > kMaxFighterSize)
+    if (!std::isfinite(otherSize) || otherSize < match_tuning::kStartSize || otherSize > kMaxFighterSize)
         return false;
     if (!std::isfinite(push.x) || !std::isfinite(push.y) || !std::isfinite(push.z))
         return false;
     // The push direction is horizontal; a boosted same-way hit is the strongest push a size gives.
-    const float strongest = otherSize * bump::kAngleForceSame * bump::kPushMultiplier * bump::kBoostFactor;
+    const float strongest = otherSize * match_tuning::kAngleForceSame * match_tuning::kPushMultiplier *
+                            match_tuning::kBoostFactor;
     const float horizontal = std::sqrt(push.x * push.x + push.z * push.z);
     return std::fabs(push.y) <= 1e-3f * (1.0f + horizontal) && horizontal <= strongest * 1.001f;
 }
