@@ -1,7 +1,9 @@
 // Tuning numbers of a match, each with its unit: the fighters' speed, drive and growth, the bump's
 // push and its delivery, the follow camera, the referee's delays and the kill label. Lengths are
 // world units (1 = 1 m), times seconds, angles degrees unless a name says otherwise. The numbers
-// the whole game shares (fighters per match, rewards, font sizes) are Config's.
+// the whole game shares (fighters per match, rewards, font sizes) are Config's; the values of the
+// fighter templates (mass, drag, colliders, navigation agents) are content's, in
+// content/src/match/match_tuning.h.
 #pragma once
 
 namespace game::match_tuning {

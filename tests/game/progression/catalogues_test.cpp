@@ -71,7 +71,7 @@ TEST(Catalogues, LookupsByNameAndByIndex) {
     EXPECT_TRUE(w.C().GetActualCharacterSet().empty());
 }
 
-TEST(Catalogues, OwnedListsFollowTheInventorysOrder) {
+TEST(Catalogues, OwnedListsFollowTheInventoryOrder) {
     CatalogueWorld w;
     game::Inventory& inv = *game::Inventory::Instance;
     EXPECT_EQ(w.C().GetPurchasedCharactersNames(), std::vector<std::string>{"BEAR"});
