@@ -10,12 +10,16 @@
 #include "game/bots/bots_manager.h"
 #include "game/match/match_services.h"
 #include "game/match/player.h"
+#include "game/net/view/net_session.h"
 #include "game/progression/characters.h"
 
 namespace game {
 
 engine::Routine SingleplayerScene::Init() {
     co_await Scene::Init();
+    // A match against bots plays offline: a connection left from an online match is dropped.
+    if (net::NetSession* session = net::NetSession::Find(GetEngine()))
+        session->Disconnect();
     StartRoutine(StartSingleplayer());
 }
 

@@ -3,9 +3,11 @@
 #include "../match/match_fixture.h"
 
 #include "engine/physics/collider.h"
-#include "game/scenes/singleplayer_scene.h"
 #include "game/match/player.h"
+#include "game/net/view/net_session.h"
 #include "game/progression/characters.h"
+#include "game/scenes/singleplayer_scene.h"
+#include "net_harness.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,26 @@ TEST(SingleplayerStart, SpawnsThePlayerAtTheOriginWithItsModelAndFourBots) {
     g.RunSeconds(0.2);
     EXPECT_EQ(g.Bots()->enemies.size(), 4u);
     EXPECT_EQ(g.Referee()->AllWarriors.size(), 5u);
+}
+
+TEST(SingleplayerStart, StartingWhileConnectedToARelayDisconnectsFirst) {
+    nettest::Harness relay;
+    matchtest::GameFixture g(7);
+    ASSERT_TRUE(g.booted);
+    game::net::NetSession& session = game::net::NetSession::Of(g.h.engine);
+    game::net::RelayAddress address;
+    address.port = relay.server.Port();
+    address.embeddedDefault = false;
+    session.SetRelay(address);
+    ASSERT_TRUE(session.Connect("1.3"));
+    ASSERT_TRUE(relay.PumpUntil([&] {
+        g.h.Step();
+        return session.IsConnected();
+    }));
+    ASSERT_NE(g.runner->StartMatch(1, false), nullptr);
+    EXPECT_FALSE(session.IsConnected()) << "an offline match keeps no connection";
+    g.RunSeconds(0.2);
+    EXPECT_EQ(g.Bots()->enemies.size(), 4u);
 }
 
 } // namespace
