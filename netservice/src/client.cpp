@@ -446,6 +446,10 @@ void Client::Impl::HandleRoomMessage(const Message& m) {
                     o->second.owners[i] = t->newOwner;
         return L.OnOwnershipTransferred(t->viewId, t->newOwner, t->oldOwner);
     }
+    if (auto* o = std::get_if<msg::SetRoomOpen>(&m)) {
+        options.open = o->open;
+        return;
+    }
     if (auto* pc = std::get_if<msg::PropertyChanged>(&m)) {
         props[pc->key] = pc->value;
         return L.OnRoomPropertyChanged(pc->key, pc->value);
@@ -638,6 +642,14 @@ bool Client::LeaveRoom() {
     I.SendMsg(msg::LeaveRoom{});
     I.ResetRoom();
     I.leaving = true;
+    return true;
+}
+
+bool Client::SetRoomOpen(bool open) {
+    Impl& I = *impl_;
+    if (!I.inRoom)
+        return false;
+    I.SendMsg(msg::SetRoomOpen{open});
     return true;
 }
 

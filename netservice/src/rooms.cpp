@@ -578,4 +578,22 @@ void Server::On(Session& s, const msg::SetProperty& m) {
     Broadcast(r, msg::PropertyChanged{m.key, m.value, mem->id}, nullptr);
 }
 
+// Any member may close the room: the winner's owner, who need not be the master, closes it when
+// the match is decided. Opening it again lets newcomers into a match the others may have ended,
+// so only the master may do that.
+void Server::On(Session& s, const msg::SetRoomOpen& m) {
+    Member* mem = SenderMember(s);
+    if (!mem)
+        return;
+    Room& r = *s.room;
+    if (m.open && r.master != mem->id)
+        return Refuse(s, Reject::NotMaster);
+    if (r.options.open == m.open)
+        return;
+    r.options.open = m.open;
+    Broadcast(r, msg::SetRoomOpen{m.open}, nullptr);
+    if (Clustered())
+        PublishRoom(r);
+}
+
 } // namespace netservice::detail

@@ -146,6 +146,7 @@ private:
     void On(Session& s, const msg::RequestOwnership& m);
     void On(Session& s, const msg::TransferOwnership& m);
     void On(Session& s, const msg::SetProperty& m);
+    void On(Session& s, const msg::SetRoomOpen& m);
     void On(Session& s, const msg::Ping& m);
     void On(Session& s, const msg::JoinTicket& m); // cluster.cpp
 

@@ -197,6 +197,30 @@ TEST_F(Cluster, ARedirectTicketThatIsForgedReusedExpiredOrForAnotherNodeIsRefuse
 }
 
 // Log lines of the service, collected across the nodes of this process.
+TEST_F(Cluster, AClosedRoomLeavesTheOpenListOfTheClusterSoOtherNodesSendNobodyThere) {
+    TestClient a, b, c;
+    ASSERT_TRUE(ConnectTo(a, 1));
+    a->CreateRoom("done", FiveSeats());
+    ASSERT_TRUE(h->PumpUntil([&] { return a->InRoom(); }));
+    ASSERT_EQ(Node(1).Stats().rooms, 1u);
+    ASSERT_TRUE(ConnectTo(b, 0));
+    b->JoinRandomRoom();
+    ASSERT_TRUE(h->PumpUntil([&] { return b->InRoom(); }, 5000)) << "redirected to the open room";
+    EXPECT_EQ(b->RoomName(), "done");
+
+    b->SetRoomOpen(false);
+    const std::string key = "sb:room:3:1.3:done";
+    ASSERT_TRUE(h->PumpUntil([&] { return redis.Command({"GET", key}).find("\n0\n") != std::string::npos; }));
+    ASSERT_TRUE(ConnectTo(c, 0));
+    c->JoinRandomRoom();
+    ASSERT_TRUE(h->PumpUntil([&] { return !c.rec.joinFailed.empty(); }, 5000));
+    EXPECT_EQ(c.rec.joinFailed.back(), std::make_pair(JoinKind::Random, JoinError::NoOpenRoom));
+    c->JoinRoom("done");
+    ASSERT_TRUE(h->PumpUntil([&] { return c.rec.joinFailed.size() == 2; }, 5000));
+    EXPECT_EQ(c.rec.joinFailed.back(), std::make_pair(JoinKind::Named, JoinError::RoomClosed));
+    EXPECT_FALSE(c->InRoom());
+}
+
 struct LogLines {
     std::mutex m;
     std::vector<std::string> lines;

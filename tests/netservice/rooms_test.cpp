@@ -122,6 +122,48 @@ TEST(Rooms, RoomOptionsDecideWhoMayJoin) {
     }
 }
 
+TEST(Rooms, AnyMemberClosesTheRoomToNewcomersAndOnlyTheMasterOpensItAgain) {
+    Harness h;
+    TestClient a, b, c, d;
+    for (TestClient* t : {&a, &b, &c, &d})
+        ASSERT_TRUE(h.Connect(*t));
+    a->CreateRoom("r", GameRoomOptions());
+    ASSERT_TRUE(h.PumpUntil([&] { return a->InRoom(); }));
+    b->JoinRoom("r");
+    ASSERT_TRUE(h.PumpUntil([&] { return b->InRoom() && a->Players().size() == 2; }));
+
+    // b is not the master, and closes the room: both members learn it and stay.
+    ASSERT_TRUE(b->SetRoomOpen(false));
+    ASSERT_TRUE(h.PumpUntil([&] { return !a->CurrentRoomOptions().open && !b->CurrentRoomOptions().open; }));
+    EXPECT_TRUE(a->InRoom() && b->InRoom());
+    c->JoinRandomRoom();
+    ASSERT_TRUE(h.PumpUntil([&] { return !c.rec.joinFailed.empty(); }));
+    EXPECT_TRUE(IsJoinFailure(c.rec, JoinKind::Random, JoinError::NoOpenRoom));
+    c->JoinRoom("r");
+    ASSERT_TRUE(h.PumpUntil([&] { return c.rec.joinFailed.size() == 2; }));
+    EXPECT_TRUE(IsJoinFailure(c.rec, JoinKind::Named, JoinError::RoomClosed));
+    // A newcomer makes a room of its own, and the next random join finds that one.
+    c->CreateRoom("s", GameRoomOptions());
+    ASSERT_TRUE(h.PumpUntil([&] { return c->InRoom(); }));
+    d->JoinRandomRoom();
+    ASSERT_TRUE(h.PumpUntil([&] { return d->InRoom() || !d.rec.joinFailed.empty(); }));
+    EXPECT_EQ(d->RoomName(), "s");
+
+    // b may not open it again; the master may.
+    const auto refused = h.server.Stats().rejected[ServerStats::NotMaster];
+    b->SetRoomOpen(true);
+    ASSERT_TRUE(
+        h.PumpUntil([&] { return h.server.Stats().rejected[ServerStats::NotMaster] == refused + 1; }));
+    EXPECT_FALSE(a->CurrentRoomOptions().open);
+    a->SetRoomOpen(true);
+    ASSERT_TRUE(h.PumpUntil([&] { return b->CurrentRoomOptions().open; }));
+    d->LeaveRoom();
+    ASSERT_TRUE(h.PumpUntil([&] { return d.rec.leftRoom == 1; }));
+    d->JoinRoom("r");
+    ASSERT_TRUE(h.PumpUntil([&] { return d->InRoom(); }));
+    EXPECT_FALSE(TestClient().client.SetRoomOpen(false)) << "outside a room there is nothing to close";
+}
+
 TEST(Rooms, UserIdsStayPrivateUnlessTheRoomPublishesThem) {
     Harness h;
     TestClient a, b;

@@ -102,6 +102,7 @@ std::vector<Known> KnownMessages() {
         {msg::JoinTicket{payload}, "5342011091c403010203"},
         {msg::Redirect{"127.0.0.1", 17778, JoinKind::Create, payload},
          "5342014f94a93132372e302e302e31cd457201c403010203"},
+        {msg::SetRoomOpen{false}, "5342011191c2"},
     };
 }
 

@@ -101,6 +101,10 @@ public:
     // runs. The room's state arrives as on a first join. False when there is no place to return to.
     bool RejoinRoom();
     bool LeaveRoom();
+    // Closes the room to joining (random and named joins refuse it; its members stay) or opens it
+    // again. Any member may close it; only the master may open it. CurrentRoomOptions().open
+    // follows once the server has changed the room. False when not in a room.
+    bool SetRoomOpen(bool open);
     bool InRoom() const;
     const std::string& RoomName() const;
     const RoomOptions& CurrentRoomOptions() const;

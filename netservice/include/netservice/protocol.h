@@ -48,6 +48,7 @@ enum class MsgType : std::uint8_t {
     Ping = 14,
     RejoinRoom = 15,
     JoinTicket = 16,
+    SetRoomOpen = 17, // also server -> client: the room's new state
     // server -> client
     Welcome = 64,
     JoinFailed = 65,
@@ -263,6 +264,14 @@ struct JoinTicket {
     template <class M, class F> static void Fields(M& m, F& f) { f.Bin(m.ticket); }
 };
 
+// Closes the room to joining (or opens it again). Sent back by the server to every member when
+// the room's state changes. Any member may close a room; only the master may open it again.
+struct SetRoomOpen {
+    NS_MESSAGE(SetRoomOpen, Both);
+    bool open = true;
+    template <class M, class F> static void Fields(M& m, F& f) { f.Bool(m.open); }
+};
+
 struct Welcome {
     NS_MESSAGE(Welcome, ToClient);
     std::string userId;
@@ -384,7 +393,7 @@ using Message =
                  msg::JoinFailed, msg::Joined, msg::Left, msg::PlayerEntered, msg::PlayerLeft,
                  msg::MasterChanged, msg::LevelLoaded, msg::Created, msg::Destroyed, msg::RpcEvent,
                  msg::OwnershipRequest, msg::OwnershipTransferred, msg::PropertyChanged, msg::Pong,
-                 msg::JoinTicket, msg::Redirect>;
+                 msg::JoinTicket, msg::Redirect, msg::SetRoomOpen>;
 
 MsgType TypeOf(const Message& m);
 // True for the types a client may send to the server (Direction ToServer or Both).
