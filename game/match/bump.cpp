@@ -180,6 +180,7 @@ void Bump::OnOwnershipRequest(net::NetworkView& view, netservice::PlayerId reque
 
 engine::Routine Bump::ApplyForceSequentially(engine::Vec3 pushForce, float otherSize) {
     ++pushesStarted;
+    lastPush = pushForce;
     const float delay = assKicked ? angleForce * size * match_tuning::kDelayFactor : 0.0f;
     if (Character* c = character.Get())
         c->IncreaseVMax(otherSize);

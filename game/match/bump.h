@@ -69,6 +69,8 @@ public:
 
     /// Pushes applied so far (for tests and the headless run).
     int pushesStarted = 0;
+    /// The last push applied, with its weight (for tests and the headless run).
+    engine::Vec3 lastPush{0.0f};
 
 private:
     engine::physics::RigidBody* Body();

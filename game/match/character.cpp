@@ -54,14 +54,17 @@ void Character::StopMovementImmediately() {
 void Character::Victory() {
     if (isWinner)
         return;
-    // In a room the winner's owner announces the victory, once per room: a room whose match is
-    // already finished has had its announcement.
+    // In a room the winner's owner announces the victory, once per room (a room whose match is
+    // already finished has had its announcement), and closes the room to joining.
     if (match::IsMultiplayer() && net::IsMine(Object()))
         if (net::NetSession* session = match::RoomSession(GetEngine()))
             if (!match::RoomMatchFinished(GetEngine())) {
                 if (net::NetworkView* view = match::ViewOf(Object()))
                     view->Rpc("Victory", netservice::RpcTarget::Others, true, {});
                 session->SetRoomProperty(match::kFinishedProperty, match::kFinishedValue);
+                // Nobody new is sent into a decided match; one whose join was already under way
+                // meets the too-late screen.
+                session->SetRoomOpen(false);
             }
     isWinner = true;
     if (SceneController* referee = sceneController.Get())

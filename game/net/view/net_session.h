@@ -86,6 +86,8 @@ public:
     }
     /// Leaves the room; the copies of its objects stay as they are until their scene goes.
     bool LeaveRoom();
+    /// Closes the room to newcomers (any member may) or opens it again (the master only).
+    bool SetRoomOpen(bool open) { return m_Client.SetRoomOpen(open); }
     bool InRoom() const { return m_Client.InRoom(); }
     const std::string& RoomName() const { return m_Client.RoomName(); }
     const std::vector<netservice::Player>& Players() const { return m_Client.Players(); }
