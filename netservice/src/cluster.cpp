@@ -122,11 +122,12 @@ void Server::Redirect(Session& s, const NodeRecord& node, Ticket t) {
 
 bool Server::RedirectRandomJoin(Session& s) {
     std::vector<RoomRecord> open;
-    if (!dir_->FindOpenRooms(s.version, open) || open.empty())
+    std::vector<NodeRecord> holders;
+    if (!dir_->FindOpenRooms(s.version, open, holders) || open.empty())
         return false;
     std::uniform_int_distribution<std::size_t> pick(0, open.size() - 1);
     const RoomRecord& room = open[pick(rng_)];
-    for (const auto& n : dir_->Nodes())
+    for (const auto& n : holders)
         if (n.id == room.node) {
             Ticket t;
             t.kind = JoinKind::Random;
@@ -139,18 +140,16 @@ bool Server::RedirectRandomJoin(Session& s) {
 
 bool Server::RedirectNamedJoin(Session& s, const std::string& name) {
     RoomRecord room;
+    NodeRecord holder;
     bool found = false;
-    if (!dir_->FindRoom(s.version, name, room, found) || !found || room.node == dir_->NodeId())
+    if (!dir_->FindRoom(s.version, name, room, found) || !found || room.node == dir_->NodeId() ||
+        !dir_->LiveNode(room.node, holder))
         return false;
-    for (const auto& n : dir_->Nodes())
-        if (n.id == room.node) {
-            Ticket t;
-            t.kind = JoinKind::Named;
-            t.room = name;
-            Redirect(s, n, std::move(t));
-            return true;
-        }
-    return false;
+    Ticket t;
+    t.kind = JoinKind::Named;
+    t.room = name;
+    Redirect(s, holder, std::move(t));
+    return true;
 }
 
 bool Server::PlaceNewRoom(Session& s, const std::string& requested, bool generated, const RoomOptions& o) {

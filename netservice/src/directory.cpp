@@ -261,25 +261,41 @@ bool Directory::Heartbeat(const NodeRecord& self, const std::vector<RoomRecord>&
             ++errors_;
     }
     const redisReply* ids = replies.back().get();
-    std::vector<NodeRecord> nodes;
-    if (ids->type == REDIS_REPLY_ARRAY && ids->elements > 0) {
-        std::vector<std::string> get{"MGET"};
-        std::vector<std::string> names;
-        for (std::size_t i = 0; i < ids->elements; ++i) {
+    std::vector<std::string> names;
+    if (ids->type == REDIS_REPLY_ARRAY)
+        for (std::size_t i = 0; i < ids->elements; ++i)
             names.push_back(Str(ids->element[i]));
-            get.push_back(NodeKey(names.back()));
-        }
-        Reply vals(Command(get));
-        if (!vals)
-            return false;
-        if (vals->type == REDIS_REPLY_ARRAY)
-            for (std::size_t i = 0; i < vals->elements && i < names.size(); ++i) {
-                NodeRecord n;
-                if (ParseNode(names[i], Str(vals->element[i]), n))
-                    nodes.push_back(std::move(n));
-            }
-    }
+    std::vector<NodeRecord> nodes;
+    if (!ReadNodes(names, nodes))
+        return false;
     nodes_ = std::move(nodes);
+    return true;
+}
+
+bool Directory::ReadNodes(const std::vector<std::string>& ids, std::vector<NodeRecord>& out) {
+    out.clear();
+    if (ids.empty())
+        return true;
+    std::vector<std::string> get{"MGET"};
+    for (const auto& id : ids)
+        get.push_back(NodeKey(id));
+    Reply vals(Command(get));
+    if (!vals)
+        return false;
+    if (vals->type == REDIS_REPLY_ARRAY)
+        for (std::size_t i = 0; i < vals->elements && i < ids.size(); ++i) {
+            NodeRecord n;
+            if (ParseNode(ids[i], Str(vals->element[i]), n))
+                out.push_back(std::move(n));
+        }
+    return true;
+}
+
+bool Directory::LiveNode(const std::string& id, NodeRecord& out) {
+    std::vector<NodeRecord> found;
+    if (!ReadNodes({id}, found) || found.empty())
+        return false;
+    out = std::move(found.front());
     return true;
 }
 
@@ -310,8 +326,10 @@ void Directory::RemoveRoom(const std::string& version, const std::string& name) 
     Reply r(Command({"EVAL", kRemoveScript, "2", RoomKey(version, name), OpenKey(version), nodeId_, name}));
 }
 
-bool Directory::FindOpenRooms(const std::string& version, std::vector<RoomRecord>& out) {
+bool Directory::FindOpenRooms(const std::string& version, std::vector<RoomRecord>& out,
+                              std::vector<NodeRecord>& nodes) {
     out.clear();
+    nodes.clear();
     Reply names(Command({"ZRANGEBYSCORE", OpenKey(version), std::to_string(NowMs()), "+inf", "LIMIT", "0",
                          std::to_string(kMaxOpenRoomsRead)}));
     if (!names)
@@ -329,16 +347,27 @@ bool Directory::FindOpenRooms(const std::string& version, std::vector<RoomRecord
         return false;
     if (vals->type != REDIS_REPLY_ARRAY)
         return true;
-    auto liveAndTaking = [&](const std::string& node) {
-        return std::any_of(nodes_.begin(), nodes_.end(),
-                           [&](const NodeRecord& n) { return n.id == node && !n.draining; });
-    };
+    std::vector<RoomRecord> candidates;
+    std::vector<std::string> holders;
     for (std::size_t i = 0; i < vals->elements && i < list.size(); ++i) {
         RoomRecord r;
         if (ParseRoom(version, list[i], Str(vals->element[i]), r) && r.node != nodeId_ && r.open &&
-            r.visible && r.players < r.capacity && liveAndTaking(r.node))
-            out.push_back(std::move(r));
+            r.visible && r.players < r.capacity) {
+            if (std::find(holders.begin(), holders.end(), r.node) == holders.end())
+                holders.push_back(r.node);
+            candidates.push_back(std::move(r));
+        }
     }
+    // The holders' own records as they are now, not as of this node's last heartbeat: a node
+    // that registered (or came back) since then is live already, one that died is gone.
+    std::vector<NodeRecord> live;
+    if (!ReadNodes(holders, live))
+        return false;
+    std::erase_if(live, [](const NodeRecord& n) { return n.draining; });
+    for (auto& r : candidates)
+        if (std::any_of(live.begin(), live.end(), [&](const NodeRecord& n) { return n.id == r.node; }))
+            out.push_back(std::move(r));
+    nodes = std::move(live);
     return true;
 }
 

@@ -70,8 +70,12 @@ public:
     void RemoveNode();
     // Removes a room record of this node.
     void RemoveRoom(const std::string& version, const std::string& name);
-    // Open, visible, not full rooms of a version on live nodes other than this one. False when down.
-    bool FindOpenRooms(const std::string& version, std::vector<RoomRecord>& out);
+    // Open, visible, not full rooms of a version on live, non-draining nodes other than this one,
+    // and those nodes' current records. False when down.
+    bool FindOpenRooms(const std::string& version, std::vector<RoomRecord>& out,
+                       std::vector<NodeRecord>& nodes);
+    // The current record of a live node; false when down or the node is not live.
+    bool LiveNode(const std::string& id, NodeRecord& out);
     // The record of a room by name; false when down or not found (found tells which).
     bool FindRoom(const std::string& version, const std::string& name, RoomRecord& out, bool& found);
 
@@ -79,6 +83,8 @@ public:
 
 private:
     redisReply* Command(const std::vector<std::string>& args);
+    // The records of those of the given nodes that are live now; false when down.
+    bool ReadNodes(const std::vector<std::string>& ids, std::vector<NodeRecord>& out);
     bool Connect();
     void MarkDown(const std::string& what);
     std::uint64_t NowMs() const;

@@ -1,7 +1,8 @@
 // Cluster mode on loopback: three relay nodes around a redis-server the test starts on a free
 // port. Random joins through one node fill rooms across nodes, a room name is unique across the
-// cluster, redirect tickets cannot be forged, reused, expired or taken to another node, and the
-// nodes keep serving while Redis is away and register again when it is back.
+// cluster, redirect tickets cannot be forged, reused, expired or taken to another node, joins
+// reach a node that registered after the asking node's last heartbeat, and the nodes keep
+// serving while Redis is away and register again when it is back.
 #include "net_harness.h"
 #include "processes.h"
 
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -55,10 +57,11 @@ struct Cluster : ::testing::Test {
         h->PumpFor(500);
     }
     RelayServer& Node(int i) { return i == 0 ? h->server : *others[static_cast<std::size_t>(i - 1)]; }
-    bool ConnectTo(TestClient& c, int node) {
+    bool ConnectTo(TestClient& c, int node) { return ConnectTo(c, Node(node)); }
+    bool ConnectTo(TestClient& c, RelayServer& node) {
         h->Add(c);
         ClientSettings cfg = h->ClientCfg();
-        cfg.port = Node(node).Port();
+        cfg.port = node.Port();
         c->Connect(cfg);
         return h->PumpUntil([&] { return c.rec.connected > 0 || !c.rec.connectFailed.empty(); }) &&
                c.rec.connected > 0;
@@ -196,6 +199,44 @@ TEST_F(Cluster, ARedirectTicketThatIsForgedReusedExpiredOrForAnotherNodeIsRefuse
     EXPECT_EQ(owner->Players().size(), 2u); // only the one good redemption came in
 }
 
+TEST_F(Cluster, JoinsThroughANodeFindRoomsOnANodeThatRegisteredAfterItsLastHeartbeat) {
+    // A node whose own list of nodes is not renewed during the test, and a node that joins the
+    // cluster after it: joins through the first must still reach rooms on the second.
+    ServerSettings slowCfg = NodeSettings(redis.Url());
+    slowCfg.heartbeatMs = 600000;
+    slowCfg.clusterTtlMs = 600000;
+    auto& slow = *others.emplace_back(std::make_unique<RelayServer>(slowCfg));
+    ASSERT_TRUE(slow.Start());
+    h->AddServer(slow);
+    auto& late = *others.emplace_back(std::make_unique<RelayServer>(NodeSettings(redis.Url())));
+    ASSERT_TRUE(late.Start());
+    h->AddServer(late);
+
+    TestClient owner;
+    ASSERT_TRUE(ConnectTo(owner, late));
+    owner->CreateRoom("newcomer", FiveSeats());
+    ASSERT_TRUE(h->PumpUntil([&] { return owner->InRoom(); }));
+    ASSERT_EQ(late.Stats().rooms, 1u);
+
+    struct Case {
+        const char* what;
+        std::function<void(TestClient&)> join;
+    } cases[] = {{"random", [](TestClient& t) { t->JoinRandomRoom(); }},
+                 {"named", [](TestClient& t) { t->JoinRoom("newcomer"); }}};
+    std::vector<std::unique_ptr<TestClient>> joiners;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& t = *joiners.emplace_back(std::make_unique<TestClient>());
+        ASSERT_TRUE(ConnectTo(t, slow));
+        c.join(t);
+        ASSERT_TRUE(h->PumpUntil([&] { return t->InRoom() || !t.rec.joinFailed.empty(); }));
+        EXPECT_TRUE(t.rec.joinFailed.empty());
+        EXPECT_EQ(t->RoomName(), "newcomer");
+    }
+    EXPECT_EQ(slow.Stats().redirects, 2u);
+    EXPECT_EQ(owner->Players().size(), 3u);
+}
+
 // Log lines of the service, collected across the nodes of this process.
 TEST_F(Cluster, AClosedRoomLeavesTheOpenListOfTheClusterSoOtherNodesSendNobodyThere) {
     TestClient a, b, c;
@@ -230,6 +271,13 @@ struct LogLines {
         for (const auto& l : lines)
             n += l.find(text) != std::string::npos ? 1 : 0;
         return n;
+    }
+    std::string All() {
+        std::lock_guard lock(m);
+        std::string out = "service log:\n";
+        for (const auto& l : lines)
+            out += "  " + l + "\n";
+        return out;
     }
 };
 
@@ -273,8 +321,8 @@ TEST_F(Cluster, WhileRedisIsAwayNodesKeepServingTheirRoomsAndRegisterAgainWhenIt
     EXPECT_EQ(log->Count("reachable again"), 3);
     // The cluster works across nodes again: a random join on node 1 finds "keep" on node 0.
     d->JoinRandomRoom();
-    ASSERT_TRUE(h->PumpUntil([&] { return d->InRoom(); }, 5000));
-    EXPECT_EQ(d->RoomName(), "keep");
+    ASSERT_TRUE(h->PumpUntil([&] { return d->InRoom() || d.rec.joinFailed.size() > 1; }, 5000)) << log->All();
+    EXPECT_EQ(d->RoomName(), "keep") << log->All();
     SetLogCallback(nullptr);
 }
 
