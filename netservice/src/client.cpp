@@ -201,9 +201,10 @@ struct Client::Impl {
         ResetRoom();
     }
 
+    // This client controls the view (streams and destroys it): it owns it, or the room does and
+    // this is the master. A takeover view is no exception: it is taken by a request first.
     bool Controls(const ViewState& v) const {
-        return v.owner == me || (v.owner == kRoomOwner && master == me && me != kNoPlayer) ||
-               v.option == OwnershipOption::Takeover;
+        return v.owner == me || (v.owner == kRoomOwner && master == me && me != kNoPlayer);
     }
 
     void AddObject(const ObjectInfo& o) {
@@ -771,7 +772,7 @@ bool Client::IsMine(ViewId view) const {
     auto v = I.views.find(view);
     if (!I.inRoom || v == I.views.end())
         return false;
-    return v->second.owner == I.me || (v->second.owner == kRoomOwner && I.master == I.me);
+    return I.Controls(v->second);
 }
 
 void Client::RequestOwnership(ViewId view) {

@@ -370,7 +370,11 @@ ViewRec* Server::SenderView(Session& s, ViewId id, Member*& mem) {
 }
 
 bool Server::Controls(const Room& r, PlayerId p, const ViewRec& v) const {
-    return v.owner == p || (v.owner == kRoomOwner && p == r.master) || v.option == OwnershipOption::Takeover;
+    return v.owner == p || (v.owner == kRoomOwner && p == r.master);
+}
+
+bool Server::MayTransfer(const Room& r, PlayerId p, const ViewRec& v) const {
+    return Controls(r, p, v) || v.option == OwnershipOption::Takeover;
 }
 
 bool Server::MayBuffer(Session& s, Room& r, Member& m) {
@@ -543,7 +547,7 @@ void Server::On(Session& s, const msg::TransferOwnership& m) {
         return;
     Room& r = *s.room;
     ViewRec& v = *found;
-    if (!Controls(r, mem->id, v))
+    if (!MayTransfer(r, mem->id, v))
         return Refuse(s, Reject::NotOwner);
     if (m.newOwner == kRoomOwner) {
         auto obj = r.objects.find(v.object);

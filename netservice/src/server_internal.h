@@ -167,7 +167,11 @@ private:
     void EraseBuffered(Room& r, ViewId object);
     void CheckRooms(std::uint64_t nowMs);
     void DeleteRoom(Room& r);
+    // Whether p controls the view: its owner, or the master for a room-owned view. Only the
+    // controller streams and destroys it.
     bool Controls(const Room& r, PlayerId p, const ViewRec& v) const;
+    // Whether p may hand the view to someone: its controller, or any member for a takeover view.
+    bool MayTransfer(const Room& r, PlayerId p, const ViewRec& v) const;
     // The sender's member entry, or null (refused as not in a room).
     Member* SenderMember(Session& s);
     // The view `id` of the sender's room, with the sender's member entry in `mem`; null (refused as

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 using namespace nettest;
 
@@ -151,6 +153,39 @@ TEST_F(Room, ATakeoverViewGoesToWhoeverRequestsIt) {
     Join(late);
     ASSERT_TRUE(h.PumpUntil([&] { return late->FindObject(bot) != nullptr; }));
     EXPECT_EQ(late->Owner(bot), a->LocalPlayer());
+}
+
+TEST_F(Room, ATakeoverViewIsStreamedAndDestroyedOnlyByItsController) {
+    Join(b);
+    Join(c);
+    ViewId bot = a->InstantiateRoomObject("BotMP", {}, {}, {}, {0, OwnershipOption::Takeover, 1});
+    ASSERT_TRUE(h.PumpUntil([&] { return b->FindObject(bot) && c->FindObject(bot); }));
+    // Every client observes its copy, as the game does; each writes its own number.
+    for (TestClient* t : {&a, &b, &c})
+        (*t)->ObserveView(bot, [t](StreamWriter& w) { w << Value(std::int32_t{(*t)->LocalPlayer()}); });
+    const auto writers = [](const Recorder& r) {
+        std::set<std::int32_t> from;
+        for (const StreamRecord& s : r.streams)
+            from.insert(s.values.empty() ? -1 : s.values[0].Or<std::int32_t>(-1));
+        return from;
+    };
+    ASSERT_TRUE(h.PumpUntil([&] { return b.rec.streams.size() >= 5 && c.rec.streams.size() >= 5; }));
+    EXPECT_TRUE(a.rec.streams.empty());
+    EXPECT_EQ(writers(b.rec), std::set<std::int32_t>{a->LocalPlayer()});
+    EXPECT_EQ(writers(c.rec), std::set<std::int32_t>{a->LocalPlayer()});
+    EXPECT_FALSE(b->Destroy(bot)); // not b's to remove before it takes the view over
+
+    b->RequestOwnership(bot);
+    ASSERT_TRUE(h.PumpUntil([&] { return a.rec.transfers.size() == 1 && c.rec.transfers.size() == 1; }));
+    h.PumpFor(10); // samples already on their way from a
+    for (TestClient* t : {&a, &b, &c})
+        t->rec.streams.clear();
+    ASSERT_TRUE(h.PumpUntil([&] { return a.rec.streams.size() >= 5 && c.rec.streams.size() >= 5; }));
+    EXPECT_TRUE(b.rec.streams.empty());
+    EXPECT_EQ(writers(a.rec), std::set<std::int32_t>{b->LocalPlayer()});
+    EXPECT_EQ(writers(c.rec), std::set<std::int32_t>{b->LocalPlayer()});
+    EXPECT_FALSE(a->Destroy(bot));
+    EXPECT_EQ(h.server.Stats().rejected[ServerStats::NotOwner], 0u);
 }
 
 TEST_F(Room, AViewTakenOverByAPlayerWhoLeavesReturnsToTheRoom) {

@@ -105,6 +105,19 @@ TEST_F(Hostile, RequestsWithoutTheRightAreRefusedAndChangeNothing) {
     EXPECT_FALSE(evil.disconnected); // 19 refusals stay under the default limit of 20
 }
 
+TEST_F(Hostile, ATakeoverViewIsStreamedAndRemovedOnlyByWhoeverTookIt) {
+    // Any member may take such a view by asking, but until then it is the master's to drive.
+    ViewId taken = a->InstantiateRoomObject("BotMP", {}, {}, {}, {0, OwnershipOption::Takeover, 1});
+    ASSERT_TRUE(h.PumpUntil([&] { return evil.Count<msg::Created>() == 3 && b.rec.created.size() == 3; }));
+    static const std::uint8_t payload[] = {0xc3};
+    EXPECT_TRUE(Refused(msg::Stream{taken, 1.0, payload}, R::NotOwner, kChannelStream));
+    EXPECT_TRUE(Refused(msg::Destroy{taken}, R::NotOwner));
+    h.PumpFor(30);
+    EXPECT_TRUE(b.rec.streams.empty());
+    EXPECT_TRUE(b.rec.destroyed.empty());
+    EXPECT_NE(a->FindObject(taken), nullptr);
+}
+
 TEST_F(Hostile, AClientOutsideTheRoomCannotReachIt) {
     RawPeer outsider;
     ASSERT_TRUE(h.ConnectRaw(outsider));
