@@ -5,57 +5,28 @@
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "game/app/game.h"
-#include "game/tools/launcher.h"
-#include "game/tools/autopilot.h"
 #include "game/match/character.h"
-#include "game/tools/headless_runner.h"
 #include "game/match/player.h"
 #include "game/match/scene_controller.h"
 #include "game/net/view/net_session.h"
 #include "game/net/view/network_view.h"
 #include "game/progression/inventory.h"
+#include "game/tools/autopilot.h"
+#include "game/tools/headless_runner.h"
+#include "game/tools/launcher.h"
+#include "game/tools/paced_frames.h"
 #include "game/ui/main_menu.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ostream>
-#include <thread>
 
 namespace game {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-/// Runs frames of the fixed headless frame time, each at its wall-clock moment.
-class PacedFrames {
-public:
-    explicit PacedFrames(engine::Engine& engine) : m_Engine(engine), m_Next(Clock::now()) {}
-    void Frame() {
-        m_Engine.Frame(kHeadlessFrameTime);
-        m_Next += std::chrono::microseconds(static_cast<int64_t>(kHeadlessFrameTime * 1e6));
-        const auto now = Clock::now();
-        if (m_Next > now)
-            std::this_thread::sleep_until(m_Next);
-        else if (now - m_Next > std::chrono::milliseconds(200))
-            m_Next = now; // far behind (a slow machine): do not race to catch up
-    }
-    /// Runs frames until `done` holds or `seconds` of wall time pass; returns done().
-    bool Until(const std::function<bool()>& done, double seconds) {
-        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (Clock::now() > end || m_Engine.QuitRequested())
-                return false;
-            Frame();
-        }
-        return true;
-    }
-
-private:
-    engine::Engine& m_Engine;
-    Clock::time_point m_Next;
-};
+using Clock = PacedFrames::Clock;
 
 bool SceneLoaded(const engine::Engine& eng, const char* name) {
     return eng.Scenes().GetSceneByName(name) != nullptr && !eng.Scenes().Busy();
@@ -183,6 +154,8 @@ int RunOnlineMatches(const OnlineOptions& options,
     if (!options.nick.empty() && Inventory::Instance)
         Inventory::Instance->SetChosenPlayerNickName(options.nick);
     PacedFrames frames(eng);
+    if (options.onFrame)
+        frames.onFrame = [&](double seconds) { options.onFrame(eng, seconds); };
     frames.Until([&] { return SceneLoaded(eng, Game::MAIN_SCENE) && eng.FindObjectOfType<MainMenu>(); },
                  10.0);
     std::vector<OnlineResult> results;

@@ -29,6 +29,8 @@ struct OnlineOptions {
     double matchTimeLimit = 240.0;
     /// Seconds the driver waits to get from the menu into an arena.
     double arrivalTimeLimit = 60.0;
+    /// Called after every frame with the wall seconds the frame took (benchmarks hook in here).
+    std::function<void(engine::Engine&, double frameSeconds)> onFrame;
 };
 
 struct OnlineResult {

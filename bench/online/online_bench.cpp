@@ -1,0 +1,513 @@
+// Online benchmark. In one run: a relay on loopback, three headless game clients in processes of
+// their own (this program with --client) that meet through it in one arena with the master's two
+// bots, each behind a counting UDP forwarder, then a single-player match of the same arena (this
+// program with --single) as the baseline of the frame cost. Each client writes a trace: its frame
+// costs and, every frame, where each fighter is on its screen, on the relay's shared clock. From
+// these the parent gives three figures:
+//   online_kib_per_client_s  bytes a client receives per second (the largest of the three)
+//   online_sync_error_cm     mean distance between a remote copy as shown and where its owner
+//                            had it 0.15 s earlier (the interpolation delay) on the shared clock
+//   online_frame_ratio       a client's median frame cost against the single-player median (the
+//                            largest of the three)
+// Both kinds of run are paced at the wall clock, as a player's game is.
+#include "content/arenas.h"
+#include "content/register.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/app/game.h"
+#include "game/match/character.h"
+#include "game/match/scene_controller.h"
+#include "game/net/view/net_session.h"
+#include "game/net/view/network_view.h"
+#include "game/tools/headless_runner.h"
+#include "game/tools/online_runner.h"
+#include "game/tools/paced_frames.h"
+#include "measure.h"
+#include "netservice/server.h"
+#include "udp_meter.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = bench::Clock;
+
+constexpr int kClients = 3;
+constexpr double kInterpolationDelay = 0.15; // seconds, as the remote copies are shown
+constexpr double kOwnerGap = 0.1;            // seconds: an owner sample older than this is no match
+
+int64_t SteadyNs(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+Clock::time_point FromSteadyNs(int64_t ns) {
+    return Clock::time_point(std::chrono::nanoseconds(ns));
+}
+
+std::vector<float> ArenaRadii() {
+    std::vector<float> radii;
+    for (const auto& a : content::kArenas)
+        radii.push_back(a.radius);
+    return radii;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The trace of one game process
+// ---------------------------------------------------------------------------------------------
+
+/// One fighter as one client showed it at the end of a frame.
+struct Sighting {
+    netservice::ViewId view = 0;
+    bool mine = false;
+    double t = 0.0; ///< shared clock, seconds
+    engine::Vec3 pos{0.0f};
+};
+
+struct Trace {
+    int arena = -1;
+    bool master = false;
+    int fighters = 0; ///< fighters in the arena when the window opened
+    std::string room;
+    int64_t windowStartNs = 0, windowEndNs = 0;
+    std::vector<double> frameSeconds;
+    std::vector<Sighting> sightings;
+
+    double WindowSeconds() const { return static_cast<double>(windowEndNs - windowStartNs) * 1e-9; }
+
+    void Write(const std::string& path) const {
+        std::ofstream out(path);
+        out << "arena " << arena << "\nmaster " << master << "\nfighters " << fighters << "\nroom "
+            << (room.empty() ? "-" : room) << "\nwindow " << windowStartNs << ' ' << windowEndNs << '\n';
+        out.precision(9);
+        for (double f : frameSeconds)
+            out << "frame " << f << '\n';
+        for (const Sighting& s : sightings)
+            out << "pos " << s.view << ' ' << s.mine << ' ' << s.t << ' ' << s.pos.x << ' ' << s.pos.y << ' '
+                << s.pos.z << '\n';
+    }
+
+    static std::optional<Trace> Read(const std::string& path) {
+        std::ifstream in(path);
+        if (!in)
+            return std::nullopt;
+        Trace t;
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream words(line);
+            std::string kind;
+            words >> kind;
+            if (kind == "arena")
+                words >> t.arena;
+            else if (kind == "master")
+                words >> t.master;
+            else if (kind == "fighters")
+                words >> t.fighters;
+            else if (kind == "room")
+                words >> t.room;
+            else if (kind == "window")
+                words >> t.windowStartNs >> t.windowEndNs;
+            else if (kind == "frame") {
+                double f = 0.0;
+                words >> f;
+                t.frameSeconds.push_back(f);
+            } else if (kind == "pos") {
+                Sighting s;
+                words >> s.view >> s.mine >> s.t >> s.pos.x >> s.pos.y >> s.pos.z;
+                t.sightings.push_back(s);
+            }
+        }
+        return t;
+    }
+};
+
+/// Opens a measuring window `warmup` seconds after `live` first holds and closes it after
+/// `window` seconds or when `live` stops holding; the app quits `linger` seconds later.
+class Window {
+public:
+    Window(double warmup, double window, double linger)
+        : m_Warmup(warmup), m_Window(window), m_Linger(linger) {}
+
+    enum class Phase { Before, Open, Closed };
+    /// Called once a frame; returns the phase for this frame.
+    Phase Step(bool live, engine::Engine& eng, Trace& trace) {
+        const auto now = Clock::now();
+        if (!m_Arrived && live) {
+            m_Arrived = true;
+            m_Arrival = now;
+        }
+        if (!m_Arrived)
+            return Phase::Before;
+        const double since = std::chrono::duration<double>(now - m_Arrival).count();
+        if (trace.windowStartNs == 0) {
+            if (since < m_Warmup)
+                return Phase::Before;
+            trace.windowStartNs = SteadyNs(now);
+        }
+        if (trace.windowEndNs == 0 && (!live || since >= m_Warmup + m_Window))
+            trace.windowEndNs = SteadyNs(now);
+        if (trace.windowEndNs == 0)
+            return Phase::Open;
+        if (static_cast<double>(SteadyNs(now) - trace.windowEndNs) * 1e-9 >= m_Linger && !eng.QuitRequested())
+            eng.Quit();
+        return Phase::Closed;
+    }
+
+private:
+    double m_Warmup, m_Window, m_Linger;
+    bool m_Arrived = false;
+    Clock::time_point m_Arrival;
+};
+
+/// The match is under way: the referee stands and has not decided.
+bool MatchRunning(const engine::Engine& eng) {
+    const game::SceneController* referee = eng.FindObjectOfType<game::SceneController>();
+    return referee && !referee->winnerDetected;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The two kinds of child process
+// ---------------------------------------------------------------------------------------------
+
+struct ChildArgs {
+    std::string relay, nick, trace;
+    int arena = 0;
+    uint64_t seed = 1;
+    double warmup = 2.0, window = 20.0, linger = 3.0;
+};
+
+/// One online client: the real flow of `--online-matches 1`, measured while its arena runs.
+int RunClient(const ChildArgs& a) {
+    const auto relay = game::net::ParseRelayAddress(a.relay);
+    if (!relay)
+        return 2;
+    Trace trace;
+    Window window(a.warmup, a.window, a.linger);
+    game::OnlineOptions options;
+    options.seed = a.seed;
+    options.relay = *relay;
+    options.nick = a.nick;
+    options.arenaRadii = ArenaRadii();
+    options.onFrame = [&](engine::Engine& eng, double frameSeconds) {
+        game::net::NetSession* session = game::net::NetSession::Find(eng);
+        engine::SceneObject* own = game::Game::Instance ? game::Game::Instance->Player() : nullptr;
+        const auto* ownView = own ? own->GetComponent<game::net::NetworkView>() : nullptr;
+        const bool live = session && session->InRoom() && ownView &&
+                          ownView->ViewID() != netservice::kNoView && MatchRunning(eng);
+        const bool opening = trace.windowStartNs == 0;
+        if (window.Step(live, eng, trace) != Window::Phase::Open)
+            return;
+        const auto fighters = eng.FindObjectsOfType<game::Character>();
+        if (opening) {
+            trace.arena = game::Game::Instance->ChosenPlaygroundID();
+            const engine::Scene* active = eng.Scenes().ActiveScene();
+            if (active && active->Name().rfind(game::Game::kLevelPrefix, 0) == 0)
+                trace.arena = std::atoi(active->Name().c_str() + std::strlen(game::Game::kLevelPrefix));
+            trace.master = session->IsMasterClient();
+            trace.room = session->RoomName();
+            trace.fighters = static_cast<int>(fighters.size());
+        }
+        trace.frameSeconds.push_back(frameSeconds);
+        const double t = session->Time();
+        for (game::Character* c : fighters) {
+            const auto* view = c->Object().GetComponent<game::net::NetworkView>();
+            if (view && view->ViewID() != netservice::kNoView)
+                trace.sightings.push_back({view->ViewID(), view->IsMine(), t, c->Object().Position()});
+        }
+    };
+    std::ostringstream lines;
+    const int rc = game::RunOnlineMatches(options, content::RegisterAll, lines);
+    std::cout << lines.str();
+    trace.Write(a.trace);
+    return trace.windowStartNs != 0 ? 0 : (rc != 0 ? rc : 1);
+}
+
+/// The baseline: a single-player match of the same arena, paced and measured the same way.
+int RunSingle(const ChildArgs& a) {
+    engine::SetLogLevel(engine::LogLevel::Warning);
+    engine::Engine eng;
+    eng.GetRandom().Seed(a.seed);
+    game::SetUpHeadlessEngine(eng);
+    content::RegisterAll(eng);
+    game::HeadlessOptions boot;
+    boot.arenaRadii = ArenaRadii();
+    game::HeadlessRunner runner(eng, boot);
+    Trace trace;
+    trace.arena = a.arena;
+    if (!runner.Boot() || !runner.StartMatch(a.arena, true))
+        return 1;
+    Window window(a.warmup, a.window, 0.0);
+    game::PacedFrames frames(eng);
+    frames.onFrame = [&](double frameSeconds) {
+        if (window.Step(MatchRunning(eng), eng, trace) != Window::Phase::Open)
+            return;
+        if (trace.fighters == 0)
+            trace.fighters = static_cast<int>(eng.FindObjectsOfType<game::Character>().size());
+        trace.frameSeconds.push_back(frameSeconds);
+    };
+    frames.Until([] { return false; }, a.warmup + a.window + 5.0);
+    trace.Write(a.trace);
+    eng.Shutdown();
+    return trace.frameSeconds.empty() ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The parent: relay, forwarders, children, figures
+// ---------------------------------------------------------------------------------------------
+
+struct Child {
+    pid_t pid = -1;
+    std::string trace, log;
+};
+
+Child Spawn(const std::string& self, const std::vector<std::string>& args, const std::string& dir,
+            const std::string& name) {
+    Child c;
+    c.trace = dir + "/" + name + ".trace";
+    c.log = dir + "/" + name + ".log";
+    std::vector<std::string> all = {self};
+    all.insert(all.end(), args.begin(), args.end());
+    all.insert(all.end(), {"--trace", c.trace});
+    std::vector<char*> argv;
+    for (auto& s : all)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, c.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (posix_spawn(&c.pid, self.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+        c.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return c;
+}
+
+/// Waits for every child until `deadline`; the ones still running then are killed.
+void WaitAll(std::vector<Child>& children, double seconds) {
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    for (Child& c : children) {
+        while (c.pid > 0) {
+            int status = 0;
+            const pid_t done = waitpid(c.pid, &status, WNOHANG);
+            if (done == c.pid || done < 0) {
+                if (done == c.pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+                    std::fprintf(stderr, "online bench: %s ended with status %d (see %s)\n", c.trace.c_str(),
+                                 status, c.log.c_str());
+                c.pid = -1;
+            } else if (Clock::now() > deadline) {
+                std::fprintf(stderr, "online bench: %s still ran at the deadline; stopped\n", c.log.c_str());
+                kill(c.pid, SIGKILL);
+                waitpid(c.pid, nullptr, 0);
+                c.pid = -1;
+            } else
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+}
+
+/// Mean and 95th percentile, in metres, of the distance between each remote sighting and the
+/// owner's own sighting current `kInterpolationDelay` earlier on the shared clock.
+struct SyncError {
+    double mean = 0.0, p95 = 0.0;
+    std::size_t samples = 0;
+    double ownerSpeed = 0.0; ///< mean speed of the fighters on their owners' screens, m/s
+};
+
+SyncError MeasureSyncError(const std::vector<Trace>& traces) {
+    std::map<netservice::ViewId, std::vector<const Sighting*>> owned; // by view, in shared-clock order
+    for (const Trace& t : traces)
+        for (const Sighting& s : t.sightings)
+            if (s.mine)
+                owned[s.view].push_back(&s);
+    for (auto& [view, list] : owned)
+        std::sort(list.begin(), list.end(), [](const Sighting* a, const Sighting* b) { return a->t < b->t; });
+    SyncError e;
+    double travelled = 0.0, travelTime = 0.0;
+    for (const auto& [view, list] : owned)
+        for (std::size_t i = 1; i < list.size(); ++i)
+            if (const double dt = list[i]->t - list[i - 1]->t; dt > 0.0 && dt < kOwnerGap) {
+                travelled += glm::length(list[i]->pos - list[i - 1]->pos);
+                travelTime += dt;
+            }
+    e.ownerSpeed = travelTime > 0.0 ? travelled / travelTime : 0.0;
+    std::vector<double> errors;
+    for (const Trace& t : traces)
+        for (const Sighting& s : t.sightings) {
+            if (s.mine)
+                continue;
+            const auto it = owned.find(s.view);
+            if (it == owned.end())
+                continue;
+            const double then = s.t - kInterpolationDelay;
+            const auto& list = it->second;
+            const auto after = std::upper_bound(list.begin(), list.end(), then,
+                                                [](double v, const Sighting* o) { return v < o->t; });
+            if (after == list.begin())
+                continue;
+            const Sighting& owner = **std::prev(after);
+            if (then - owner.t > kOwnerGap)
+                continue; // the owner was not recording then (before its window, after the fighter died)
+            errors.push_back(glm::length(s.pos - owner.pos));
+        }
+    e.samples = errors.size();
+    if (errors.empty())
+        return e;
+    double sum = 0.0;
+    for (double d : errors)
+        sum += d;
+    e.mean = sum / static_cast<double>(errors.size());
+    e.p95 = bench::Percentile(errors, 0.95);
+    return e;
+}
+
+std::optional<std::string> Arg(int argc, char** argv, const char* name) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return std::string(argv[i + 1]);
+    return std::nullopt;
+}
+
+bool Flag(int argc, char** argv, const char* name) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return true;
+    return false;
+}
+
+int RunParent(const std::string& self, double windowSeconds) {
+    netservice::ServerSettings settings;
+    settings.port = 0;
+    netservice::RelayServer relay(settings);
+    if (!relay.Start()) {
+        std::fprintf(stderr, "online bench: the relay did not start\n");
+        return 1;
+    }
+    relay.RunOnThread();
+    bench::UdpMeter meter(relay.Port(), kClients);
+    if (!meter.Ok()) {
+        std::fprintf(stderr, "online bench: the forwarders' sockets did not open\n");
+        return 1;
+    }
+    meter.Start();
+
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("online_bench." + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string window = std::to_string(windowSeconds);
+    std::vector<Child> clients;
+    const char* nicks[kClients] = {"Ann", "Bob", "Cat"};
+    for (int i = 0; i < kClients; ++i)
+        clients.push_back(Spawn(self,
+                                {"--client", "--relay", "127.0.0.1:" + std::to_string(meter.Port(i)),
+                                 "--nick", nicks[i], "--seed", std::to_string(11 + i), "--window", window},
+                                dir, nicks[i]));
+    WaitAll(clients, 90.0 + windowSeconds);
+    meter.Stop();
+    relay.Stop();
+
+    std::vector<Trace> traces;
+    for (const Child& c : clients) {
+        auto t = Trace::Read(c.trace);
+        if (!t || t->windowStartNs == 0 || t->windowEndNs <= t->windowStartNs) {
+            std::fprintf(stderr, "online bench: %s measured nothing (see %s)\n", c.trace.c_str(),
+                         c.log.c_str());
+            return 1;
+        }
+        traces.push_back(std::move(*t));
+    }
+    const int arena = traces[0].arena;
+    for (std::size_t i = 0; i < traces.size(); ++i) {
+        const Trace& t = traces[i];
+        std::printf("client %s: room %s, arena %d, %s, %d fighters, %.1f s measured, %zu frames\n", nicks[i],
+                    t.room.c_str(), t.arena, t.master ? "master" : "not master", t.fighters,
+                    t.WindowSeconds(), t.frameSeconds.size());
+        if (t.arena != arena || t.room != traces[0].room)
+            std::fprintf(stderr, "online bench: the clients did not meet in one arena\n");
+    }
+
+    // Bytes received per client per second, over each client's own window.
+    double worstKib = 0.0;
+    for (int i = 0; i < kClients; ++i) {
+        const Trace& t = traces[static_cast<std::size_t>(i)];
+        const auto from = FromSteadyNs(t.windowStartNs), to = FromSteadyNs(t.windowEndNs);
+        const double bytes = static_cast<double>(meter.BytesReceived(i, from, to));
+        const double datagrams = static_cast<double>(meter.DatagramsReceived(i, from, to));
+        const double kib = bytes / 1024.0 / t.WindowSeconds();
+        std::printf("client %s received %.2f KiB/s in %.1f datagrams/s (%.0f bytes each)\n", nicks[i], kib,
+                    datagrams / t.WindowSeconds(), datagrams > 0 ? bytes / datagrams : 0.0);
+        worstKib = std::max(worstKib, kib);
+    }
+
+    const SyncError sync = MeasureSyncError(traces);
+    std::printf(
+        "remote copies against their owners %.2f s earlier: mean %.2f cm, p95 %.2f cm, %zu sightings (the "
+        "fighters moved at %.2f m/s on average)\n",
+        kInterpolationDelay, sync.mean * 100.0, sync.p95 * 100.0, sync.samples, sync.ownerSpeed);
+
+    // The baseline: the same arena alone, after the online run.
+    std::vector<Child> single = {
+        Spawn(self, {"--single", std::to_string(arena), "--seed", "11", "--window", window}, dir, "single")};
+    WaitAll(single, 60.0 + windowSeconds);
+    const auto base = Trace::Read(single[0].trace);
+    if (!base || base->frameSeconds.empty()) {
+        std::fprintf(stderr, "online bench: the single-player baseline measured nothing (see %s)\n",
+                     single[0].log.c_str());
+        return 1;
+    }
+    const bench::Spread baseSpread = bench::SpreadOf(base->frameSeconds);
+    std::printf("single-player arena %d: %d fighters, frame median %.3f ms, p95 %.3f ms (%zu frames)\n",
+                arena, base->fighters, baseSpread.median * 1e3, baseSpread.p95 * 1e3,
+                base->frameSeconds.size());
+    double worstRatio = 0.0;
+    for (std::size_t i = 0; i < traces.size(); ++i) {
+        const bench::Spread s = bench::SpreadOf(traces[i].frameSeconds);
+        const double ratio = bench::Ratio(s.median, baseSpread.median);
+        std::printf("client %s: frame median %.3f ms, p95 %.3f ms, %.2f x single-player\n", nicks[i],
+                    s.median * 1e3, s.p95 * 1e3, ratio);
+        worstRatio = std::max(worstRatio, ratio);
+    }
+
+    bench::Figure("online_kib_per_client_s", worstKib, "KiB/s", 2);
+    bench::Figure("online_sync_error_cm", sync.mean * 100.0, "cm", 2);
+    bench::Figure("online_frame_ratio", worstRatio, "x", 2);
+    std::filesystem::remove_all(dir);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ChildArgs a;
+    a.relay = Arg(argc, argv, "--relay").value_or("");
+    a.nick = Arg(argc, argv, "--nick").value_or("");
+    a.trace = Arg(argc, argv, "--trace").value_or("");
+    a.arena = std::atoi(Arg(argc, argv, "--single").value_or("0").c_str());
+    a.seed = std::strtoull(Arg(argc, argv, "--seed").value_or("1").c_str(), nullptr, 10);
+    a.window = std::atof(Arg(argc, argv, "--window").value_or("20").c_str());
+    if (Flag(argc, argv, "--client"))
+        return RunClient(a);
+    if (Flag(argc, argv, "--single"))
+        return RunSingle(a);
+    engine::SetLogLevel(engine::LogLevel::Warning);
+    return RunParent(std::filesystem::read_symlink("/proc/self/exe").string(), a.window);
+}
