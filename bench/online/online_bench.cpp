@@ -192,7 +192,7 @@ struct ChildArgs {
     std::string relay, nick, trace;
     int arena = 0;
     uint64_t seed = 1;
-    double warmup = 2.0, window = 20.0, linger = 3.0;
+    double warmup = 1.0, window = 20.0, linger = 3.0;
 };
 
 /// One online client: the real flow of `--online-matches 1`, measured while its arena runs.
@@ -202,17 +202,21 @@ int RunClient(const ChildArgs& a) {
         return 2;
     Trace trace;
     Window window(a.warmup, a.window, a.linger);
+    bool arrived = false;
     game::OnlineOptions options;
     options.seed = a.seed;
     options.relay = *relay;
     options.nick = a.nick;
     options.arenaRadii = ArenaRadii();
     options.onFrame = [&](engine::Engine& eng, double frameSeconds) {
+        const engine::EngineScope current(eng); // the singletons below are the engine's own
         game::net::NetSession* session = game::net::NetSession::Find(eng);
         engine::SceneObject* own = game::Game::Instance ? game::Game::Instance->Player() : nullptr;
         const auto* ownView = own ? own->GetComponent<game::net::NetworkView>() : nullptr;
-        const bool live = session && session->InRoom() && ownView &&
-                          ownView->ViewID() != netservice::kNoView && MatchRunning(eng);
+        // From the own fighter's arrival until the match is decided (the own fighter may drown
+        // before: the others' copies still play on this client's screen).
+        arrived = arrived || (ownView && ownView->ViewID() != netservice::kNoView);
+        const bool live = arrived && session && session->InRoom() && MatchRunning(eng);
         const bool opening = trace.windowStartNs == 0;
         if (window.Step(live, eng, trace) != Window::Phase::Open)
             return;
