@@ -43,7 +43,11 @@ void PlayerNames::Initialize(int count) {
 void PlayerNames::OnFrameTick() {
     if (!isInitialized)
         return;
-    engine::render::Camera* camera = engine::render::Camera::Main(GetEngine());
+    // The main camera is looked up again only when the one kept is gone or switched off: the
+    // lookup walks every object of the scene.
+    if (!m_Camera || !m_Camera->IsActiveAndEnabled())
+        m_Camera = engine::render::Camera::Main(GetEngine());
+    engine::render::Camera* camera = m_Camera.Get();
     SceneController* referee = sceneController.Get();
     if (!camera || !referee)
         return;

@@ -10,6 +10,9 @@
 namespace engine::ui {
 class Text;
 }
+namespace engine::render {
+class Camera;
+}
 
 namespace game {
 
@@ -25,6 +28,9 @@ public:
     void OnFirstTick() override;
     void Initialize(int count);
     void OnFrameTick() override;
+
+private:
+    engine::Ref<engine::render::Camera> m_Camera;
 };
 
 } // namespace game
