@@ -4,8 +4,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
-#include "game/base/config.h"
 #include "game/app/game.h"
+#include "game/app/sound_manager.h"
+#include "game/base/config.h"
 #include "game/bots/bots_manager.h"
 #include "game/bots/nick_name.h"
 #include "game/match/match_services.h"
@@ -15,20 +16,18 @@
 #include "game/net/view/net_session.h"
 #include "game/progression/characters.h"
 #include "game/progression/inventory.h"
-#include "game/app/sound_manager.h"
 
 #include <cmath>
 #include <imgui.h>
 
 namespace game {
 
-engine::Vec3 MultiplayerScene::SpawnPosition(bool master, int playersInRoom) {
-    if (master || playersInRoom <= 0)
+engine::Vec3 MultiplayerScene::SpawnPosition(bool master, netservice::PlayerId player) {
+    if (master || player <= 0)
         return engine::Vec3(0.0f);
-    if (playersInRoom <= static_cast<int>(kSpawnRingRadius))
-        return engine::Vec3(static_cast<float>(playersInRoom), 0.0f, 0.0f);
-    // Six places round the ring, then the next round half a step further on.
-    const int k = playersInRoom - static_cast<int>(kSpawnRingRadius);
+    // Six places round the ring, 3 m apart, then six more half a step further on; the twelve
+    // come round again only after a dozen players have joined the room.
+    const int k = (player - 1) % 12;
     const float angle = static_cast<float>(k) * 1.0471976f + static_cast<float>(k / 6) * 0.5235988f;
     return engine::Vec3(kSpawnRingRadius * std::cos(angle), 0.0f, kSpawnRingRadius * std::sin(angle));
 }
@@ -94,8 +93,10 @@ void MultiplayerScene::OnDestroy() {
 game::Player* MultiplayerScene::SpawnPlayer() {
     engine::Engine& eng = GetEngine();
     net::NetSession& session = net::NetSession::Of(eng);
-    engine::SceneObject* playerObject =
-        session.Instantiate(kPlayerTemplate, engine::Vec3(0.0f), engine::IdentityQuat());
+    // Created at its spawn place: the creation is what every peer (and a later joiner) builds its
+    // copy from, and a copy made elsewhere would stand on another fighter until the first sample.
+    const engine::Vec3 spawn = SpawnPosition(session.IsMasterClient(), session.LocalPlayer());
+    engine::SceneObject* playerObject = session.Instantiate(kPlayerTemplate, spawn, engine::IdentityQuat());
     if (!playerObject) {
         engine::LogError(Describe() + " SpawnPlayer() the networked \"Player\" could not be created");
         return nullptr;
@@ -121,7 +122,7 @@ game::Player* MultiplayerScene::SpawnPlayer() {
         nick->SetMyNameAndNotifyRemote(Inventory::Instance->ChosenPlayerNickName());
     if (Game::Instance)
         Game::Instance->SetPlayer(playerObject);
-    playerObject->SetPosition(SpawnPosition(session.IsMasterClient(), session.PlayerCount()));
+    playerObject->SetPosition(spawn);
     return playerObject->GetComponent<game::Player>();
 }
 

@@ -19,8 +19,9 @@ class MultiplayerScene : public Scene {
 public:
     static constexpr const char* kPlayerTemplate = "Player";
     static constexpr const char* kPlayerName = "Player";
-    /// Spawns past the third player go round a ring of this radius (metres) about the centre, so
-    /// that every spawn stands on the island however many players the room holds.
+    /// Players other than the master spawn round a ring of this radius (metres) about the centre,
+    /// so that every spawn stands on the island however many players the room holds, and no two
+    /// spawns touch (a fighter's ball is 1.3 m across).
     static constexpr float kSpawnRingRadius = 3.0f;
 
     const std::string roomName = "abc";
@@ -29,9 +30,10 @@ public:
     std::string otherJoinedLastName;
     std::string otherLeaveLastName;
 
-    /// Where the local player stands: the master at the centre, the n-th player at (n, 0, 0) up to
-    /// the ring's radius, later ones on the ring.
-    static engine::Vec3 SpawnPosition(bool master, int playersInRoom);
+    /// Where the local player stands: the master at the centre, the others on the ring, each at
+    /// the place its player number gives. The number, unlike a count of the room, is never shared:
+    /// two players who arrive together, or a newcomer after someone left, get places of their own.
+    static engine::Vec3 SpawnPosition(bool master, netservice::PlayerId player);
 
     void OnFirstTick() override;
     void OnDestroy() override;

@@ -1,0 +1,31 @@
+// Where players arrive in an online arena: every place of its own, none touching another, all on
+// the island.
+#include "content/fighters.h"
+#include "game/net/multiplayer_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+TEST(SpawnPosition, EveryPlayerNumberGetsAPlaceOnTheIslandClearOfTheMasterAndOfEveryOther) {
+    using game::MultiplayerScene;
+    std::vector<engine::Vec3> places{MultiplayerScene::SpawnPosition(true, 1)};
+    EXPECT_EQ(places[0], engine::Vec3(0.0f));
+    for (netservice::PlayerId player = 2; player <= 13; ++player)
+        places.push_back(MultiplayerScene::SpawnPosition(false, player));
+    const float clear = 2.0f * content::kFighterRadius;
+    for (size_t i = 0; i < places.size(); ++i) {
+        const engine::Vec3& p = places[i];
+        EXPECT_LE(std::hypot(p.x, p.z), MultiplayerScene::kSpawnRingRadius + 1e-4f) << i;
+        EXPECT_EQ(p.y, 0.0f);
+        for (size_t j = 0; j < i; ++j) {
+            const engine::Vec3& q = places[j];
+            EXPECT_GE(std::hypot(p.x - q.x, p.z - q.z), clear) << "places " << j << " and " << i << " touch";
+        }
+    }
+}
+
+} // namespace
