@@ -45,18 +45,21 @@ void BotsManager::CreateNetworkBots(int count) {
     const netservice::Values data{
         netservice::Value::Array({netservice::Value("BotAndData" + std::to_string(Object().InstanceId()))})};
     for (int i = 0; i < count; ++i) {
+        // Made at its waypoint: every peer builds its copy where the creation says, and a copy at
+        // the origin would stand on the master's fighter until the first sample.
+        engine::Vec3 place(0.0f);
+        if (static_cast<size_t>(i) < waypoints.size() && waypoints[static_cast<size_t>(i)]) {
+            const engine::Vec3 p = waypoints[static_cast<size_t>(i)]->Position();
+            place = {p.x, 0.0f, p.z};
+        }
         // Room objects stay with the room's master; the owner of a fighter that bumps one asks
         // for it, and the master decides (Bump's ownership-request handling).
-        engine::SceneObject* bot =
-            session.InstantiateRoomObject(kNetworkBotTemplate, engine::Vec3(0.0f), engine::IdentityQuat(),
-                                          data, netservice::OwnershipOption::Request);
+        engine::SceneObject* bot = session.InstantiateRoomObject(
+            kNetworkBotTemplate, place, engine::IdentityQuat(), data, netservice::OwnershipOption::Request);
         if (!bot)
             continue;
         bot->SetName(kNetworkBotTemplate);
-        if (static_cast<size_t>(i) < waypoints.size() && waypoints[static_cast<size_t>(i)]) {
-            const engine::Vec3 p = waypoints[static_cast<size_t>(i)]->Position();
-            bot->SetPosition({p.x, 0.0f, p.z});
-        }
+        bot->SetPosition(place);
         enemies.emplace_back(*bot);
     }
 }
