@@ -129,25 +129,44 @@ protected:
         return *clients.back();
     }
     /// Frames of every live game in turn (and the relay) until `pred` holds, for at most `ms`.
+    /// In the arena the rounds keep to the wall clock, one frame's time each, as a real game's
+    /// frames do: the relay's shared clock, which stamps the state streams, runs on it too. Own
+    /// fighters are held still from the moment they arrive: unsteered, they would drive into the sea.
     bool Pump(const std::function<bool()>& pred, int ms = 10000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
+        using Clock = std::chrono::steady_clock;
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        const auto frame = std::chrono::microseconds(static_cast<int>(game::kHeadlessFrameTime * 1e6f));
+        auto next = Clock::now();
+        while (Clock::now() < end) {
             relay.PumpOnce();
             for (auto& c : clients)
                 if (c)
                     c->runner->Frame();
+            HoldOwnFighters();
             if (pred())
                 return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            next += frame;
+            if (paced && next > Clock::now())
+                std::this_thread::sleep_until(next);
+            else
+                next = Clock::now();
         }
         return pred();
     }
-    /// Frames for `seconds` of game time.
-    void PlayFor(double seconds) {
+    /// Frames for `seconds` of game time; false when the games' clock stalls.
+    [[nodiscard]] bool PlayFor(double seconds) {
         Client& any = *First();
         const double end = any.engine.GetTime().Now() + seconds;
-        Pump([&] { return any.engine.GetTime().Now() >= end; }, 60000);
+        return Pump([&] { return any.engine.GetTime().Now() >= end; },
+                    static_cast<int>(seconds * 2000.0) + 2000);
     }
+    void HoldOwnFighters() {
+        for (auto& c : clients)
+            if (engine::SceneObject* own = c ? c->Own() : nullptr)
+                if (auto* p = own->GetComponent<game::Player>())
+                    p->tempEnabled = false;
+    }
+    bool paced = false; // the matchmaking before the arena runs unpaced, for speed
     Client* First() {
         for (auto& c : clients)
             if (c)
@@ -176,10 +195,9 @@ protected:
         EXPECT_TRUE(Pump([&] { return All([&](Client& c) { return c.Label() == label; }); }, 3000))
             << clients[0]->Label();
         ASSERT_TRUE(Pump([&] { return All([](Client& c) { return c.InArena(); }); }));
-        PlayFor(1.0); // the others' fighters and the bots arrive
-        for (auto& c : clients)
-            if (auto* p = c->Own()->GetComponent<game::Player>())
-                p->tempEnabled = false;
+        paced = true;
+        HoldBots(true);
+        ASSERT_TRUE(PlayFor(1.0)); // the others' fighters and the bots arrive
         HoldBots(true);
     }
     /// Bots stop (or go on) steering where they are driven, so that no fighter is pushed into the
@@ -228,7 +246,7 @@ protected:
 };
 
 TEST_F(ClientsTogether, ThreeMeetInTheMastersArenaWhereOnlyTheMasterMakesBotsAndAllSeeEachOther) {
-    MeetInArena(3);
+    ASSERT_NO_FATAL_FAILURE(MeetInArena(3));
     Client& master = *clients[0];
     ASSERT_TRUE(master.session->IsMasterClient());
     const std::string level = master.session->GetClient().CurrentLevel();
@@ -243,8 +261,8 @@ TEST_F(ClientsTogether, ThreeMeetInTheMastersArenaWhereOnlyTheMasterMakesBotsAnd
     ExpectEveryoneSeesEveryone();
 }
 
-TEST_F(ClientsTogether, DISABLED_TwoMeetWithThreeBotsAndALaterJoinerSeesEveryFighterWithItsLookAndName) {
-    MeetInArena(2);
+TEST_F(ClientsTogether, TwoMeetWithThreeBotsAndALaterJoinerSeesEveryFighterWithItsLookAndName) {
+    ASSERT_NO_FATAL_FAILURE(MeetInArena(2));
     for (auto& c : clients)
         EXPECT_EQ(c->Bots().size(), 3u) << c->nick;
     // The third comes while the match runs: the buffered creations and calls bring it up to date.
@@ -252,7 +270,7 @@ TEST_F(ClientsTogether, DISABLED_TwoMeetWithThreeBotsAndALaterJoinerSeesEveryFig
     ASSERT_TRUE(late.booted);
     late.GoOnline();
     ASSERT_TRUE(Pump([&] { return late.InArena(); }, 20000));
-    PlayFor(1.0);
+    ASSERT_TRUE(PlayFor(1.0));
     EXPECT_EQ(late.session->RoomName(), clients[0]->session->RoomName());
     EXPECT_EQ(clients[0]->Referee()->AllWarriors.size(), 6u) << "first";
     EXPECT_EQ(late.Referee()->AllWarriors.size(), 6u);
@@ -260,27 +278,32 @@ TEST_F(ClientsTogether, DISABLED_TwoMeetWithThreeBotsAndALaterJoinerSeesEveryFig
     ExpectEveryoneSeesEveryone();
 }
 
-TEST_F(ClientsTogether, DISABLED_RemoteCopiesFollowTheirOwnersAndABumpPushesBothFightersOnEveryGameByWeight) {
-    MeetInArena(3);
+TEST_F(ClientsTogether, RemoteCopiesFollowTheirOwnersAndABumpPushesBothFightersOnEveryGameByWeight) {
+    ASSERT_NO_FATAL_FAILURE(MeetInArena(3));
     Client &a = *clients[0], &b = *clients[1];
+    ASSERT_NE(a.OwnView(), nullptr);
+    ASSERT_NE(b.OwnView(), nullptr);
     // a's fighter is carried to a new place: its copies follow there.
     engine::SceneObject* own = a.Own();
     own->SetPosition(own->Position() + engine::Vec3(1.5f, 0.0f, 1.0f));
-    PlayFor(1.0);
+    ASSERT_TRUE(PlayFor(1.0));
     const netservice::ViewId aId = a.OwnView()->ViewID(), bId = b.OwnView()->ViewID();
     for (auto& c : clients) {
         if (c.get() != &a) {
+            ASSERT_NE(c->Copy(aId), nullptr) << c->nick;
             EXPECT_LT(Distance(c->Copy(aId)->Position(), own->Position()), 0.3f) << c->nick;
         }
     }
 
     // The two touch as a's game sees it: each side's push goes to the room.
     engine::SceneObject* bCopy = a.Copy(bId);
+    ASSERT_NE(bCopy, nullptr);
     bCopy->SetPosition(own->Position() + engine::Vec3(1.2f, 0.0f, 0.0f));
     auto* aBump = own->GetComponent<game::Bump>();
     auto* bBump = bCopy->GetComponent<game::Bump>();
     const auto pushes = [&](Client& c, netservice::ViewId id) {
-        return c.Copy(id)->GetComponent<game::Bump>()->pushesStarted;
+        engine::SceneObject* copy = c.Copy(id);
+        return copy ? copy->GetComponent<game::Bump>()->pushesStarted : -1;
     };
     std::vector<int> before;
     for (auto& c : clients)
@@ -306,19 +329,23 @@ TEST_F(ClientsTogether, DISABLED_RemoteCopiesFollowTheirOwnersAndABumpPushesBoth
         for (auto [id, push, owner] : {std::tuple{aId, pushOnA, &a}, std::tuple{bId, pushOnB, &b}}) {
             SCOPED_TRACE(c->nick + " view " + std::to_string(id));
             const float k = c.get() == owner ? 0.35f : 0.15f;
+            ASSERT_NE(c->Copy(id), nullptr);
             const engine::Vec3 got = c->Copy(id)->GetComponent<game::Bump>()->lastPush;
             EXPECT_NEAR(got.x, k * push.x, 1e-3f);
             EXPECT_NEAR(got.z, k * push.z, 1e-3f);
         }
 }
 
-TEST_F(ClientsTogether, DISABLED_ABotBumpedOnANonMasterPassesToTheBumpersOwnerAndMovesThere) {
-    MeetInArena(2);
+TEST_F(ClientsTogether, ABotBumpedOnANonMasterPassesToTheBumpersOwnerAndMovesThere) {
+    ASSERT_NO_FATAL_FAILURE(MeetInArena(2));
     Client &master = *clients[0], &b = *clients[1];
     NetworkView* botHere = b.Bots().at(0);
     const netservice::ViewId botId = botHere->ViewID();
     ASSERT_FALSE(botHere->IsMine());
     // b's fighter and the bot touch, as both games see it.
+    ASSERT_NE(b.OwnView(), nullptr);
+    ASSERT_NE(master.Copy(b.OwnView()->ViewID()), nullptr);
+    ASSERT_NE(master.Copy(botId), nullptr);
     engine::SceneObject* fighter = b.Own();
     fighter->SetPosition(botHere->Object().Position() + engine::Vec3(1.0f, 0.0f, 0.0f));
     {
@@ -330,26 +357,32 @@ TEST_F(ClientsTogether, DISABLED_ABotBumpedOnANonMasterPassesToTheBumpersOwnerAn
         botHere->Object().GetComponent<game::Bump>()->HandleBump(*fighter);
     }
     const auto player = b.session->LocalPlayer();
-    ASSERT_TRUE(
-        Pump([&] { return botHere->IsMine() && master.session->FindView(botId)->Controller() == player; }));
+    ASSERT_TRUE(Pump([&] {
+        NetworkView *here = b.session->FindView(botId), *there = master.session->FindView(botId);
+        return here && here->IsMine() && there && there->Controller() == player;
+    }));
     EXPECT_FALSE(master.session->FindView(botId)->IsMine());
     HoldBots(false);
     // Driven by b now: it moves on b, and its copy on the master follows.
-    const engine::Vec3 start = botHere->Object().Position();
-    PlayFor(2.0);
-    EXPECT_GT(Distance(botHere->Object().Position(), start), 0.5f);
-    PlayFor(0.5);
-    EXPECT_LT(Distance(master.Copy(botId)->Position(), botHere->Object().Position()), 0.5f);
+    const engine::Vec3 start = b.Copy(botId)->Position();
+    ASSERT_TRUE(PlayFor(2.0));
+    ASSERT_NE(b.Copy(botId), nullptr) << "the bot is gone";
+    EXPECT_GT(Distance(b.Copy(botId)->Position(), start), 0.5f);
+    ASSERT_TRUE(PlayFor(0.5));
+    ASSERT_NE(b.Copy(botId), nullptr) << "the bot is gone";
+    ASSERT_NE(master.Copy(botId), nullptr);
+    EXPECT_LT(Distance(master.Copy(botId)->Position(), b.Copy(botId)->Position()), 0.5f);
 }
 
-TEST_F(ClientsTogether, DISABLED_ADrownedFighterLeavesEveryGameAndEveryRefereeRecounts) {
-    MeetInArena(3);
+TEST_F(ClientsTogether, ADrownedFighterLeavesEveryGameAndEveryRefereeRecounts) {
+    ASSERT_NO_FATAL_FAILURE(MeetInArena(3));
     Client& c = *clients[2];
+    ASSERT_NE(c.OwnView(), nullptr);
     const netservice::ViewId id = c.OwnView()->ViewID();
     const std::string nick = c.nick;
     Drown(id);
     ASSERT_TRUE(Pump([&] { return All([&](Client& x) { return x.session->FindView(id) == nullptr; }); }));
-    PlayFor(0.2);
+    ASSERT_TRUE(PlayFor(0.2));
     for (auto& x : clients) {
         SCOPED_TRACE(x->nick);
         EXPECT_EQ(x->Referee()->AllWarriors.size(), 4u);
@@ -358,28 +391,34 @@ TEST_F(ClientsTogether, DISABLED_ADrownedFighterLeavesEveryGameAndEveryRefereeRe
     }
 }
 
-TEST_F(ClientsTogether, DISABLED_WhenTheMastersGameEndsTheBotsMoveOnUnderTheNewMasterAndTheMatchStillEnds) {
-    MeetInArena(3);
+TEST_F(ClientsTogether, WhenTheMastersGameEndsTheBotsMoveOnUnderTheNewMasterAndTheMatchStillEnds) {
+    ASSERT_NO_FATAL_FAILURE(MeetInArena(3));
+    for (auto& x : clients)
+        ASSERT_NE(x->OwnView(), nullptr) << x->nick;
     const netservice::ViewId gone = clients[0]->OwnView()->ViewID();
     clients[0].reset(); // the master's game shuts down mid-match
     Client &b = *clients[1], &c = *clients[2];
     ASSERT_TRUE(Pump([&] { return b.session->IsMasterClient() && c.session->FindView(gone) == nullptr; }));
-    std::vector<NetworkView*> bots = b.Bots();
-    ASSERT_EQ(bots.size(), 2u);
-    HoldBots(false);
+    std::vector<netservice::ViewId> bots;
     std::vector<engine::Vec3> held;
-    for (NetworkView* v : bots) {
+    for (NetworkView* v : b.Bots()) {
         EXPECT_TRUE(v->IsMine());
+        bots.push_back(v->ViewID());
         held.push_back(v->Object().Position());
     }
-    PlayFor(2.0);
-    for (size_t i = 0; i < bots.size(); ++i)
-        EXPECT_GT(Distance(bots[i]->Object().Position(), held[i]), 0.5f) << "bot " << i << " driven by b";
+    ASSERT_EQ(bots.size(), 2u);
+    HoldBots(false);
+    ASSERT_TRUE(PlayFor(2.0));
+    for (size_t i = 0; i < bots.size(); ++i) {
+        ASSERT_NE(b.Copy(bots[i]), nullptr) << "bot " << i << " is gone";
+        EXPECT_GT(Distance(b.Copy(bots[i])->Position(), held[i]), 0.5f) << "bot " << i << " driven by b";
+    }
 
     // The others drown: b's fighter is the last one standing, on both games.
-    std::vector<netservice::ViewId> doomed = {c.OwnView()->ViewID()};
-    for (NetworkView* v : bots)
-        doomed.push_back(v->ViewID());
+    ASSERT_NE(c.OwnView(), nullptr);
+    ASSERT_NE(b.Own(), nullptr);
+    std::vector<netservice::ViewId> doomed = bots;
+    doomed.push_back(c.OwnView()->ViewID());
     for (auto id : doomed)
         Drown(id);
     ASSERT_TRUE(Pump([&] { return b.Referee()->winnerDetected && c.Referee()->winnerDetected; }));
@@ -388,8 +427,9 @@ TEST_F(ClientsTogether, DISABLED_WhenTheMastersGameEndsTheBotsMoveOnUnderTheNewM
 }
 
 TEST_F(ClientsTogether, AfterAVictoryTheRoomIsClosedAndANewcomerLandsInARoomOfItsOwn) {
-    MeetInArena(2);
+    ASSERT_NO_FATAL_FAILURE(MeetInArena(2));
     Client &a = *clients[0], &b = *clients[1];
+    ASSERT_NE(b.OwnView(), nullptr);
     std::vector<netservice::ViewId> doomed = {b.OwnView()->ViewID()};
     for (NetworkView* v : a.Bots())
         doomed.push_back(v->ViewID());
@@ -401,6 +441,7 @@ TEST_F(ClientsTogether, AfterAVictoryTheRoomIsClosedAndANewcomerLandsInARoomOfIt
 
     Client& newcomer = Add("Dee", 3);
     ASSERT_TRUE(newcomer.booted);
+    paced = false; // its search for a room waits out game seconds
     newcomer.GoOnline();
     ASSERT_TRUE(Pump([&] { return newcomer.session->InRoom(); }, 20000));
     EXPECT_EQ(newcomer.session->RoomProperty("finished"), std::nullopt);
