@@ -27,7 +27,15 @@ void PlayerNames::Initialize(int count) {
     engine::SceneObject& source = label->Object();
     for (int i = 0; i < count; ++i) {
         engine::SceneObject& copy = GetEngine().CreateObject(source.Name(), &Object());
-        copy.AddComponent<engine::ui::RectTransform>();
+        auto& rect = copy.AddComponent<engine::ui::RectTransform>();
+        // Every label of the pool has the placed label's box, so each one sits the same way on
+        // the point it is moved to.
+        if (const auto* placed = source.GetComponent<engine::ui::RectTransform>()) {
+            rect.anchorMin = placed->anchorMin;
+            rect.anchorMax = placed->anchorMax;
+            rect.pivot = placed->pivot;
+            rect.sizeDelta = placed->sizeDelta;
+        }
         auto& text = copy.AddComponent<engine::ui::Text>();
         text.fontSize = label->fontSize;
         text.color = label->color;

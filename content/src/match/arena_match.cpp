@@ -146,7 +146,8 @@ void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneContro
     engine::SceneObject& names = engine.CreateObject("PlayerNames", &canvas);
     names.AddComponent<ui::RectTransform>().Stretch();
     engine::SceneObject& nameLabel = engine.CreateObject("NameLabel", &names);
-    nameLabel.AddComponent<ui::RectTransform>().Place({0.0f, 0.0f}, {0.0f, 0.0f}, {320.0f, 48.0f});
+    // Centred on its point, as the pool's copies are: the label stands centred above a fighter.
+    nameLabel.AddComponent<ui::RectTransform>().Place({0.5f, 0.5f}, {0.0f, 0.0f}, {320.0f, 48.0f});
     auto& nameText = nameLabel.AddComponent<ui::Text>();
     nameText.color = ui::ColorFromBytes(255, 255, 255);
     nameText.outlineWidth = 3.0f;

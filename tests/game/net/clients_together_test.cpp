@@ -5,10 +5,14 @@
 #include "content/register.h"
 #include "engine/core/engine.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/app/game.h"
 #include "game/bots/bot_controller.h"
+#include "game/bots/bot_tuning.h"
 #include "game/bots/bots_manager.h"
+#include "game/bots/player_names.h"
 #include "game/match/bump.h"
 #include "game/match/player.h"
 #include "game/match/scene_controller.h"
@@ -448,6 +452,42 @@ TEST_F(ClientsTogether, AfterAVictoryTheRoomIsClosedAndANewcomerLandsInARoomOfIt
     EXPECT_TRUE(newcomer.session->IsMasterClient());
     ASSERT_TRUE(Pump([&] { return newcomer.InArena(); }, 20000));
     EXPECT_FALSE(newcomer.Referee()->tooLateScreen && newcomer.Referee()->tooLateScreen->ActiveSelf());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ClientsTogether, EveryNameLabelStandsCentredAboveItsFighter) {
+    MeetInArena(2);
+    ASSERT_TRUE(PlayFor(0.3));
+    for (auto& c : clients) {
+        engine::EngineScope scope(c->engine);
+        const auto* names = c->engine.FindObjectOfType<game::PlayerNames>();
+        const auto* camera = engine::render::Camera::Main(c->engine);
+        ASSERT_NE(names, nullptr);
+        ASSERT_NE(camera, nullptr);
+        int shown = 0;
+        for (const auto& text : names->texts) {
+            if (!text || !text->Object().ActiveSelf())
+                continue;
+            SCOPED_TRACE(c->nick + " shows " + text->GetText());
+            const engine::SceneObject* fighter = c->engine.FindObject(text->GetText());
+            ASSERT_NE(fighter, nullptr);
+            const engine::ui::Rect box =
+                text->Object().GetComponent<engine::ui::RectTransform>()->ScreenRect();
+            const float height = game::bot_tuning::kLabelHeight +
+                                 game::bot_tuning::kLabelScaleHeight * fighter->LocalScale().y;
+            const engine::Vec3 point =
+                camera->WorldToScreen(fighter->Position() + engine::Vec3(0.0f, height, 0.0f));
+            // Centred on the point above the fighter's head (a frame behind at most).
+            const engine::Vec2 centre = (box.min + box.max) * 0.5f;
+            EXPECT_NEAR(centre.x, point.x, 8.0f);
+            EXPECT_NEAR(centre.y, point.y, 8.0f);
+            ++shown;
+        }
+        EXPECT_EQ(shown, 5) << "three bots and two players near the camera";
+    }
 }
 
 } // namespace
