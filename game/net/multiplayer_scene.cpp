@@ -3,7 +3,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/physics/collider.h"
 #include "game/app/game.h"
 #include "game/app/sound_manager.h"
 #include "game/base/config.h"
@@ -11,10 +10,10 @@
 #include "game/bots/nick_name.h"
 #include "game/match/match_services.h"
 #include "game/match/player.h"
+#include "game/match/player_look.h"
 #include "game/match/scene_controller.h"
 #include "game/net/player_skin.h"
 #include "game/net/view/net_session.h"
-#include "game/progression/characters.h"
 #include "game/progression/inventory.h"
 
 #include <cmath>
@@ -101,21 +100,7 @@ game::Player* MultiplayerScene::SpawnPlayer() {
         engine::LogError(Describe() + " SpawnPlayer() the networked \"Player\" could not be created");
         return nullptr;
     }
-    if (engine::SceneObject* placeholder = playerObject->Child(0))
-        placeholder->SetActive(false);
-    playerObject->SetName(kPlayerName);
-
-    const std::string model =
-        Characters::Instance ? Characters::Instance->GetPlayerTemplate() : std::string();
-    if (engine::SceneObject* look = model.empty() ? nullptr
-                                                  : eng.Instantiate(model, engine::Vec3(0.0f),
-                                                                    engine::IdentityQuat(), playerObject)) {
-        look->SetLocalPosition(engine::Vec3(0.0f));
-        if (auto* collider = look->GetComponent<engine::Collider>())
-            collider->SetEnabled(false);
-        look->SetLayer(playerObject->Layer());
-        look->SetActive(true);
-    }
+    const std::string model = DressPlayerObject(eng, *playerObject, kPlayerName);
     if (PlayerSkin* skin = playerObject->GetComponent<PlayerSkin>())
         skin->OnSkinChange(model, PlayerSkin::kLocalCallId);
     if (NickName* nick = playerObject->GetComponent<NickName>(); nick && Inventory::Instance)

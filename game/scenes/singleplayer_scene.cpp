@@ -3,15 +3,14 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/physics/collider.h"
 #include "game/app/game.h"
 #include "game/app/sound_manager.h"
 #include "game/base/config.h"
 #include "game/bots/bots_manager.h"
 #include "game/match/match_services.h"
 #include "game/match/player.h"
+#include "game/match/player_look.h"
 #include "game/net/view/net_session.h"
-#include "game/progression/characters.h"
 
 namespace game {
 
@@ -52,20 +51,7 @@ game::Player* SingleplayerScene::SpawnPlayer() {
         eng.Instantiate(kPlayerTemplate, engine::Vec3(0.0f), engine::IdentityQuat());
     if (!playerObject)
         return nullptr;
-    if (engine::SceneObject* placeholder = playerObject->Child(0))
-        placeholder->SetActive(false);
-    playerObject->SetName(kPlayerName);
-
-    const std::string model =
-        Characters::Instance ? Characters::Instance->GetPlayerTemplate() : std::string();
-    if (engine::SceneObject* look = model.empty() ? nullptr
-                                                  : eng.Instantiate(model, engine::Vec3(0.0f),
-                                                                    engine::IdentityQuat(), playerObject)) {
-        if (auto* collider = look->GetComponent<engine::Collider>())
-            collider->SetEnabled(false);
-        look->SetLayer(playerObject->Layer());
-        look->SetActive(true);
-    }
+    DressPlayerObject(eng, *playerObject, kPlayerName);
     // The look is built here, once, and announced to nobody.
     if (Game::Instance)
         Game::Instance->SetPlayer(playerObject);

@@ -12,11 +12,12 @@
 #include "game/match/stats.h"
 #include "game/scenes/singleplayer_scene.h"
 #include "game/tools/autopilot.h"
+#include "game/tools/seconds_spread.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 namespace game {
 
@@ -147,16 +148,10 @@ std::string FormatSummary(const std::vector<MatchResult>& results) {
         secs.push_back(r.seconds);
         wins += r.human ? 1 : 0;
     }
-    std::sort(secs.begin(), secs.end());
-    double median = 0.0, maxSeconds = 0.0;
-    if (!secs.empty()) {
-        const size_t n = secs.size();
-        median = n % 2 ? secs[n / 2] : 0.5 * (secs[n / 2 - 1] + secs[n / 2]);
-        maxSeconds = secs.back();
-    }
+    const SecondsSpread spread = SpreadOf(std::move(secs));
     char buf[160];
     std::snprintf(buf, sizeof buf, "summary matches=%zu human_wins=%d median_seconds=%.1f max_seconds=%.1f",
-                  results.size(), wins, median, maxSeconds);
+                  results.size(), wins, spread.median, spread.max);
     return buf;
 }
 

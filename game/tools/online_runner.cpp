@@ -15,12 +15,13 @@
 #include "game/tools/headless_runner.h"
 #include "game/tools/launcher.h"
 #include "game/tools/paced_frames.h"
+#include "game/tools/seconds_spread.h"
 #include "game/ui/main_menu.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ostream>
+#include <utility>
 
 namespace game {
 
@@ -121,16 +122,10 @@ std::string FormatOnlineSummary(const std::vector<OnlineResult>& results) {
         secs.push_back(r.seconds);
         wins += r.mine ? 1 : 0;
     }
-    std::sort(secs.begin(), secs.end());
-    double median = 0.0, maxSeconds = 0.0;
-    if (!secs.empty()) {
-        const size_t n = secs.size();
-        median = n % 2 ? secs[n / 2] : 0.5 * (secs[n / 2 - 1] + secs[n / 2]);
-        maxSeconds = secs.back();
-    }
+    const SecondsSpread spread = SpreadOf(std::move(secs));
     char buf[160];
     std::snprintf(buf, sizeof buf, "online-summary matches=%zu wins=%d median_seconds=%.1f max_seconds=%.1f",
-                  results.size(), wins, median, maxSeconds);
+                  results.size(), wins, spread.median, spread.max);
     return buf;
 }
 
