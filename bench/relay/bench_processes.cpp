@@ -10,6 +10,7 @@
 #include <fstream>
 #include <netinet/in.h>
 #include <random>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -62,6 +63,13 @@ double ResidentMiB(pid_t pid) {
     statm >> pages >> resident;
     return static_cast<double>(resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) /
            (1024.0 * 1024.0);
+}
+
+void RaiseOpenFileLimit() {
+    rlimit fdLimit{};
+    getrlimit(RLIMIT_NOFILE, &fdLimit);
+    fdLimit.rlim_cur = fdLimit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &fdLimit);
 }
 
 void LocalCluster::Start(const std::string& relayExe, int count, bool clustered,

@@ -1,5 +1,6 @@
 // Child processes for the relay benchmarks and the soak: free loopback ports, starting the relay
-// executable or redis-server, stopping them, and reading a process's resident memory.
+// executable or redis-server, stopping them, reading a process's resident memory, and the
+// open-file limit of the benchmark itself.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,8 @@ std::uint16_t FreePort(int socketType); // SOCK_DGRAM or SOCK_STREAM, on 127.0.0
 pid_t Spawn(std::vector<std::string> args, const std::vector<std::string>& env = {});
 void StopChild(pid_t pid); // SIGINT, then waits
 double ResidentMiB(pid_t pid);
+// Raises this process's open-file limit to its hard maximum: one socket per simulated client.
+void RaiseOpenFileLimit();
 
 // A redis-server without persistence and relay nodes in its cluster, all on loopback.
 struct LocalCluster {

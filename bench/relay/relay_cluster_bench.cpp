@@ -5,6 +5,7 @@
 //  2. The added time of a join through a redirect: a client on node A joins a room held by node
 //     B (redirect, reconnect, ticket, join) against a client that joins it on B directly;
 //     relay_redirect_join_p99_ms is the p99 of the redirected join less the direct join's median.
+#include "bench_flags.h"
 #include "bench_processes.h"
 #include "measure.h"
 #include "netservice/client.h"
@@ -14,7 +15,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -176,31 +176,20 @@ double JoinMs(std::uint16_t port) {
 
 int main(int argc, char** argv) {
     Options o;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string k = argv[i], v = argv[i + 1];
-        if (k == "--relay")
-            o.relay = v;
-        else if (k == "--clients")
-            o.clients = std::stoi(v);
-        else if (k == "--threads")
-            o.threads = std::stoi(v);
-        else if (k == "--rate")
-            o.rate = std::stod(v);
-        else if (k == "--seconds")
-            o.seconds = std::stod(v);
-        else if (k == "--joins")
-            o.joins = std::stoi(v);
-    }
+    ReadFlags(argc, argv,
+              {{"--relay", &o.relay},
+               {"--clients", &o.clients},
+               {"--threads", &o.threads},
+               {"--rate", &o.rate},
+               {"--seconds", &o.seconds},
+               {"--joins", &o.joins}});
     if (o.relay.empty()) {
         std::fprintf(stderr,
                      "usage: relay_cluster_bench --relay PATH [--clients N] [--threads T] [--rate HZ] "
                      "[--seconds S] [--joins N]\n");
         return 2;
     }
-    rlimit fdLimit{};
-    getrlimit(RLIMIT_NOFILE, &fdLimit);
-    fdLimit.rlim_cur = fdLimit.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &fdLimit);
+    RaiseOpenFileLimit();
     unsigned cores = std::thread::hardware_concurrency();
     std::vector<std::string> limits = {"--max-peers-per-address",
                                        "20000",

@@ -5,6 +5,7 @@
 // member that stayed in the room), and connections refused or failed.
 //
 // relay_soak --relay PATH [--minutes M] [--clients N] [--threads T]   (M minutes per phase)
+#include "bench_flags.h"
 #include "bench_processes.h"
 #include "netservice/client.h"
 
@@ -16,7 +17,6 @@
 #include <mutex>
 #include <random>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -210,26 +210,17 @@ std::vector<std::string> NodeArgs(const Options& o) {
 
 int main(int argc, char** argv) {
     Options o;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string k = argv[i], v = argv[i + 1];
-        if (k == "--relay")
-            o.relay = v;
-        else if (k == "--minutes")
-            o.minutes = std::stod(v);
-        else if (k == "--clients")
-            o.clients = std::stoi(v);
-        else if (k == "--threads")
-            o.threads = std::stoi(v);
-    }
+    ReadFlags(argc, argv,
+              {{"--relay", &o.relay},
+               {"--minutes", &o.minutes},
+               {"--clients", &o.clients},
+               {"--threads", &o.threads}});
     if (o.relay.empty()) {
         std::fprintf(stderr, "usage: relay_soak --relay PATH [--minutes M] [--clients N] [--threads T]\n");
         return 2;
     }
     // One socket per client.
-    rlimit fdLimit{};
-    getrlimit(RLIMIT_NOFILE, &fdLimit);
-    fdLimit.rlim_cur = fdLimit.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &fdLimit);
+    RaiseOpenFileLimit();
     double seconds = o.minutes * 60;
 
     std::printf("soak: %d clients, %.1f min against one node, then %.1f min against three\n", o.clients,

@@ -3,6 +3,7 @@
 #include "directory.h"
 
 #include "log_internal.h"
+#include "redis_command.h"
 
 #include <hiredis/hiredis.h>
 
@@ -193,14 +194,7 @@ void Directory::MarkDown(const std::string& what) {
 redisReply* Directory::Command(const std::vector<std::string>& args) {
     if (!Connect())
         return nullptr;
-    std::vector<const char*> argv;
-    std::vector<std::size_t> lens;
-    for (const auto& a : args) {
-        argv.push_back(a.data());
-        lens.push_back(a.size());
-    }
-    auto* r = static_cast<redisReply*>(
-        redisCommandArgv(ctx_, static_cast<int>(argv.size()), argv.data(), lens.data()));
+    redisReply* r = RedisCommand(ctx_, args);
     if (!r) {
         MarkDown(ctx_->errstr[0] ? std::string(ctx_->errstr) : std::string("no reply"));
         return nullptr;

@@ -1,6 +1,7 @@
 // Child processes for the end-to-end relay tests (see processes.h).
 #include "processes.h"
 
+#include "redis_command.h"
 #include <hiredis/hiredis.h>
 
 #include <arpa/inet.h>
@@ -145,14 +146,7 @@ std::string RedisServer::Command(const std::vector<std::string>& args) const {
             redisFree(c);
         return "(down)";
     }
-    std::vector<const char*> argv;
-    std::vector<std::size_t> lens;
-    for (const auto& a : args) {
-        argv.push_back(a.data());
-        lens.push_back(a.size());
-    }
-    auto* r = static_cast<redisReply*>(
-        redisCommandArgv(c, static_cast<int>(argv.size()), argv.data(), lens.data()));
+    auto* r = netservice::detail::RedisCommand(c, args);
     std::string out = "(down)";
     if (r) {
         switch (r->type) {

@@ -2,6 +2,7 @@
 // apart as integers or fractions, arrays and nested objects checked and kept raw.
 #include "json_reader.h"
 
+#include "engine/core/hex.h"
 #include "engine/core/utf8.h"
 
 #include <charconv>
@@ -54,16 +55,6 @@ size_t PlainRun(const char* p, size_t n) {
             break;
     }
     return i;
-}
-
-int Hex(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 void AppendUtf8(std::string& out, uint32_t cp) {
@@ -236,7 +227,7 @@ bool Reader::ReadString(std::string& out, bool* validUtf8) {
                     return false;
                 v = 0;
                 for (int k = 0; k < 4; ++k) {
-                    const int h = Hex(m_text[m_pos + k]);
+                    const int h = HexDigit(m_text[m_pos + k]);
                     if (h < 0)
                         return false;
                     v = v << 4 | uint32_t(h);

@@ -1,21 +1,11 @@
 // Colour helpers: hex parsing and packing for the draw lists.
 #include "engine/ui/color.h"
 
+#include "engine/core/hex.h"
+
 #include <algorithm>
 
 namespace engine::ui {
-
-namespace {
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-} // namespace
 
 std::optional<Color> ParseHexColor(std::string_view hex) {
     if (!hex.empty() && hex.front() == '#')
