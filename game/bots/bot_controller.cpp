@@ -131,17 +131,19 @@ engine::Routine BotController::Initialize_late() {
 void BotController::OnFrameTick() {
     if (isDead || isWinner || !_isInitialized)
         return;
-    engine::nav::NavAgent* nav = navigationAgent.Get();
-    const bool navActive = nav && nav->IsActiveAndEnabled();
-    if (navActive && !nav->IsStopped()) {
-        const engine::Vec3 v = nav->DesiredVelocity();
-        targetDestination = {v.x, 0.0f, v.z};
-    }
     const float dt = GetEngine().GetTime().DeltaTime();
     if (f < fMax)
         f = f + (fMax - f) * std::min(1.0f, dt * recoveryTime);
-    if (!navActive || !net::IsMine(Object()))
+    // Only the client that moves the bot steers it; a copy shown here follows its owner's stream.
+    if (!net::IsMine(Object()))
         return;
+    engine::nav::NavAgent* nav = navigationAgent.Get();
+    if (!nav || !nav->IsActiveAndEnabled())
+        return;
+    if (!nav->IsStopped()) {
+        const engine::Vec3 v = nav->DesiredVelocity();
+        targetDestination = {v.x, 0.0f, v.z};
+    }
     engine::SceneObject& self = Object();
     const float k = std::min(1.0f, dt * bot_tuning::kTurnSmoothing);
     lookDirection = lookDirection + (nav->Destination() - lookDirection) * k;
@@ -168,6 +170,10 @@ void BotController::OnPhysicsTick() {
 }
 
 void BotController::OnLateTick() {
+    // A copy's path is not followed here; once this client takes the bot over, the agent picks
+    // it up from wherever the bot stands then (a far one plans afresh).
+    if (!net::IsMine(Object()))
+        return;
     engine::nav::NavAgent* nav = navigationAgent.Get();
     if (nav && nav->IsActiveAndEnabled() && !nav->IsStopped())
         nav->SetNextPosition(Object().Position());

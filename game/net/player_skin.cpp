@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/physics/collider.h"
 #include "game/net/view/net_checks.h"
 #include "game/net/view/network_view.h"
 #include "game/progression/characters.h"
@@ -56,6 +57,9 @@ void PlayerSkin::SetRemoteSkin(const std::string& templateName) {
     model->SetLocalPosition(engine::Vec3(0.0f));
     model->SetLocalRotation(engine::IdentityQuat());
     model->SetLayer(Object().Layer());
+    // The owner's fighter is its ball alone (its look's collider is off): so is this copy.
+    for (engine::Collider* collider : model->GetComponentsInChildren<engine::Collider>(true))
+        collider->SetEnabled(false);
     if (engine::SceneObject* placeholder = Object().Child(0))
         placeholder->SetActive(false);
     skinIsSet = true;

@@ -543,7 +543,10 @@ void Client::Service() {
     bool ended = false;
     DisconnectCause cause = DisconnectCause::None;
     ENetEvent ev;
-    while (I.host && !ended && enet_host_service(I.host, &ev, 0) > 0) {
+    // One service call sends what is due and reads the socket dry; the events it queued beyond
+    // the first are then drained without touching the socket again.
+    for (int got = enet_host_service(I.host, &ev, 0); I.host && !ended && got > 0;
+         got = I.host ? enet_host_check_events(I.host, &ev) : 0) {
         switch (ev.type) {
         case ENET_EVENT_TYPE_CONNECT:
             I.SendNow(msg::Hello{I.cfg.gameVersion});
