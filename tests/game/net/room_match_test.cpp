@@ -5,6 +5,7 @@
 // "Victory" and "finished", the return to "Main", the too-late path, kill XP, and a lost relay.
 #include "content/register.h"
 #include "engine/core/engine.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "game/app/game.h"
 #include "game/bots/bot_controller.h"
@@ -16,6 +17,7 @@
 #include "game/match/stats.h"
 #include "game/net/view/net_session.h"
 #include "game/net/view/network_view.h"
+#include "game/progression/characters.h"
 #include "game/progression/inventory.h"
 #include "game/tools/headless_runner.h"
 #include "net_harness.h"
@@ -368,6 +370,24 @@ TEST_F(RoomMatch, AsMasterThisClientHandsABotOnlyToAPlayerWhoseFighterBumpedIt) 
     peer->RequestOwnership(botView->ViewID());
     ASSERT_TRUE(Pump([&] { return !botView->IsMine() && peer.rec.transfers.size() == 1; }));
     EXPECT_EQ(peer.rec.transfers[0].newOwner, peer->LocalPlayer());
+}
+
+TEST_F(RoomMatch, ACopysAnnouncedLookAddsNoColliderToItsBody) {
+    MeetInArena();
+    const engine::ObjectRef bot = PeerBot({3.0f, 0.0f, 3.0f});
+    ASSERT_TRUE(bot);
+    const auto id = ViewOf(bot.Get())->ViewID();
+    const auto colliders = [&] {
+        return bot ? bot->GetComponentsInChildren<engine::Collider>(true) : std::vector<engine::Collider*>{};
+    };
+    const size_t before = colliders().size();
+    ASSERT_TRUE(game::Characters::Instance && !game::Characters::Instance->characters.empty());
+    const std::string look = game::Characters::Instance->characters.front().front();
+    peer->Rpc(id, "OnSkinChange", RpcTarget::Others, true, {look, std::int32_t{id}});
+    ASSERT_TRUE(Pump([&] { return colliders().size() > before; }));
+    // As on its owner's screen, the body is the bot's own collider: the look's stays off.
+    for (engine::Collider* c : colliders())
+        EXPECT_EQ(c->Enabled(), &c->Object() == bot.Get()) << c->Object().Name();
 }
 
 TEST_F(RoomMatch, WhenTheMasterLeavesItsBotsMoveOnUnderTheNewMaster) {
