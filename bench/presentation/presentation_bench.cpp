@@ -8,6 +8,7 @@
 //    one's rectangle. Median microseconds per frame and the ratio.
 // 2. Audio start-up: building the audio system (silent device) with the long clips made on the
 //    worker thread, against making every clip before returning. Milliseconds and the ratio.
+#include "content/sounds.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
@@ -115,6 +116,9 @@ double TimeAudioStartup(bool background, int rounds) {
         const auto start = bench::Clock::now();
         engine::audio::AudioSystem system(
             engine::audio::AudioOptions{.silent = true, .background = background});
+        // The game's six clips, as its start-up adds them.
+        const std::vector<engine::audio::ClipRecipe> recipes = content::sounds::Recipes();
+        system.AddClips(recipes);
         const double ms = bench::MsSince(start);
         system.WaitForClips(); // outside the timing
         return ms;
