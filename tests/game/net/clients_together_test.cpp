@@ -372,7 +372,10 @@ TEST_F(ClientsTogether, ABotBumpedOnANonMasterPassesToTheBumpersOwnerAndMovesThe
     ASSERT_TRUE(PlayFor(2.0));
     ASSERT_NE(b.Copy(botId), nullptr) << "the bot is gone";
     EXPECT_GT(Distance(b.Copy(botId)->Position(), start), 0.5f);
-    ASSERT_TRUE(PlayFor(0.5));
+    // The copy is shown a little in the past, so a moving bot's copy trails it by its speed times
+    // that delay; once the bot is held, the copy comes to rest on it.
+    HoldBots(true);
+    ASSERT_TRUE(PlayFor(1.0));
     ASSERT_NE(b.Copy(botId), nullptr) << "the bot is gone";
     ASSERT_NE(master.Copy(botId), nullptr);
     EXPECT_LT(Distance(master.Copy(botId)->Position(), b.Copy(botId)->Position()), 0.5f);
