@@ -3,7 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "game/match/scene_controller.h"
-#include "game/net/view/net_session.h"
+#include "game/netview/net_session.h"
 
 #include <limits>
 

@@ -4,8 +4,8 @@
 #include "engine/core/engine.h"
 #include "game/bots/nick_names_list.h"
 #include "game/match/match_services.h"
-#include "game/net/view/net_checks.h"
-#include "game/net/view/network_view.h"
+#include "game/netview/net_checks.h"
+#include "game/netview/network_view.h"
 
 namespace game {
 

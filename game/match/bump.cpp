@@ -13,9 +13,9 @@
 #include "game/match/match_services.h"
 #include "game/match/match_tuning.h"
 #include "game/match/net_rules.h"
-#include "game/net/view/net_checks.h"
-#include "game/net/view/net_session.h"
-#include "game/net/view/network_view.h"
+#include "game/netview/net_checks.h"
+#include "game/netview/net_session.h"
+#include "game/netview/network_view.h"
 #include "game/progression/inventory.h"
 
 namespace game {

@@ -7,7 +7,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "game/match/bump_math.h"
-#include "game/net/view/network_view.h"
+#include "game/netview/network_view.h"
 
 #include <cstdint>
 #include <string>

@@ -8,8 +8,8 @@
 #include "game/match/match_services.h"
 #include "game/match/net_rules.h"
 #include "game/match/scene_controller.h"
-#include "game/net/view/net_session.h"
-#include "game/net/view/network_view.h"
+#include "game/netview/net_session.h"
+#include "game/netview/network_view.h"
 
 namespace game {
 

@@ -4,9 +4,9 @@
 #include "engine/core/engine.h"
 #include "game/match/bump_math.h"
 #include "game/match/match_tuning.h"
-#include "game/net/view/net_checks.h"
-#include "game/net/view/net_session.h"
-#include "game/net/view/network_view.h"
+#include "game/netview/net_checks.h"
+#include "game/netview/net_session.h"
+#include "game/netview/network_view.h"
 
 #include <cmath>
 

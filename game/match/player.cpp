@@ -16,8 +16,8 @@
 #include "game/match/net_rules.h"
 #include "game/match/scene_controller.h"
 #include "game/match/stats.h"
-#include "game/net/view/net_session.h"
-#include "game/net/view/network_view.h"
+#include "game/netview/net_session.h"
+#include "game/netview/network_view.h"
 
 #include <algorithm>
 

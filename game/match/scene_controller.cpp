@@ -15,7 +15,7 @@
 #include "game/match/match_tuning.h"
 #include "game/match/net_rules.h"
 #include "game/match/stats.h"
-#include "game/net/view/net_session.h"
+#include "game/netview/net_session.h"
 #include "game/progression/inventory.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 #include "engine/ui/text.h"
 #include "game/base/config.h"
 #include "game/app/game.h"
-#include "game/net/view/net_session.h"
+#include "game/netview/net_session.h"
 #include "game/progression/playgrounds.h"
 
 namespace game {

@@ -13,7 +13,7 @@
 #include "game/match/player_look.h"
 #include "game/match/scene_controller.h"
 #include "game/net/player_skin.h"
-#include "game/net/view/net_session.h"
+#include "game/netview/net_session.h"
 #include "game/progression/inventory.h"
 
 #include <cmath>

@@ -4,8 +4,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
-#include "game/net/view/net_checks.h"
-#include "game/net/view/network_view.h"
+#include "game/netview/net_checks.h"
+#include "game/netview/network_view.h"
 #include "game/progression/characters.h"
 
 #include <any>

@@ -4,8 +4,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
-#include "game/net/view/net_checks.h"
-#include "game/net/view/net_session.h"
+#include "game/netview/net_checks.h"
+#include "game/netview/net_session.h"
 
 #include <SDL_timer.h>
 #include <algorithm>

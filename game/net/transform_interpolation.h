@@ -7,7 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "game/net/view/network_view.h"
+#include "game/netview/network_view.h"
 
 #include <array>
 #include <cstdint>

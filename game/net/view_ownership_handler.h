@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "game/net/view/network_view.h"
+#include "game/netview/network_view.h"
 
 namespace game {
 

@@ -10,7 +10,7 @@
 #include "game/match/match_services.h"
 #include "game/match/player.h"
 #include "game/match/player_look.h"
-#include "game/net/view/net_session.h"
+#include "game/netview/net_session.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/app/game.h"
 #include "game/match/debug_keys.h"
-#include "game/net/view/net_session.h"
+#include "game/netview/net_session.h"
 #include "game/tools/headless_runner.h"
 #include "game/tools/input_script.h"
 #include "game/tools/online_runner.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/app_info.h"
-#include "game/net/view/relay_address.h"
+#include "game/netview/relay_address.h"
 
 #include <cstdint>
 #include <functional>

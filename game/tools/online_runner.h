@@ -4,7 +4,7 @@
 // wall clock too. It prints one line per arena left and a summary.
 #pragma once
 
-#include "game/net/view/relay_address.h"
+#include "game/netview/relay_address.h"
 
 #include <cstdint>
 #include <functional>

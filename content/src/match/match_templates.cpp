@@ -21,8 +21,8 @@
 #include "game/match/stats.h"
 #include "game/net/player_skin.h"
 #include "game/net/transform_interpolation.h"
-#include "game/net/view/net_session.h"
-#include "game/net/view/network_view.h"
+#include "game/netview/net_session.h"
+#include "game/netview/network_view.h"
 #include "match/match_tuning.h"
 
 namespace content::match {

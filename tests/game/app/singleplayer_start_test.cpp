@@ -4,7 +4,7 @@
 
 #include "engine/physics/collider.h"
 #include "game/match/player.h"
-#include "game/net/view/net_session.h"
+#include "game/netview/net_session.h"
 #include "game/progression/characters.h"
 #include "game/scenes/singleplayer_scene.h"
 #include "net_harness.h"

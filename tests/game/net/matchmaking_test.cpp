@@ -8,7 +8,7 @@
 #include "game/tools/launcher.h"
 #include "game/tools/headless_runner.h"
 #include "game/net/matchmaking_manager.h"
-#include "game/net/view/net_session.h"
+#include "game/netview/net_session.h"
 #include "net_harness.h"
 #include "support/harness.h"
 

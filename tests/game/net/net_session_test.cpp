@@ -3,9 +3,9 @@
 // remote calls by name with the sender and the owner check, state streams, ownership callbacks,
 // network destroy, the messages held back while a level loads, and the embedded relay.
 #include "engine/core/engine.h"
-#include "game/net/view/net_checks.h"
-#include "game/net/view/net_session.h"
-#include "game/net/view/network_view.h"
+#include "game/netview/net_checks.h"
+#include "game/netview/net_session.h"
+#include "game/netview/network_view.h"
 #include "net_harness.h"
 
 #include <gtest/gtest.h>

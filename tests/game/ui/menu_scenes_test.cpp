@@ -7,7 +7,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/app/game.h"
-#include "game/net/view/net_session.h"
+#include "game/netview/net_session.h"
 #include "game/progression/characters.h"
 #include "game/progression/inventory.h"
 #include "game/tools/headless_runner.h"

@@ -10,7 +10,7 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/system.h"
-#include "game/net/view/relay_address.h"
+#include "game/netview/relay_address.h"
 #include "netservice/client.h"
 
 #include <array>

@@ -1,5 +1,5 @@
 // Parsing and choosing the relay address.
-#include "game/net/view/relay_address.h"
+#include "game/netview/relay_address.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,11 +1,11 @@
 // NetSession: servicing the relay client, networked creation and destruction, routing to views,
 // the level loads of the room and the embedded relay.
-#include "game/net/view/net_session.h"
+#include "game/netview/net_session.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "game/net/view/net_checks.h"
-#include "game/net/view/network_view.h"
+#include "game/netview/net_checks.h"
+#include "game/netview/network_view.h"
 #include "netservice/log.h"
 #include "netservice/server.h"
 

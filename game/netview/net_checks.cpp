@@ -1,5 +1,5 @@
 // Checks on values from peers.
-#include "game/net/view/net_checks.h"
+#include "game/netview/net_checks.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 // NetworkView: ownership, the state stream of the observed components, and remote calls.
-#include "game/net/view/network_view.h"
+#include "game/netview/network_view.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "game/net/view/net_session.h"
+#include "game/netview/net_session.h"
 
 #include <algorithm>
 
