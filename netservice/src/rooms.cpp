@@ -291,6 +291,9 @@ void Server::RemoveMember(Room& r, PlayerId id) {
     std::sort(reverted.begin(), reverted.end());
     for (auto [vid, back] : reverted)
         Broadcast(r, msg::OwnershipTransferred{vid, back, id}, nullptr);
+    // A player who left has no say in the room any more: its buffered calls go with it, so no
+    // later joiner replays them. Creations stay, as the room objects it made live on.
+    std::erase_if(r.buffered, [&](const BufferedItem& b) { return !b.creation && b.sender == id; });
     for (auto& item : r.buffered)
         if (item.sender == id)
             item.sender = kNoPlayer;
