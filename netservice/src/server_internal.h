@@ -76,6 +76,8 @@ struct BufferedItem {
     ViewId object = kNoView;
     PlayerId sender = kNoPlayer;
     std::vector<std::uint8_t> bytes; // the encoded call (creations are encoded on replay)
+    // A call on a room object by the master of the time: it outlives its sender in the room.
+    bool roomAnnouncement = false;
 };
 
 struct Room {
