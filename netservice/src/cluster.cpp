@@ -74,7 +74,9 @@ void Server::ClusterTick(std::uint64_t nowMs, bool force) {
     }
     if (!Clustered())
         return;
-    if (!force && nowMs - lastHeartbeatMs_ < static_cast<std::uint64_t>(std::max(50, cfg_.heartbeatMs)))
+    // While the last heartbeat is still out (Redis is slow or hung), the next one waits for it.
+    if (dir_->HeartbeatOut() ||
+        (!force && nowMs - lastHeartbeatMs_ < static_cast<std::uint64_t>(std::max(50, cfg_.heartbeatMs))))
         return;
     NodeRecord self{dir_->NodeId(), cfg_.advertise, static_cast<int>(sessions_.size()),
                     static_cast<int>(rooms_.size()), draining_};
@@ -82,7 +84,6 @@ void Server::ClusterTick(std::uint64_t nowMs, bool force) {
     records.reserve(rooms_.size());
     for (const auto& [key, r] : rooms_)
         records.push_back(RecordOf(*r));
-    // While the last heartbeat is still out (Redis is slow or hung), the next one waits for it.
     if (!dir_->Heartbeat(self, std::move(records),
                          [this](bool ok, const std::vector<std::string>& conflicts) {
                              if (ok)

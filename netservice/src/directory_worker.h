@@ -46,6 +46,7 @@ public:
     // Writes a room record of this node / removes it, in order with the questions.
     void Publish(const RoomRecord& room);
     void Remove(const std::string& version, const std::string& name);
+    bool HeartbeatOut() const { return heartbeatOut_; }
     // Starts a heartbeat; false while the last one is still under way. done(ok, conflicts) runs
     // on the loop (conflicts: rooms whose name another node holds).
     bool Heartbeat(const NodeRecord& self, std::vector<RoomRecord> rooms,
