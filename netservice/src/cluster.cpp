@@ -120,7 +120,7 @@ const NodeRecord* Server::LeastLoadedNode() const {
     return best;
 }
 
-void Server::Redirect(Session& s, const NodeRecord& node, Ticket t) {
+void Server::Redirect(Session& s, const NodeRecord& node, Ticket t, bool counted) {
     std::string host;
     std::uint16_t port = 0;
     if (!SplitAddress(node.address, host, port))
@@ -132,7 +132,8 @@ void Server::Redirect(Session& s, const NodeRecord& node, Ticket t) {
     std::vector<std::uint8_t> sealed = SealTicket(t, cfg_.clusterSecret);
     Send(s, msg::Redirect{host, port, t.kind, sealed});
     ++stats_.redirects;
-    ++placedSince_[node.id];
+    if (!counted)
+        ++placedSince_[node.id];
 }
 
 Session* Server::AnswerFor(std::uint32_t sessionId) {
@@ -234,6 +235,9 @@ bool Server::PlaceNewRoom(Session& s, const std::string& requested, bool generat
     // A name reserved for another node holds until its ticket expires; the target then renews
     // the record as its own.
     int ttl = here ? cfg_.clusterTtlMs : cfg_.ticketTtlMs + cfg_.clusterTtlMs;
+    // Counted at once, so that the creations asked for meanwhile spread over the nodes too.
+    if (!here)
+        ++placedSince_[node.id];
     std::uint32_t id = s.id;
     std::string version = s.version;
     int capacity = o.capacity;
@@ -261,7 +265,7 @@ bool Server::PlaceNewRoom(Session& s, const std::string& requested, bool generat
                 t.kind = JoinKind::Create;
                 t.room = name;
                 t.options = o;
-                return Redirect(*s, node, std::move(t));
+                return Redirect(*s, node, std::move(t), true);
             }
             // This node's state may have changed while the directory answered.
             if (rooms_.count(LocalRoomKey(version, name)))

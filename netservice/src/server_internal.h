@@ -201,7 +201,8 @@ private:
     bool PlaceNewRoom(Session& s, const std::string& name, bool generated, const RoomOptions& resolved);
     // The session an answer of the directory is for, when it still waits for it (null otherwise).
     Session* AnswerFor(std::uint32_t sessionId);
-    void Redirect(Session& s, const NodeRecord& node, Ticket t);
+    // counted: the client was counted in placedSince_ when its node was chosen.
+    void Redirect(Session& s, const NodeRecord& node, Ticket t, bool counted = false);
     const NodeRecord* LeastLoadedNode() const;
 
     std::unique_ptr<DirectoryWorker> dir_;
