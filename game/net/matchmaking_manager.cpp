@@ -4,8 +4,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/text.h"
-#include "game/base/config.h"
 #include "game/app/game.h"
+#include "game/base/config.h"
 #include "game/netview/net_session.h"
 #include "game/progression/playgrounds.h"
 
@@ -65,7 +65,7 @@ void MatchmakingManager::OnFirstTick() {
     // A connection lost while searching must not leave the player on this screen.
     m_Handlers[4] = session.disconnected.Add([self](netservice::DisconnectCause) {
         if (self)
-            self->OnFailedToConnect();
+            self->OnConnectionLost();
     });
 
     if (session.IsConnected()) {
@@ -122,6 +122,17 @@ void MatchmakingManager::OnCreateRoomFailedCuzRoomAlreadyExists() {
 }
 
 void MatchmakingManager::OnFailedToConnect() {
+    ShowNoConnection();
+}
+
+void MatchmakingManager::OnConnectionLost() {
+    // The session connects to the relay address it was given, not to the node it was sent to.
+    if (!m_Reconnected) {
+        m_Reconnected = true;
+        engine::LogWarning(Describe() + " lost the relay while matching; connecting again");
+        if (net::NetSession::Of(GetEngine()).Connect(VersionString()))
+            return;
+    }
     ShowNoConnection();
 }
 

@@ -45,6 +45,9 @@ public:
     void OnCreateRoomFailed(netservice::JoinError error);
     void OnCreateRoomFailedCuzRoomAlreadyExists();
     void OnFailedToConnect();
+    /// The connection was lost while matching (the node of the room, or of the last match, went):
+    /// matches again once through the relay address the game was started with.
+    void OnConnectionLost();
     void OnJoinedRoom();
     void SearchPlayers();
     void LoadSceneMP();
@@ -58,6 +61,7 @@ private:
     int m_Handlers[5] = {};
     bool m_RoomNameTaken = false;
     bool m_LeftForNoConnection = false;
+    bool m_Reconnected = false;
 };
 
 } // namespace game

@@ -70,7 +70,7 @@ WireLimits LimitsFrom(const ServerSettings& s) {
 Server::Server(const ServerSettings& s)
     : cfg_(s), limits_(LimitsFrom(s)), decoder_(limits_), startNs_(SteadyNs()), rng_(std::random_device{}()) {
     if (!cfg_.clusterUrl.empty())
-        dir_ = std::make_unique<Directory>(cfg_.clusterUrl, cfg_.advertise, cfg_.clusterTtlMs,
+        dir_ = std::make_unique<DirectoryWorker>(cfg_.clusterUrl, cfg_.advertise, cfg_.clusterTtlMs,
                                            cfg_.directoryTimeoutMs);
 }
 
@@ -139,12 +139,8 @@ bool Server::Start() {
 void Server::Shutdown() {
     if (hosts_.empty())
         return;
-    if (Clustered() && dir_->Up()) {
-        // A clean stop leaves the directory at once instead of waiting for the records to expire.
-        for (const auto& [key, r] : rooms_)
-            UnpublishRoom(*r);
-        dir_->RemoveNode();
-    }
+    if (Clustered())
+        LeaveCluster();
     for (auto& [id, s] : sessions_)
         if (s->peer)
             enet_peer_disconnect_now(s->peer, static_cast<std::uint32_t>(DisconnectCause::ServerShutdown));
@@ -193,6 +189,8 @@ void Server::Poll(int timeoutMs) {
             } while (enet_host_check_events(h, &ev) > 0);
         }
     }
+    if (Clustered())
+        dir_->Deliver();
     for (ENetHost* h : hosts_)
         enet_host_flush(h);
     Timers();
