@@ -173,9 +173,6 @@ int RunHeadlessMatches(const HeadlessOptions& options,
     eng.GetRandom().Seed(options.seed);
     // No preference file: progress of headless matches stays in memory.
     SetUpHeadlessEngine(eng);
-    // The bots' wall clock follows the simulated time, as it would for a player watching a match
-    // in real time; it also keeps a seeded run the same from one run to the next.
-    eng.GetTime().SetWallClock([&eng] { return eng.GetTime().UnscaledNow(); });
     registerContent(eng);
     HeadlessRunner runner(eng, options);
     if (!runner.Boot()) {

@@ -45,7 +45,6 @@ struct Client {
         : nick(std::move(nickname)) {
         engine.GetRandom().Seed(seed);
         game::SetUpHeadlessEngine(engine);
-        engine.GetTime().SetWallClock([this] { return engine.GetTime().UnscaledNow(); });
         content::RegisterAll(engine);
         runner = std::make_unique<game::HeadlessRunner>(engine, game::HeadlessOptions{});
         booted = runner->Boot();

@@ -49,7 +49,6 @@ protected:
 
     void SetUp() override {
         game::SetUpHeadlessEngine(h.engine);
-        h.engine.GetTime().SetWallClock([this] { return h.engine.GetTime().UnscaledNow(); });
         content::RegisterAll(h.engine);
         runner = std::make_unique<game::HeadlessRunner>(h.engine, game::HeadlessOptions{});
         ASSERT_TRUE(runner->Boot());
