@@ -117,8 +117,9 @@ void MatchSummary::Track() {
     SceneController* ref = referee.Get();
     if (!ref)
         return;
-    for (const engine::ObjectRef& warrior : ref->AllWarriors) {
-        engine::SceneObject* fighter = warrior.Get();
+    const Roster& roster = ref->AllWarriors();
+    for (const RosterEntry& warrior : roster) {
+        engine::SceneObject* fighter = warrior.fighter.Get();
         if (!fighter)
             continue;
         const bool known = std::any_of(m_tracked.begin(), m_tracked.end(),
@@ -137,15 +138,12 @@ void MatchSummary::Track() {
             // A bot puts its look on after it registered.
             if (t.entry.character < 0)
                 FindLook(*fighter, t.entry);
-            // The local player's fighter is named "Player"; the board shows the chosen nickname.
-            const Inventory* inventory = Inventory::Instance.Get();
-            const bool named = t.entry.player && inventory && !inventory->ChosenPlayerNickName().empty();
-            t.entry.nickname = named ? inventory->ChosenPlayerNickName() : fighter->Name();
-            const Stats* stats = fighter->GetComponent<Stats>();
             const Character* character = fighter->GetComponent<Character>();
-            if (stats)
-                t.entry.kills = stats->kills;
-            alive = !(stats && stats->IsDead()) && !(character && character->IsDead());
+            if (const RosterEntry* listed = roster.Find(*fighter)) {
+                t.entry.nickname = listed->nickname;
+                t.entry.kills = listed->kills;
+                alive = listed->alive && !(character && character->IsDead());
+            }
             t.entry.winner = character && character->isWinner;
         }
         if (t.entry.alive && !alive)

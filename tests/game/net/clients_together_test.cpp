@@ -258,7 +258,7 @@ TEST_F(ClientsTogether, ThreeMeetInTheMastersArenaWhereOnlyTheMasterMakesBotsAnd
         EXPECT_EQ(c->session->RoomName(), master.session->RoomName());
         EXPECT_EQ(c->engine.Scenes().ActiveScene()->Name(), level);
         // Five fighters: three players and the two bots the master asked for (5 - players).
-        EXPECT_EQ(c->Referee()->AllWarriors.size(), 5u);
+        EXPECT_EQ(c->Referee()->AllWarriors().size(), 5u);
         EXPECT_EQ(c->Bots().size(), 2u);
     }
     ExpectEveryoneSeesEveryone();
@@ -275,8 +275,8 @@ TEST_F(ClientsTogether, TwoMeetWithThreeBotsAndALaterJoinerSeesEveryFighterWithI
     ASSERT_TRUE(Pump([&] { return late.InArena(); }, 20000));
     ASSERT_TRUE(PlayFor(1.0));
     EXPECT_EQ(late.session->RoomName(), clients[0]->session->RoomName());
-    EXPECT_EQ(clients[0]->Referee()->AllWarriors.size(), 6u) << "first";
-    EXPECT_EQ(late.Referee()->AllWarriors.size(), 6u);
+    EXPECT_EQ(clients[0]->Referee()->AllWarriors().size(), 6u) << "first";
+    EXPECT_EQ(late.Referee()->AllWarriors().size(), 6u);
     EXPECT_EQ(late.Bots().size(), 3u) << "the late joiner makes no bots";
     ExpectEveryoneSeesEveryone();
 }
@@ -391,7 +391,7 @@ TEST_F(ClientsTogether, ADrownedFighterLeavesEveryGameAndEveryRefereeRecounts) {
     ASSERT_TRUE(PlayFor(0.2));
     for (auto& x : clients) {
         SCOPED_TRACE(x->nick);
-        EXPECT_EQ(x->Referee()->AllWarriors.size(), 4u);
+        EXPECT_EQ(x->Referee()->AllWarriors().size(), 4u);
         EXPECT_FALSE(x->Referee()->MatchFinished());
         EXPECT_EQ(x->engine.FindObject(nick), nullptr);
     }

@@ -252,7 +252,7 @@ TEST_F(RoomMatch, ADeathIsRemovedEverywhereAndTheLastOneStandingIsAnnouncedOnce)
     ASSERT_NE(other, nullptr);
     PlayFor(0.5);
     game::SceneController* referee = Referee();
-    ASSERT_EQ(referee->AllWarriors.size(), 2u);
+    ASSERT_EQ(referee->AllWarriors().size(), 2u);
     const int coins = game::Inventory::Instance->Coins();
 
     // The peer's fighter drowned there: the peer announces it and removes it from the room.
