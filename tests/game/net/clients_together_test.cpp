@@ -14,6 +14,7 @@
 #include "game/bots/bots_manager.h"
 #include "game/bots/player_names.h"
 #include "game/match/bump.h"
+#include "game/match/match.h"
 #include "game/match/player.h"
 #include "game/match/scene_controller.h"
 #include "game/netview/net_session.h"
@@ -217,18 +218,27 @@ protected:
     }
     std::map<game::BotController*, float> heldSpeeds;
 
-    /// On every game, every fighter of an owner is shown with the owner's nickname and look.
+    /// On every game, every fighter of an owner is shown with the owner's nickname and look, on
+    /// the fighter and on the viewer's roster, where only the viewer's own fighter is its own.
     void ExpectEveryoneSeesEveryone() {
         for (auto& viewer : clients)
             for (auto& owner : clients) {
-                if (viewer == owner)
-                    continue;
                 SCOPED_TRACE(viewer->nick + " sees " + owner->nick);
                 ASSERT_NE(owner->OwnView(), nullptr) << "the owner's fighter is gone";
                 engine::SceneObject* copy = viewer->Copy(owner->OwnView()->ViewID());
                 ASSERT_NE(copy, nullptr);
+                const game::Match* match = game::Match::Of(viewer->engine);
+                ASSERT_NE(match, nullptr);
+                const game::RosterEntry* entry = match->Fighters().Find(*copy);
+                ASSERT_NE(entry, nullptr);
+                EXPECT_EQ(entry->nickname, owner->nick);
+                EXPECT_EQ(entry->own, viewer == owner);
+                EXPECT_FALSE(entry->bot);
+                if (viewer == owner)
+                    continue;
                 EXPECT_EQ(copy->Name(), owner->nick);
                 EXPECT_TRUE(Wears(*copy, owner->look)) << owner->look;
+                EXPECT_EQ(entry->look, owner->look);
             }
     }
     /// The game that controls `view` drowns its fighter; the fighter's copies go with it.
