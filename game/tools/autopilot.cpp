@@ -4,7 +4,6 @@
 #include "engine/core/engine.h"
 #include "game/match/player.h"
 #include "game/match/scene_controller.h"
-#include "game/match/stats.h"
 
 #include <cmath>
 #include <limits>

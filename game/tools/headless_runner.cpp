@@ -10,7 +10,6 @@
 #include "game/match/match.h"
 #include "game/match/player.h"
 #include "game/match/scene_controller.h"
-#include "game/match/stats.h"
 #include "game/scenes/singleplayer_scene.h"
 #include "game/tools/autopilot.h"
 #include "game/tools/seconds_spread.h"
