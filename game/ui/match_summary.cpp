@@ -4,7 +4,6 @@
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
 #include "game/match/character.h"
-#include "game/match/player.h"
 #include "game/match/player_kills.h"
 #include "game/match/scene_controller.h"
 #include "game/progression/characters.h"
@@ -126,7 +125,6 @@ void MatchSummary::Track() {
             continue;
         Tracked t;
         t.fighter = fighter;
-        t.entry.player = fighter->GetComponent<Player>() != nullptr;
         m_tracked.push_back(std::move(t));
     }
     for (Tracked& t : m_tracked) {
@@ -138,6 +136,8 @@ void MatchSummary::Track() {
                 FindLook(*fighter, t.entry);
             const Character* character = fighter->GetComponent<Character>();
             if (const RosterEntry* listed = roster.Find(*fighter)) {
+                // In a room every player's fighter is a Player: only this client's own is "(YOU)".
+                t.entry.player = listed->own;
                 t.entry.nickname = listed->nickname;
                 t.entry.kills = listed->kills;
                 alive = listed->alive && !(character && character->IsDead());

@@ -20,6 +20,7 @@
 #include "game/progression/characters.h"
 #include "game/progression/inventory.h"
 #include "game/tools/headless_runner.h"
+#include "game/ui/match_summary.h"
 #include "net_harness.h"
 #include "support/harness.h"
 
@@ -254,6 +255,13 @@ TEST_F(RoomMatch, ADeathIsRemovedEverywhereAndTheLastOneStandingIsAnnouncedOnce)
     game::SceneController* referee = Referee();
     ASSERT_EQ(referee->AllWarriors().size(), 2u);
     const int coins = game::Inventory::Instance->Coins();
+    // Both fighters are players; the scoreboard marks only this client's own as "(YOU)".
+    const game::MatchSummary* summary = h.engine.FindObjectOfType<game::MatchSummary>();
+    ASSERT_NE(summary, nullptr);
+    const std::vector<game::FighterEntry> rows = summary->Ranked();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const game::FighterEntry& r) { return r.player; }),
+              1);
 
     // The peer's fighter drowned there: the peer announces it and removes it from the room.
     const auto otherId = ViewOf(other)->ViewID();
