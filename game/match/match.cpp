@@ -15,12 +15,25 @@ Match& Match::Make(engine::SceneObject& holder) {
     return holder.AddComponent<Match>();
 }
 
-Match* Match::Of(const engine::Engine& engine) {
-    const engine::SceneObject* holder = engine.FindObject(Game::kSceneObjectName);
-    return holder ? holder->GetComponent<Match>() : nullptr;
+namespace {
+/// The engine's current match.
+struct CurrentMatch {
+    engine::Ref<Match> match;
+};
+} // namespace
+
+Match* Match::Of(engine::Engine& engine) {
+    return engine.Local<CurrentMatch>().match.Get();
+}
+
+void Match::OnDestroy() {
+    engine::Ref<Match>& current = GetEngine().Local<CurrentMatch>().match;
+    if (current.Get() == this)
+        current = nullptr;
 }
 
 void Match::OnCreate() {
+    GetEngine().Local<CurrentMatch>().match = this;
     const std::optional<PlayMode> chosen =
         Game::Instance ? PlayModeNamed(Game::Instance->ChosenSceneMode()) : std::nullopt;
     m_Mode = chosen.value_or(PlayMode::Singleplayer);

@@ -1,7 +1,7 @@
 // The match of one arena, a component on the arena's object "Scene": the play mode, the roster of
 // its fighters, the referee that decides it, the room session it is played in (none in
-// single-player) and the inventory its rewards go to. The arena controllers make it; fighters,
-// bots, labels, end screens, the camera and the runners find it with Match::Of and read it there.
+// single-player) and the inventory its rewards go to. The arena controllers make it; it registers
+// with its engine, where fighters, bots, labels, end screens and the runners find it (Match::Of).
 #pragma once
 
 #include "engine/core/component.h"
@@ -24,10 +24,12 @@ public:
     /// The match on `holder` (the arena's "Scene" object), made there if it has none yet. The
     /// play mode is the one the director's play request names (single-player when it names none).
     static Match& Make(engine::SceneObject& holder);
-    /// The match of the arena on `engine`, or null (no arena, or a world without a match).
-    static Match* Of(const engine::Engine& engine);
+    /// The match of the arena on `engine`: the one made last that still exists (while an arena
+    /// replaces another, the new one), or null (no arena, or a world without a match).
+    static Match* Of(engine::Engine& engine);
 
     void OnCreate() override;
+    void OnDestroy() override;
 
     PlayMode Mode() const { return m_Mode; }
     /// False in a world whose director named no play mode (a bare test world): single-player then.

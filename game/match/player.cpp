@@ -26,7 +26,7 @@
 
 namespace game {
 
-std::vector<engine::ObjectRef> Player::AllPlayersGOs(const engine::Engine& engine) {
+std::vector<engine::ObjectRef> Player::AllPlayersGOs(engine::Engine& engine) {
     std::vector<engine::ObjectRef> players;
     if (const Match* match = Match::Of(engine))
         for (const RosterEntry& entry : match->Fighters())

@@ -16,7 +16,7 @@ class EnemyRegistry;
 class Player : public Character, public IStats {
 public:
     /// The objects of the players (not the bots) on the roster of the match on `engine`.
-    static std::vector<engine::ObjectRef> AllPlayersGOs(const engine::Engine& engine);
+    static std::vector<engine::ObjectRef> AllPlayersGOs(engine::Engine& engine);
 
     /// Joystick direction: x right, y forward.
     engine::Vec2 MoveIntent{0.0f, 0.0f};

@@ -35,7 +35,7 @@ bool SceneLoaded(const engine::Engine& eng, const char* name) {
 }
 
 /// The own networked fighter, once the arena has spawned it.
-engine::SceneObject* OwnFighter(const engine::Engine& eng) {
+engine::SceneObject* OwnFighter(engine::Engine& eng) {
     const Match* match = Match::Of(eng);
     engine::SceneObject* p = match ? match->OwnFighter() : nullptr;
     if (!p || !p->GetComponent<Player>())
