@@ -15,6 +15,7 @@
 #include "game/bots/bot_tuning.h"
 #include "game/bots/bots_manager.h"
 #include "game/bots/nick_name.h"
+#include "game/match/match.h"
 #include "game/match/match_services.h"
 #include "game/match/match_tuning.h"
 #include "game/match/net_rules.h"
@@ -87,6 +88,8 @@ void BotController::ChooseLook() {
     engine::SceneObject* look = GetEngine().Instantiate(skinTemplate, &self);
     if (!look)
         return;
+    if (Match* match = CurrentMatch())
+        match->Fighters().SetLook(self, skinTemplate);
     look->SetLocalPosition(engine::Vec3(0.0f));
     look->SetLocalRotation(engine::IdentityQuat());
     // The look's own collider would touch the bot's: keep them apart. It is switched off as well,
@@ -210,7 +213,7 @@ engine::Routine BotController::OnDead() {
     if (BotsManager* spawner = botsManager.Get())
         spawner->StartRoutine(spawner->UpdateEnemyList_delayed());
     engine::SceneObject& self = Object();
-    net::NetworkView* view = match::IsMultiplayer() ? match::ViewOf(self) : nullptr;
+    net::NetworkView* view = InRoom() ? match::ViewOf(self) : nullptr;
     if (!view) {
         co_await engine::WaitSeconds(bot_tuning::kBotRemovalDelay);
         GetEngine().Destroy(self);

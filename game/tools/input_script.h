@@ -48,8 +48,6 @@ public:
     void SetScreenshotDir(std::string dir) { m_screenshotDir = std::move(dir); }
 
     bool Failed() const { return m_failed; }
-    bool Finished() const { return m_finished; }
-    const std::vector<std::string>& Screenshots() const { return m_written; }
 
     void OnInput(engine::Engine& engine) override;
 

@@ -4,12 +4,9 @@
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
 #include "game/match/character.h"
-#include "game/match/player.h"
 #include "game/match/player_kills.h"
 #include "game/match/scene_controller.h"
-#include "game/match/stats.h"
 #include "game/progression/characters.h"
-#include "game/progression/inventory.h"
 #include "game/ui/menu_buttons.h"
 #include "game/ui/orientation_layout.h"
 #include "game/ui/ui_tuning.h"
@@ -117,8 +114,9 @@ void MatchSummary::Track() {
     SceneController* ref = referee.Get();
     if (!ref)
         return;
-    for (const engine::ObjectRef& warrior : ref->AllWarriors) {
-        engine::SceneObject* fighter = warrior.Get();
+    const Roster& roster = ref->AllWarriors();
+    for (const RosterEntry& warrior : roster) {
+        engine::SceneObject* fighter = warrior.fighter.Get();
         if (!fighter)
             continue;
         const bool known = std::any_of(m_tracked.begin(), m_tracked.end(),
@@ -127,7 +125,6 @@ void MatchSummary::Track() {
             continue;
         Tracked t;
         t.fighter = fighter;
-        t.entry.player = fighter->GetComponent<Player>() != nullptr;
         m_tracked.push_back(std::move(t));
     }
     for (Tracked& t : m_tracked) {
@@ -137,15 +134,14 @@ void MatchSummary::Track() {
             // A bot puts its look on after it registered.
             if (t.entry.character < 0)
                 FindLook(*fighter, t.entry);
-            // The local player's fighter is named "Player"; the board shows the chosen nickname.
-            const Inventory* inventory = Inventory::Instance.Get();
-            const bool named = t.entry.player && inventory && !inventory->ChosenPlayerNickName().empty();
-            t.entry.nickname = named ? inventory->ChosenPlayerNickName() : fighter->Name();
-            const Stats* stats = fighter->GetComponent<Stats>();
             const Character* character = fighter->GetComponent<Character>();
-            if (stats)
-                t.entry.kills = stats->kills;
-            alive = !(stats && stats->IsDead()) && !(character && character->IsDead());
+            if (const RosterEntry* listed = roster.Find(*fighter)) {
+                // In a room every player's fighter is a Player: only this client's own is "(YOU)".
+                t.entry.player = listed->own;
+                t.entry.nickname = listed->nickname;
+                t.entry.kills = listed->kills;
+                alive = listed->alive && !(character && character->IsDead());
+            }
             t.entry.winner = character && character->isWinner;
         }
         if (t.entry.alive && !alive)

@@ -20,6 +20,7 @@
 #include "game/progression/characters.h"
 #include "game/progression/inventory.h"
 #include "game/tools/headless_runner.h"
+#include "game/ui/match_summary.h"
 #include "net_harness.h"
 #include "support/harness.h"
 
@@ -49,7 +50,6 @@ protected:
 
     void SetUp() override {
         game::SetUpHeadlessEngine(h.engine);
-        h.engine.GetTime().SetWallClock([this] { return h.engine.GetTime().UnscaledNow(); });
         content::RegisterAll(h.engine);
         runner = std::make_unique<game::HeadlessRunner>(h.engine, game::HeadlessOptions{});
         ASSERT_TRUE(runner->Boot());
@@ -253,8 +253,15 @@ TEST_F(RoomMatch, ADeathIsRemovedEverywhereAndTheLastOneStandingIsAnnouncedOnce)
     ASSERT_NE(other, nullptr);
     PlayFor(0.5);
     game::SceneController* referee = Referee();
-    ASSERT_EQ(referee->AllWarriors.size(), 2u);
+    ASSERT_EQ(referee->AllWarriors().size(), 2u);
     const int coins = game::Inventory::Instance->Coins();
+    // Both fighters are players; the scoreboard marks only this client's own as "(YOU)".
+    const game::MatchSummary* summary = h.engine.FindObjectOfType<game::MatchSummary>();
+    ASSERT_NE(summary, nullptr);
+    const std::vector<game::FighterEntry> rows = summary->Ranked();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const game::FighterEntry& r) { return r.player; }),
+              1);
 
     // The peer's fighter drowned there: the peer announces it and removes it from the room.
     const auto otherId = ViewOf(other)->ViewID();
