@@ -73,7 +73,9 @@ ui::Text& Counter(engine::Engine& engine, engine::SceneObject& panel, const char
 
 void BuildHud(engine::Engine& engine) {
     engine::SceneObject& root = engine.CreateObject("HUD");
-    root.AddComponent<ui::Canvas>().sortOrder = 10;
+    auto& canvas = root.AddComponent<ui::Canvas>();
+    canvas.sortOrder = 10;
+    canvas.scaleMode = ui::CanvasScaleMode::FitReference;
     auto& hud = root.AddComponent<game::HudController>();
     engine::SceneObject& panel = engine.CreateObject("HudHolder", &root);
     panel.AddComponent<ui::RectTransform>().Stretch();

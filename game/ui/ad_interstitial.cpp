@@ -58,7 +58,9 @@ void AdInterstitial::OnDestroy() {
 void AdInterstitial::Build() {
     engine::Engine& e = GetEngine();
     engine::SceneObject& canvas = e.CreateObject("AdCanvas", &Object());
-    canvas.AddComponent<ui::Canvas>().sortOrder = 100;
+    auto& surface = canvas.AddComponent<ui::Canvas>();
+    surface.sortOrder = 100;
+    surface.scaleMode = ui::CanvasScaleMode::FitReference;
     engine::SceneObject& dim = e.CreateObject("AdOverlay", &canvas);
     dim.AddComponent<ui::RectTransform>().Stretch();
     dim.AddComponent<ui::Image>().color = ui::Color(0.02f, 0.04f, 0.12f, 0.82f);

@@ -35,8 +35,8 @@ void BuildCharacter(engine::Engine& e) {
     BindTab(skinTab, skins);
 
     SceneObject& hint = Placed(e, canvas, "Hint", At(0.5f, 1.0f, 0.0f, -290.0f, 600.0f, 52.0f),
-                               At(1.0f, 0.5f, -40.0f, 30.0f, 380.0f, 48.0f));
-    AddText(hint, "YOUR FIGHTER IN THE NEXT MATCH", 24.0f, palette::kCream, 2.0f);
+                               At(1.0f, 0.5f, -40.0f, 30.0f, 460.0f, 48.0f));
+    AddText(hint, "YOUR FIGHTER IN THE NEXT MATCH", 24.0f, palette::kCream, 2.0f).fitWidth = true;
 
     MakeBackButton(e, canvas);
 }
