@@ -83,7 +83,8 @@ void BuildHud(engine::Engine& engine) {
     hud.coins = &Counter(engine, panel, "Coins", 20.0f, ui::Shape::Coin, ui::ColorFromBytes(255, 205, 60));
     hud.xp = &Counter(engine, panel, "XP", 84.0f, ui::Shape::Star, ui::ColorFromBytes(120, 220, 255));
 
-    // The boost slot: a grey ring when empty, the rocket icon over it when a boost is owned.
+    // The boost slot: a grey ring saying "NO BOOST" when empty, the rocket icon over it when a
+    // boost is owned.
     engine::SceneObject& slot = engine.CreateObject("Boost", &panel);
     slot.AddComponent<ui::RectTransform>().Place({1.0f, 0.0f}, {-24.0f, 20.0f}, {72.0f, 72.0f});
     engine::SceneObject& off = engine.CreateObject("BoostInactive", &slot);
@@ -91,6 +92,14 @@ void BuildHud(engine::Engine& engine) {
     auto& ring = off.AddComponent<ui::Image>();
     ring.SetPicture(ui::Picture::Icon(ui::Shape::Ring, "boost slot"));
     ring.color = ui::Color(1.0f, 1.0f, 1.0f, 0.45f);
+    // Says what the ring is for: boosts are bought in the store.
+    engine::SceneObject& caption = engine.CreateObject("Caption", &off);
+    caption.AddComponent<ui::RectTransform>().Place({0.5f, 1.0f}, {0.0f, 24.0f}, {110.0f, 24.0f});
+    auto& captionText = caption.AddComponent<ui::Text>();
+    captionText.SetText("NO BOOST");
+    captionText.SetFontSize(18.0f);
+    captionText.color = ui::Color(1.0f, 1.0f, 1.0f, 0.8f);
+    captionText.outlineWidth = 2.0f;
     engine::SceneObject& on = engine.CreateObject("BoostActive", &slot);
     on.AddComponent<ui::RectTransform>().Stretch(10.0f, 10.0f, 10.0f, 10.0f);
     auto& rocket = on.AddComponent<ui::Image>();

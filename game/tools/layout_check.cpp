@@ -10,6 +10,7 @@
 #include "game/match/scene_controller.h"
 #include "game/progression/inventory.h"
 #include "game/tools/headless_runner.h"
+#include "game/ui/pause_menu.h"
 #include "game/ui/ui_tuning.h"
 
 #include <cstdio>
@@ -112,6 +113,17 @@ int RunLayoutCheck(const std::vector<engine::Vec2>& sizes,
         engine::LogError("Layout check: the match did not start");
         return 1;
     }
+    // The match as it is played, then with its pause panel open.
+    for (const engine::Vec2 size : sizes)
+        check.Audit("Match", size);
+    if (PauseMenu* pause = eng.FindObjectOfType<PauseMenu>()) {
+        pause->Open();
+        for (const engine::Vec2 size : sizes)
+            check.Audit("PausePanel", size);
+        pause->Resume();
+    }
+    ui->SetScreenSize(engine::ui::UiSystem::kDefaultScreenSize);
+
     // Off the island's edge: they fall into the water.
     const auto overboard = [](engine::SceneObject& fighter) {
         fighter.SetPosition({60.0f, fighter.Position().y, 0.0f});

@@ -19,13 +19,13 @@ void AddPausePanel(engine::Engine& engine, SceneObject& canvas, game::SceneContr
     menu.referee = &referee;
     engine::Ref<game::PauseMenu> target(menu);
 
-    // Top right, clear of the coin and XP counters on the left (landscape) and the top (portrait).
-    SceneObject& corner = Placed(engine, canvas, "PauseButton", At(1.0f, 0.0f, -24.0f, 170.0f, 84.0f, 84.0f),
-                                 At(1.0f, 0.0f, -24.0f, 24.0f, 84.0f, 84.0f));
-    menus::MakeIconButton(engine, corner, ui::Shape::Pause, menus::palette::kPanel).onClick.AddListener([target] {
-        if (target)
-            target->Toggle();
-    });
+    // Top right, under the boost slot.
+    SceneObject& corner = Placed(engine, canvas, "PauseButton", At(1.0f, 0.0f, -24.0f, 136.0f, 80.0f, 80.0f));
+    menus::MakeIconButton(engine, corner, ui::Shape::Pause, menus::palette::kPanel)
+        .onClick.AddListener([target] {
+            if (target)
+                target->Toggle();
+        });
     menu.pauseButton = &corner;
 
     // The panel: a dimmed screen with a card.
