@@ -5,6 +5,7 @@
 #include "menu_scenes.h"
 
 #include "engine/core/engine.h"
+#include "engine/ui/font_glyphs.h"
 #include "engine/ui/ui.h"
 #include "game/app/game.h"
 #include "game/progression/characters.h"
@@ -75,8 +76,11 @@ void BuildMain(engine::Engine& e) {
                                   At(1.0f, 0.0f, -30.0f, 142.0f, 400.0f, 84.0f));
     AddPanel(nickRow, palette::kCream, 0.4f, 4.0f);
     auto& nick = nickRow.AddComponent<ui::InputField>();
-    nick.placeholder = "YOUR NICK";
+    nick.placeholder = game::Inventory::kDefaultNick;
+    nick.replaceOnFocus = game::Inventory::kDefaultNick; // typing replaces the default
+    nick.acceptCharacter = ui::FontDraws;                 // no "?" for a glyph the font lacks
     nick.characterLimit = game::Inventory::kNickCharacterLimit;
+    nick.showCount = true;
     nick.fontSize = 38.0f;
     nick.padding = 24.0f;
     nick.alignment = ui::TextAlign::MiddleCenter;

@@ -1,8 +1,10 @@
 // The real menu scenes, headless: every screen builds from the start-up scene, its buttons lead
-// where they should, a purchase and a choice made through them land in the inventory, and the
-// layout follows the screen's shape.
+// where they should, a purchase and a choice made through them land in the inventory, the
+// nickname field replaces its default, refuses what the font cannot draw and counts to its limit,
+// and the layout follows the screen's shape.
 #include "content/register.h"
 #include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
@@ -147,6 +149,26 @@ TEST_F(MenuScenesTest, TheSelectedTabStaysTallWhenTheScreenTurns) {
     h.Step();
     EXPECT_FLOAT_EQ(height("CharacterTab"), 120.0f);
     EXPECT_FLOAT_EQ(height("SkinTab"), 100.0f);
+}
+
+TEST_F(MenuScenesTest, TheNicknameFieldReplacesItsDefaultRefusesWhatTheFontLacksAndCountsToItsLimit) {
+    h.Step(2);
+    auto* field = h.engine.FindObject("NickInput")->GetComponent<engine::ui::InputField>();
+    auto& ui = *engine::ui::FindUiSystem(h.engine);
+    ASSERT_EQ(field->GetText(), game::Inventory::kDefaultNick) << "a first start holds the stored default";
+    EXPECT_EQ(field->CountLabel(), "9 / 16");
+    ui.Tap(field->Object().GetComponent<engine::ui::RectTransform>()->ScreenRect().Center());
+    ASSERT_TRUE(field->IsFocused());
+    ui.QueueText("\xf0\x9f\x90\xbb"); // an emoji: refused
+    h.Step();
+    EXPECT_EQ(game::Inventory::Instance->ChosenPlayerNickName(), game::Inventory::kDefaultNick);
+    ui.QueueText("Ann\xf0\x9f\x8e\x89"); // the first letter replaces the default; the emoji goes
+    h.Step();
+    EXPECT_EQ(game::Inventory::Instance->ChosenPlayerNickName(), "Ann");
+    ui.QueueText("abcdefghijklmnopq");
+    h.Step();
+    EXPECT_EQ(field->GetText(), "Annabcdefghijklm");
+    EXPECT_EQ(field->CountLabel(), "16 / 16");
 }
 
 } // namespace
