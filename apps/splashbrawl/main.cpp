@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
                    "Check every screen's layout headless at these sizes (WIDTHxHEIGHT ...; none: a list "
                    "from 360x640 to 2560x1080), print a line per screen and size, fail on overlaps")
         ->expected(0, -1);
+    cli.add_flag("--house-ads", options.houseAds,
+                 "Show the built-in house advert (off: no advert provider, no adverts)");
     std::string windowSize;
     cli.add_option("--window", windowSize, "Window size WIDTHxHEIGHT, e.g. 720x1280 (portrait)");
     auto* seedOption = cli.add_option("--seed", seed, "Seed of every random draw");

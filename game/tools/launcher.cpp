@@ -16,6 +16,7 @@
 #include "game/tools/input_script.h"
 #include "game/tools/layout_check.h"
 #include "game/tools/online_runner.h"
+#include "game/ui/ad_interstitial.h"
 
 #include <algorithm>
 #include <chrono>
@@ -89,6 +90,8 @@ int Launch(const LaunchOptions& options, const std::function<void(engine::Engine
     eng.AddSystem<engine::ui::UiSystem>();
     if (options.debugKeys)
         eng.AddSystem<DebugKeys>();
+    if (options.houseAds)
+        eng.AddSystem<HouseAds>();
     if (!options.screenshotPath.empty() && !window) {
         engine::LogError("A screenshot needs a window: run under a display (xvfb-run -a ...)");
         return 1;

@@ -37,6 +37,7 @@ struct LaunchOptions {
     double onlineTimeLimit = 240;  // seconds an online arena may last before the runner leaves it
     bool checkLayout = false;      // audit every screen's layout headless, then quit
     std::vector<std::string> layoutSizes; // "WxH" sizes of the layout check ("" = the default list)
+    bool houseAds = false;                // the built-in house advert is the advert provider
     bool debugKeys = false;               // the developers' keys of a match work (off in a game people play)
 };
 

@@ -20,6 +20,9 @@ void AdInterstitial::Ensure(engine::Engine& engine) {
     auto& service = root.AddComponent<engine::ads::AdService>();
     engine::Engine* eng = &engine;
     service.playInProgress = [eng] { return PlayRuns(*eng); };
+    service.mustStayInView = [eng] { return ArenaShows(*eng); };
+    if (engine.GetSystem<HouseAds>())
+        service.SetProvider(kHouseProvider);
     root.AddComponent<AdInterstitial>();
 }
 
@@ -31,6 +34,17 @@ bool AdInterstitial::PlayRuns(engine::Engine& engine) {
         return false;
     const Character* fighter = player->GetComponent<Character>();
     return !(fighter && fighter->IsDead());
+}
+
+bool AdInterstitial::ArenaShows(engine::Engine& engine) {
+    engine::SceneManager& scenes = engine.Scenes();
+    for (size_t i = 0; i < scenes.LoadedCount(); ++i)
+        if (const engine::Scene* scene = scenes.LoadedAt(i)) {
+            const std::string& name = scene->Name();
+            if (name.rfind(Game::kLevelPrefix, 0) == 0 || name == Game::LOADING_SCENE)
+                return true;
+        }
+    return false;
 }
 
 void AdInterstitial::OnCreate() {
