@@ -1,7 +1,8 @@
 // The real menu scenes, headless: every screen builds from the start-up scene, its buttons lead
 // where they should, a purchase and a choice made through them land in the inventory, the
 // nickname field replaces its default, refuses what the font cannot draw and counts to its limit,
-// and the layout follows the screen's shape.
+// the gift shows what it paid and the coins their gain, a lone fighter's arrow says where more
+// are, and the layout follows the screen's shape.
 #include "content/register.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
@@ -13,6 +14,7 @@
 #include "game/progression/characters.h"
 #include "game/progression/inventory.h"
 #include "game/tools/headless_runner.h"
+#include "game/ui/gain_pop.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +171,39 @@ TEST_F(MenuScenesTest, TheNicknameFieldReplacesItsDefaultRefusesWhatTheFontLacks
     h.Step();
     EXPECT_EQ(field->GetText(), "Annabcdefghijklm");
     EXPECT_EQ(field->CountLabel(), "16 / 16");
+}
+
+TEST_F(MenuScenesTest, TheGiftShowsWhatItPaidAndTheCoinsTheirGainForAMoment) {
+    h.Step(2);
+    const int32_t before = game::Inventory::Instance->Coins();
+    ASSERT_TRUE(Click("GiftButton"));
+    h.Step(2);
+    EXPECT_EQ(game::Inventory::Instance->Coins(), before + 25);
+    EXPECT_EQ(TextOf("GiftLabel"), "+25");
+    game::GainPop* coins = nullptr;
+    for (game::GainPop* pop : h.engine.FindObjectsOfType<game::GainPop>())
+        if (pop->kind == game::GainPop::Kind::Coins && pop->Object().ActiveInHierarchy())
+            coins = pop;
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(coins->Shown(), 25);
+    EXPECT_EQ(coins->Object().GetComponent<engine::ui::Text>()->GetText(), "+25");
+    h.Step(150); // 3 s
+    EXPECT_EQ(coins->Shown(), 0);
+    EXPECT_EQ(coins->Object().GetComponent<engine::ui::Text>()->GetText(), "");
+    EXPECT_NE(TextOf("GiftLabel"), "+25") << "back to the countdown";
+    game::Inventory::Instance->RemoveCoins(10);
+    h.Step(2);
+    EXPECT_EQ(coins->Shown(), 0) << "spending shows nothing";
+}
+
+TEST_F(MenuScenesTest, WithOneFighterOwnedTheArrowSaysTheStoreHasMore) {
+    ASSERT_TRUE(Click("CharacterButton"));
+    ASSERT_TRUE(WaitFor(game::Game::CHARACTER_SCREEN));
+    Settle();
+    EXPECT_EQ(TextOf("Hint"), "YOUR FIGHTER IN THE NEXT MATCH");
+    ASSERT_TRUE(Click("NextButton"));
+    h.Step();
+    EXPECT_EQ(TextOf("Hint"), "MORE FIGHTERS IN THE STORE");
 }
 
 } // namespace
