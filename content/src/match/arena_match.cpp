@@ -23,6 +23,7 @@
 #include "game/match/scene_controller.h"
 #include "game/net/multiplayer_scene.h"
 #include "game/scenes/singleplayer_scene.h"
+#include "game/ui/first_match_hint.h"
 #include "game/ui/match_summary.h"
 #include "game/ui/orientation_layout.h"
 #include "match/end_banners.h"
@@ -170,6 +171,16 @@ void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneContro
                                     ui::ColorFromBytes(120, 200, 255), referee, false);
     referee.tooLateScreen =
         &Panel(engine, canvas, "TooLateScreen", "TOO LATE", ui::ColorFromBytes(255, 140, 90), referee, true);
+    // The newcomer's hint, over the joystick's place.
+    engine::SceneObject& hint = engine.CreateObject("FirstMatchHint", &canvas);
+    hint.AddComponent<ui::RectTransform>().Place({0.5f, 1.0f}, {0.0f, -300.0f}, {640.0f, 100.0f});
+    auto& hintText = hint.AddComponent<ui::Text>();
+    hintText.SetFontSize(34.0f);
+    hintText.wrap = true;
+    hintText.color = ui::ColorFromBytes(255, 248, 228);
+    hintText.outlineWidth = 3.0f;
+    hint.AddComponent<game::FirstMatchHint>();
+
     game::AddMatchSummary(engine, referee);
     AddPausePanel(engine, canvas, referee);
 }

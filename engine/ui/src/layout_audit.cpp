@@ -52,7 +52,8 @@ void Collect(const SceneObject& o, const Layout& layout, std::vector<Found>& out
             added = true;
         }
     if (!added)
-        if (const Text* t = o.GetComponent<Text>(); t && t->IsActiveAndEnabled() && !t->text.empty()) {
+        if (const Text* t = o.GetComponent<Text>();
+            t && t->IsActiveAndEnabled() && !t->text.empty() && t->color.a > 0.05f) {
             const float size = t->FittedFontSize(rect.Width() / std::max(scale, 1e-4f)) * scale;
             out.push_back(
                 {{NameOf(o), TextInkBox(rect, t->text, size, int(t->alignment), t->wrap), &o}, Kind::Text});
