@@ -34,7 +34,7 @@ const std::map<std::string, CommandInfo, std::less<>>& Commands() {
     static const std::map<std::string, CommandInfo, std::less<>> commands = {
         {"wait", {1}}, {"wait-scene", {1}}, {"wait-object", {1}}, {"click", {1}},      {"click-if", {1}},
         {"type", {1}}, {"hold", {2}},       {"expect-text", {2}}, {"play-until", {1}}, {"screenshot", {1}},
-        {"log", {0}},  {"quit", {0}},       {"autopilot", {0}},   {"key", {1}},
+        {"log", {0}},  {"quit", {0}},       {"autopilot", {0}},   {"key", {1}},        {"fullscreen", {0}},
     };
     return commands;
 }
@@ -252,6 +252,12 @@ bool InputScript::RunStep(engine::Engine& engine, const Step& step) {
     }
     if (c == "screenshot")
         return Screenshot(engine, step);
+    if (c == "fullscreen") {
+        // What F11 does: full screen, or back to the window.
+        if (auto* window = engine.GetSystem<engine::render::WindowSystem>(); window && window->IsOpen())
+            window->ToggleFullscreen();
+        return true;
+    }
     if (c == "key") {
         // Down in this frame's input step, up in the next one.
         const engine::KeyCode key = KeyNames().find(step.args[0])->second;
