@@ -8,7 +8,6 @@
 #include <SDL.h>
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <cfloat>
@@ -16,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <imgui.h>
+#include <iterator>
 #include <vector>
 
 namespace engine::ui {

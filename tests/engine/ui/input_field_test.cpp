@@ -214,7 +214,9 @@ struct TextSizes : ui::Painter {
     void Text(const ui::Rect&, std::string_view text, const ui::TextStyle& style) override {
         texts.emplace_back(std::string(text), style.size);
     }
-    Vec2 MeasureText(std::string_view text, float size) const override { return ui::EstimateTextSize(text, size); }
+    Vec2 MeasureText(std::string_view text, float size) const override {
+        return ui::EstimateTextSize(text, size);
+    }
     void PushClip(const ui::Rect&) override {}
     void PopClip() override {}
 };

@@ -176,7 +176,9 @@ TEST_F(JoystickTest, AJoystickIsDrawnOverItsOwnCanvasButUnderCanvasesSortedAbove
         void Polyline(const Vec2*, int, const ui::Color&, float, bool) override {}
         void Texture(const ui::Rect&, uint64_t, Vec2, Vec2, const ui::Color&) override {}
         void Text(const ui::Rect&, std::string_view, const ui::TextStyle&) override {}
-        Vec2 MeasureText(std::string_view t, float size) const override { return ui::EstimateTextSize(t, size); }
+        Vec2 MeasureText(std::string_view t, float size) const override {
+            return ui::EstimateTextSize(t, size);
+        }
         void PushClip(const ui::Rect&) override {}
         void PopClip() override {}
     } order;
