@@ -73,11 +73,15 @@ void BotController::ChooseLook() {
     // In a room only the owner of a bot chooses its look; the others receive it.
     if (!net::IsMine(Object()))
         return;
+    // Never the player's own character: the player's fighter must stand out from the bots. One
+    // draw, uniform over the others (a room's other players bring their own looks).
+    const Characters* catalogue = Characters::Instance.Get();
+    const int32_t mine = catalogue && match::IsSingleplayer() ? catalogue->ChosenCharacterIndex() : -1;
     std::vector<std::string> normals;
-    if (Characters::Instance)
-        for (const auto& styles : Characters::Instance->characters)
-            if (!styles.empty())
-                normals.push_back(styles.front());
+    if (catalogue)
+        for (size_t c = 0; c < catalogue->characters.size(); ++c)
+            if (!catalogue->characters[c].empty() && static_cast<int32_t>(c) != mine)
+                normals.push_back(catalogue->characters[c].front());
     if (normals.empty())
         return;
     const int index = GetEngine().GetRandom().Range(0, static_cast<int>(normals.size()));

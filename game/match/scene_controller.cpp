@@ -140,10 +140,10 @@ void SceneController::GameOver() {
     match::Vibrate(GetEngine(), HapticKind::Failure);
     if (GetMatch().InRoom() && !autoLeavingIsRunning)
         StartRoutine(AutoLeaveRoom());
-    // An advert after about every second lost match, when the advertising service has one ready.
+    // An advert after about every second lost match; it waits until the scoreboard is gone.
     const int roll = GetEngine().GetRandom().Range(0, 2);
-    if (engine::ads::AdService* ads = engine::ads::AdService::Instance(); roll == 0 && ads && ads->IsReady())
-        ads->Show();
+    if (engine::ads::AdService* ads = engine::ads::AdService::Instance(); roll == 0 && ads)
+        ads->ShowWhenFree();
 }
 
 void SceneController::OnRoomJoinedAfterFinish() {

@@ -88,11 +88,28 @@ void MatchmakingManager::OnDestroy() {
     session->disconnected.Remove(m_Handlers[4]);
 }
 
+void MatchmakingManager::Cancel() {
+    if (m_Cancelled)
+        return;
+    m_Cancelled = true;
+    isSearchingPlayers = false;
+    StopAllRoutines();
+    net::NetSession& session = net::NetSession::Of(GetEngine());
+    if (session.InRoom())
+        session.LeaveRoom();
+    if (Game::Instance)
+        Game::Instance->DisplayScreen(Game::MAIN_SCENE);
+}
+
 void MatchmakingManager::OnConnectedToMaster() {
+    if (m_Cancelled)
+        return;
     net::NetSession::Of(GetEngine()).JoinRandomRoom();
 }
 
 void MatchmakingManager::OnJoinRandomFailed() {
+    if (m_Cancelled)
+        return;
     if (joinRoomAttemptsCount < joinRoomAttemptsLimit)
         StartRoutine(TryJoinRandomRoomAgain_delayed());
     else
@@ -106,6 +123,8 @@ engine::Routine MatchmakingManager::TryJoinRandomRoomAgain_delayed() {
 }
 
 void MatchmakingManager::OnCreateRoomFailed(JoinError error) {
+    if (m_Cancelled)
+        return;
     if (error == JoinError::RoomExists) {
         // The room may be full or closed: a room of one's own needs another name from now on.
         m_RoomNameTaken = true;
@@ -137,7 +156,7 @@ void MatchmakingManager::OnConnectionLost() {
 }
 
 void MatchmakingManager::ShowNoConnection() {
-    if (m_LeftForNoConnection)
+    if (m_LeftForNoConnection || m_Cancelled)
         return;
     m_LeftForNoConnection = true;
     if (Game::Instance)
@@ -145,6 +164,10 @@ void MatchmakingManager::ShowNoConnection() {
 }
 
 void MatchmakingManager::OnJoinedRoom() {
+    if (m_Cancelled) {
+        net::NetSession::Of(GetEngine()).LeaveRoom(); // the join answered after the player gave up
+        return;
+    }
     SearchPlayers();
 }
 

@@ -127,7 +127,11 @@ bool Server::Start() {
     std::size_t peers = std::min<std::size_t>(kPeersPerHost, static_cast<std::size_t>(maxClients) + 64);
     hosts_ = OpenListenHosts(cfg_.bindAddress, cfg_.port, static_cast<std::size_t>(count), peers, lim, port_);
     if (hosts_.empty()) {
-        Log(LogLevel::Error, "relay: cannot listen on ", cfg_.bindAddress, ":", cfg_.port);
+        if (cfg_.portMayBeTaken)
+            Log(LogLevel::Info, "relay: ", cfg_.bindAddress, ":", cfg_.port,
+                " is taken; the relay already listening there is used");
+        else
+            Log(LogLevel::Error, "relay: cannot listen on ", cfg_.bindAddress, ":", cfg_.port);
         return false;
     }
     Log(LogLevel::Info, "relay: listening on ", cfg_.bindAddress, ":", port_, " (", hosts_.size(), " socket",

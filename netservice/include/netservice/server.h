@@ -22,6 +22,9 @@ struct ServerSettings {
     // Where to listen.
     std::string bindAddress = "127.0.0.1";
     std::uint16_t port = 17777; // 0 picks a free port (see RelayServer::Port())
+    // The caller uses whichever relay already holds the port when it is taken: a failure to listen
+    // is then logged as information, not as an error.
+    bool portMayBeTaken = false;
 
     // Connections.
     int maxClients = 4000;
