@@ -76,7 +76,8 @@ void BotController::ChooseLook() {
     // Never the player's own character: the player's fighter must stand out from the bots. One
     // draw, uniform over the others (a room's other players bring their own looks).
     const Characters* catalogue = Characters::Instance.Get();
-    const int32_t mine = catalogue && match::IsSingleplayer() ? catalogue->ChosenCharacterIndex() : -1;
+    const bool singleplayer = CurrentMatch() && CurrentMatch()->Mode() == PlayMode::Singleplayer;
+    const int32_t mine = catalogue && singleplayer ? catalogue->ChosenCharacterIndex() : -1;
     std::vector<std::string> normals;
     if (catalogue)
         for (size_t c = 0; c < catalogue->characters.size(); ++c)

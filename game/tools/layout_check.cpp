@@ -80,7 +80,6 @@ int RunLayoutCheck(const std::vector<engine::Vec2>& sizes,
     engine::Engine eng;
     eng.GetRandom().Seed(1);
     SetUpHeadlessEngine(eng);
-    eng.GetTime().SetWallClock([&eng] { return eng.GetTime().UnscaledNow(); });
     registerContent(eng);
     HeadlessRunner runner(eng, HeadlessOptions{});
     engine::EngineScope scope(eng);

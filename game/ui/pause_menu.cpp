@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/joystick.h"
 #include "engine/ui/text.h"
+#include "game/match/match.h"
 #include "game/match/match_services.h"
 #include "game/match/scene_controller.h"
 
@@ -49,7 +50,8 @@ void PauseMenu::Open() {
     if (m_open || MatchOver())
         return;
     m_open = true;
-    const bool online = match::IsMultiplayer();
+    const Match* current = Match::Of(GetEngine());
+    const bool online = current && current->InRoom();
     if (engine::SceneObject* p = panel.Get())
         p->SetActive(true);
     SetSticks(false);
