@@ -94,6 +94,7 @@ struct Client::Impl {
     };
     std::unordered_map<ViewId, ViewState> views;
     std::map<std::string, std::string> props;
+    std::map<std::string, PlayerId> propSetters;
     ViewId nextRoomView = 1;
     ViewId nextOwnSuffix = 1;
 
@@ -136,6 +137,7 @@ struct Client::Impl {
         objects.clear();
         views.clear();
         props.clear();
+        propSetters.clear();
         observed.clear();
         nextRoomView = nextOwnSuffix = 1;
     }
@@ -453,6 +455,7 @@ void Client::Impl::HandleRoomMessage(const Message& m) {
     }
     if (auto* pc = std::get_if<msg::PropertyChanged>(&m)) {
         props[pc->key] = pc->value;
+        propSetters[pc->key] = pc->sender;
         return L.OnRoomPropertyChanged(pc->key, pc->value);
     }
 }
@@ -823,7 +826,13 @@ void Client::SetRoomProperty(const std::string& key, const std::string& value) {
     if (!I.inRoom)
         return;
     I.props[key] = value;
+    I.propSetters[key] = I.me;
     I.SendMsg(msg::SetProperty{key, value});
+}
+
+PlayerId Client::RoomPropertySetter(const std::string& key) const {
+    auto it = impl_->propSetters.find(key);
+    return it == impl_->propSetters.end() ? kNoPlayer : it->second;
 }
 
 std::optional<std::string> Client::RoomProperty(const std::string& key) const {
