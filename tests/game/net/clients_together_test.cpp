@@ -224,6 +224,59 @@ TEST_F(ClientsTogether, WhenTheMastersGameEndsTheBotsMoveOnUnderTheNewMasterAndT
     EXPECT_EQ(b.session->RoomProperty("finished"), "true");
 }
 
+TEST_F(ClientsTogether, ThreeGamesCrownTheSameLastFighterAndOnlyItsOwnersGameIsPaid) {
+    ASSERT_NO_FATAL_FAILURE(MeetInArena(3));
+    Client &a = *clients[0], &b = *clients[1], &c = *clients[2];
+    // The bots and c's fighter drown at once: each game hears of the deaths in its own order.
+    std::vector<netservice::ViewId> doomed = {c.OwnView()->ViewID()};
+    for (NetworkView* v : a.Bots())
+        doomed.push_back(v->ViewID());
+    for (auto id : doomed)
+        Drown(id);
+    ASSERT_TRUE(PlayFor(0.5));
+    for (auto& x : clients)
+        EXPECT_FALSE(x->Referee()->winnerDetected) << x->nick << ": two still stand";
+    const netservice::ViewId won = a.OwnView()->ViewID();
+    Drown(b.OwnView()->ViewID());
+    ASSERT_TRUE(Pump([&] { return All([](Client& x) { return x.Referee()->winnerDetected; }); }));
+    for (auto& x : clients) {
+        SCOPED_TRACE(x->nick);
+        ASSERT_NE(x->Copy(won), nullptr);
+        EXPECT_TRUE(x->Copy(won)->GetComponent<game::Character>()->isWinner);
+        for (const game::RosterEntry& e : x->Referee()->AllWarriors())
+            if (e.fighter.Get() != x->Copy(won))
+                EXPECT_FALSE(e.fighter && e.fighter->GetComponent<game::Character>()->isWinner) << e.nickname;
+        EXPECT_EQ(x->Referee()->rewardsPaid, x.get() == &a ? 1 : 0);
+    }
+}
+
+TEST_F(ClientsTogether, WhenTheLastTwoFallTogetherEveryGameCallsItADraw) {
+    ASSERT_NO_FATAL_FAILURE(MeetInArena(3));
+    Client &a = *clients[0], &b = *clients[1], &c = *clients[2];
+    std::vector<netservice::ViewId> doomed = {c.OwnView()->ViewID()};
+    for (NetworkView* v : a.Bots())
+        doomed.push_back(v->ViewID());
+    for (auto id : doomed)
+        Drown(id);
+    ASSERT_TRUE(PlayFor(0.5));
+    // Each of the last two falls on its own game before it hears of the other's fall: neither
+    // owner saw its fighter outlast the other, so nobody claims, and nobody is crowned anywhere.
+    Drown(a.OwnView()->ViewID());
+    Drown(b.OwnView()->ViewID());
+    bool crowned = false;
+    const auto onMenu = [](Client& x) {
+        const engine::Scene* s = x.engine.Scenes().ActiveScene();
+        return s && s->Name() == game::Game::MAIN_SCENE;
+    };
+    ASSERT_TRUE(Pump([&] {
+        for (auto& x : clients)
+            if (game::SceneController* referee = x->Referee(); referee && referee->winnerDetected)
+                crowned = true;
+        return All(onMenu);
+    }));
+    EXPECT_FALSE(crowned);
+}
+
 TEST_F(ClientsTogether, AfterAVictoryTheRoomIsClosedAndANewcomerLandsInARoomOfItsOwn) {
     ASSERT_NO_FATAL_FAILURE(MeetInArena(2));
     Client &a = *clients[0], &b = *clients[1];
