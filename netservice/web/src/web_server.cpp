@@ -34,17 +34,12 @@ std::uint64_t SteadyMs() {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// The address as ENet gives it: IPv4 in network byte order; an IPv6 address folded to 32 bits.
-std::uint32_t AddressKey(const asio::ip::address& a) {
-    if (a.is_v4())
-        return htonl(a.to_v4().to_uint());
-    auto v6 = a.to_v6();
-    if (v6.is_v4_mapped())
-        return htonl(asio::ip::make_address_v4(asio::ip::v4_mapped, v6).to_uint());
-    std::uint32_t h = 2166136261u;
-    for (auto b : v6.to_bytes())
-        h = (h ^ b) * 16777619u;
-    return h;
+// The address without the port as text; an IPv4-mapped IPv6 address as plain IPv4, so both kinds
+// of a client's connections count against the same per-address limits.
+std::string AddressText(const asio::ip::address& a) {
+    if (a.is_v6() && a.to_v6().is_v4_mapped())
+        return asio::ip::make_address_v4(asio::ip::v4_mapped, a.to_v6()).to_string();
+    return a.to_string();
 }
 
 beast::string_view BV(std::string_view s) {
@@ -89,7 +84,7 @@ struct WebServer::Impl {
     bool running = false;
     SocketId nextId = 1;
     std::unordered_map<SocketId, ConnPtr> conns;
-    std::unordered_map<std::uint32_t, int> perAddress;
+    std::unordered_map<std::string, int> perAddress;
     std::vector<ConnPtr> dirty; // sockets with queued frames not yet being written
     WebStats stats;
 
@@ -98,7 +93,7 @@ struct WebServer::Impl {
         Impl& srv;
         SocketId id;
         tcp::socket sock;
-        std::uint32_t address = 0;
+        std::string address;
         Phase phase = Phase::Http;
         std::uint64_t deadlineMs = 0; // Http: request or upgrade due; Closing: give up waiting
         std::uint64_t lastHeardMs = 0;
@@ -142,7 +137,7 @@ struct WebServer::Impl {
         auto remote = sock.remote_endpoint(ec);
         if (ec)
             return;
-        std::uint32_t addr = AddressKey(remote.address());
+        std::string addr = AddressText(remote.address());
         int& n = perAddress[addr];
         if (static_cast<int>(conns.size()) >= cfg.maxConnections || n >= cfg.maxConnectionsPerAddress) {
             if (n == 0)
@@ -154,7 +149,7 @@ struct WebServer::Impl {
         ++n;
         sock.set_option(tcp::no_delay(true), ec);
         auto c = std::make_shared<Conn>(*this, nextId++, std::move(sock));
-        c->address = addr;
+        c->address = std::move(addr);
         c->deadlineMs = HandshakeDeadline();
         conns.emplace(c->id, c);
         ReadRequest(c);

@@ -59,9 +59,11 @@ void AppendFrame(std::vector<std::uint8_t>& out, Opcode op, std::span<const std:
 }
 
 std::vector<std::uint8_t> ClosePayload(std::uint16_t code, std::string_view reason) {
-    std::vector<std::uint8_t> p{static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code)};
     reason = reason.substr(0, kMaxControlPayload - 2);
-    p.insert(p.end(), reason.begin(), reason.end());
+    std::vector<std::uint8_t> p(2 + reason.size());
+    p[0] = static_cast<std::uint8_t>(code >> 8);
+    p[1] = static_cast<std::uint8_t>(code);
+    std::copy(reason.begin(), reason.end(), p.begin() + 2);
     return p;
 }
 

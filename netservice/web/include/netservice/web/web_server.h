@@ -42,8 +42,9 @@ using SharedFrame = std::shared_ptr<const std::vector<std::uint8_t>>;
 class SocketHandler {
 public:
     virtual ~SocketHandler() = default;
-    // A WebSocket finished its upgrade. addressHost: the IPv4 address in network byte order.
-    virtual void OnSocketOpen(SocketId id, std::uint32_t addressHost) = 0;
+    // A WebSocket finished its upgrade. address: the peer's IP address without the port, as text
+    // (dotted for IPv4, also for an IPv4-mapped IPv6 address).
+    virtual void OnSocketOpen(SocketId id, const std::string& address) = 0;
     virtual void OnSocketMessage(SocketId id, std::span<const std::uint8_t> message) = 0;
     // The socket is gone. quit: the client closed it cleanly (code 1000); otherwise it dropped
     // (a closed tab, a lost connection, a time-out, a refused frame, an overfull queue) or the
