@@ -2,7 +2,7 @@
 // stream payloads: a writer that appends to a byte vector, and checked readers of unpacked objects.
 #pragma once
 
-#include "netservice/wire/protocol.h"
+#include "netservice/wire/decoding.h"
 #include "netservice/wire/value.h"
 
 #include <msgpack.hpp>

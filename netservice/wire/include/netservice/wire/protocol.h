@@ -1,8 +1,9 @@
-// The relay's wire protocol. Every message is one ENet packet: a 4-byte header (magic "SB",
+// The relay's wire protocol. Every message travels as one packet of the transport: a 4-byte header
 // protocol version, message type) followed by one MessagePack array holding the message's fields.
 // Decoding checks every length against WireLimits and never trusts a count from the wire.
 #pragma once
 
+#include "netservice/wire/decoding.h"
 #include "netservice/wire/types.h"
 #include "netservice/wire/value.h"
 
@@ -66,17 +67,6 @@ enum class MsgType : std::uint8_t {
     PropertyChanged = 77,
     Pong = 78,
     Redirect = 79,
-};
-
-// Upper bounds applied while decoding. The server takes them from its settings.
-struct WireLimits {
-    std::size_t maxNameBytes = 64;    // room, template, remote-call, level, key, version, user id
-    std::size_t maxStringBytes = 256; // string values and property values
-    std::size_t maxValues = 16;       // arguments of a call, items of instantiation data
-    std::size_t maxArrayItems = 64;   // items of one array value
-    std::size_t maxViewsPerObject = 8;
-    std::size_t maxPlayers = 64;        // entries of a room's player list
-    std::size_t maxPayloadBytes = 1024; // one state-stream message's payload
 };
 
 // One networked object as the room knows it.
@@ -398,18 +388,6 @@ using Message =
 MsgType TypeOf(const Message& m);
 // True for the types a client may send to the server (Direction ToServer or Both).
 bool IsClientToServer(MsgType t);
-
-enum class DecodeStatus : std::uint8_t {
-    Ok = 0,
-    TooShort, // shorter than the header
-    BadMagic,
-    BadVersion, // another protocol version
-    UnknownType,
-    Malformed,     // not valid MessagePack, wrong field count or field type, trailing bytes
-    LimitExceeded, // a string, list or payload longer than the limits allow
-    OutOfRange,    // an enum, id or number outside its range
-};
-const char* ToString(DecodeStatus s);
 
 // Appends the encoded message to out (which is not cleared).
 void Encode(const Message& m, std::vector<std::uint8_t>& out);
