@@ -5,8 +5,6 @@
 
 #include "netservice/wire/log_internal.h"
 
-#include <enet/enet.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -21,14 +19,14 @@ bool InPlayerBlock(ViewId id, PlayerId p) {
 constexpr PlayerId kMaxPlayerId = INT32_MAX / kViewIdBlock - 1;
 } // namespace
 
-void Server::Handle(Session& s, const Message& m, ENetPacket* packet) {
+void Server::Handle(Session& s, const Message& m, Payload& message) {
     std::visit(
         [&](const auto& v) {
             using T = std::decay_t<decltype(v)>;
             if constexpr (T::kDirection == Direction::ToClient)
                 Refuse(s, Reject::WrongDirection);
-            else if constexpr (requires { On(s, v, packet); })
-                On(s, v, packet);
+            else if constexpr (requires { On(s, v, message); })
+                On(s, v, message);
             else
                 On(s, v);
         },
@@ -49,10 +47,8 @@ void Server::On(Session& s, const msg::Hello& m) {
 }
 
 void Server::On(Session& s, const msg::Ping& m) {
-    ENetPacket* p = MakePacket(msg::Pong{m.clientTime, NowSeconds()}, false);
-    SendPacket(s, kChannelClock, p);
-    if (p->referenceCount == 0)
-        enet_packet_destroy(p);
+    Payload p = Encoded(msg::Pong{m.clientTime, NowSeconds()}, false);
+    SendPayload(s, kChannelClock, p);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -228,11 +224,8 @@ void Server::SendRoomState(Room& r, Session& s, const Member& mem) {
                 c.object.owners[i] = r.views[c.object.viewIds[i]].owner;
             Send(s, c);
         } else {
-            ENetPacket* p =
-                enet_packet_create(item.bytes.data(), item.bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-            SendPacket(s, kChannelReliable, p);
-            if (p->referenceCount == 0)
-                enet_packet_destroy(p);
+            Payload p(item.bytes, true);
+            SendPayload(s, kChannelReliable, p);
         }
     }
 }
@@ -498,7 +491,7 @@ void Server::On(Session& s, const msg::Rpc& m) {
     Broadcast(r, ev, &s);
 }
 
-void Server::On(Session& s, const msg::Stream& m, ENetPacket* packet) {
+void Server::On(Session& s, const msg::Stream& m, Payload& message) {
     Member* mem = nullptr;
     ViewRec* v = SenderView(s, m.viewId, mem);
     if (!v)
@@ -506,7 +499,7 @@ void Server::On(Session& s, const msg::Stream& m, ENetPacket* packet) {
     Room& r = *s.room;
     if (!Controls(r, mem->id, *v))
         return Refuse(s, Reject::NotOwner);
-    ForwardStream(r, s, packet);
+    ForwardStream(r, s, message);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,11 +1,9 @@
-// Relay server: ENet event loop, connection admission and limits, sending, and the public
-// RelayServer wrapper. Room logic lives in rooms.cpp.
+// Relay server: the loop over its doors, connection admission and limits, sending, and the
+// public RelayServer wrapper. Room logic lives in rooms.cpp.
 #include "server_internal.h"
 
-#include "netservice/enet/hosts.h"
+#include "enet_door.h"
 #include "netservice/wire/log_internal.h"
-
-#include <enet/enet.h>
 
 #include <algorithm>
 #include <chrono>
@@ -89,7 +87,7 @@ double Server::NowSeconds() const {
 constexpr std::size_t kMinSecretBytes = 16;
 
 bool Server::Start() {
-    if (!hosts_.empty())
+    if (!doors_.empty())
         return true;
     if (Clustered()) {
         auto colon = cfg_.advertise.rfind(':');
@@ -108,36 +106,16 @@ bool Server::Start() {
             return false;
         }
     }
-    constexpr int kPeersPerHost = ENET_PROTOCOL_MAXIMUM_PEER_ID;
-    int maxClients = std::max(1, cfg_.maxClients);
-    int count = cfg_.listenSockets;
-    // One host serves up to 4000 clients. Past that, several hosts share the port; the kernel
-    // spreads clients over them unevenly, so they are given room for twice their share.
-    if (count <= 0)
-        count = maxClients <= 4000 ? 1 : (maxClients + 1999) / 2000;
-    HostLimits lim;
-    // Our replies (a room's player list, a creation with its owners) may be a little longer than
-    // the longest message a client may send; incoming messages are checked against the setting.
-    lim.maxPacketBytes = static_cast<std::size_t>(std::max(256, cfg_.maxMessageBytes) + 1024);
-    lim.maxWaitingDataBytes = static_cast<std::size_t>(std::max(1024, cfg_.maxWaitingDataBytes));
-    // ENet's own per-address cap sits one above ours, so the first connection over our cap still
-    // reaches OnConnect and is refused with a cause the client can show.
-    lim.maxPeersPerAddress = static_cast<std::size_t>(std::max(1, cfg_.maxPeersPerAddress) + 1);
-    lim.socketBufferBytes = cfg_.socketBufferBytes;
-    std::size_t peers = std::min<std::size_t>(kPeersPerHost, static_cast<std::size_t>(maxClients) + 64);
-    hosts_ = OpenListenHosts(cfg_.bindAddress, cfg_.port, static_cast<std::size_t>(count), peers, lim, port_);
-    if (hosts_.empty()) {
-        Log(LogLevel::Error, "relay: cannot listen on ", cfg_.bindAddress, ":", cfg_.port);
+    auto door = OpenEnetDoor(cfg_, port_);
+    if (!door)
         return false;
-    }
-    Log(LogLevel::Info, "relay: listening on ", cfg_.bindAddress, ":", port_, " (", hosts_.size(), " socket",
-        hosts_.size() > 1 ? "s" : "", ")");
+    doors_.push_back(std::move(door));
     ClusterTick(NowMs(), true); // registers the node at once
     return true;
 }
 
 void Server::Shutdown() {
-    if (hosts_.empty())
+    if (doors_.empty())
         return;
     if (Clustered() && dir_->Up()) {
         // A clean stop leaves the directory at once instead of waiting for the records to expire.
@@ -146,55 +124,28 @@ void Server::Shutdown() {
         dir_->RemoveNode();
     }
     for (auto& [id, s] : sessions_)
-        if (s->peer)
-            enet_peer_disconnect_now(s->peer, static_cast<std::uint32_t>(DisconnectCause::ServerShutdown));
-    for (ENetHost* h : hosts_)
-        enet_host_flush(h);
+        if (s->conn)
+            s->conn->CloseNow(DisconnectCause::ServerShutdown);
+    for (auto& d : doors_)
+        d->Flush();
     sessions_.clear();
     rooms_.clear();
-    for (ENetHost* h : hosts_)
-        enet_host_destroy(h);
-    hosts_.clear();
+    doors_.clear();
 }
 
 void Server::Poll(int timeoutMs) {
-    if (hosts_.empty())
+    if (doors_.empty())
         return;
     if (timeoutMs > 0) {
-        std::vector<pollfd> fds;
-        fds.reserve(hosts_.size());
-        for (ENetHost* h : hosts_)
-            fds.push_back({h->socket, POLLIN, 0});
-        ::poll(fds.data(), fds.size(), timeoutMs);
+        waitFds_.clear();
+        for (const auto& d : doors_)
+            d->AddWaitFds(waitFds_);
+        ::poll(waitFds_.data(), waitFds_.size(), timeoutMs);
     }
-    for (ENetHost* h : hosts_) {
-        // Each service call reads up to 256 datagrams; a few rounds drain a busy socket.
-        for (int round = 0; round < 8; ++round) {
-            ENetEvent ev;
-            int r = enet_host_service(h, &ev, 0);
-            if (r <= 0)
-                break;
-            do {
-                switch (ev.type) {
-                case ENET_EVENT_TYPE_CONNECT:
-                    OnConnect(ev.peer, ev.data);
-                    break;
-                case ENET_EVENT_TYPE_DISCONNECT:
-                    OnDisconnect(ev.peer, ev.data);
-                    break;
-                case ENET_EVENT_TYPE_RECEIVE:
-                    OnReceive(ev.peer, ev.channelID, ev.packet);
-                    if (ev.packet->referenceCount == 0)
-                        enet_packet_destroy(ev.packet);
-                    break;
-                case ENET_EVENT_TYPE_NONE:
-                    break;
-                }
-            } while (enet_host_check_events(h, &ev) > 0);
-        }
-    }
-    for (ENetHost* h : hosts_)
-        enet_host_flush(h);
+    for (auto& d : doors_)
+        d->Service(*this);
+    for (auto& d : doors_)
+        d->Flush();
     Timers();
     std::lock_guard lock(snapshotMutex_);
     snapshot_ = stats_;
@@ -213,16 +164,15 @@ ServerStats Server::Snapshot() const {
     return snapshot_;
 }
 
-void Server::OnConnect(ENetPeer* peer, std::uint32_t data) {
+void Server::OnConnect(Connection& c, std::uint32_t protocolVersion) {
     std::uint64_t now = NowMs();
-    auto refuse = [&](DisconnectCause c) {
+    auto refuse = [&](DisconnectCause cause) {
         ++stats_.connectsRefused;
-        peer->data = nullptr;
-        enet_peer_disconnect_now(peer, static_cast<std::uint32_t>(c));
+        c.CloseNow(cause);
     };
-    if (data != kProtocolVersion)
+    if (protocolVersion != kProtocolVersion)
         return refuse(DisconnectCause::ProtocolMismatch);
-    std::uint32_t addr = peer->address.host;
+    const std::string& addr = c.PeerAddress();
     if (!connectBucket_.Take(now, cfg_.maxConnectsPerSecond, std::max(1, cfg_.maxConnectsPerSecond)))
         return refuse(DisconnectCause::ConnectFlood);
     if (!connectBuckets_[addr].Take(now, cfg_.maxConnectsPerAddressPerSecond,
@@ -236,26 +186,25 @@ void Server::OnConnect(ENetPeer* peer, std::uint32_t data) {
     ++perAddr;
     auto s = std::make_unique<Session>();
     s->id = nextSession_++;
-    s->peer = peer;
-    s->addressHost = addr;
+    s->conn = &c;
+    s->address = addr;
     s->connectedMs = now;
-    peer->data = s.get();
-    enet_peer_timeout(peer, 0, static_cast<enet_uint32>(cfg_.peerTimeoutMs),
-                      static_cast<enet_uint32>(cfg_.peerTimeoutMs));
+    c.session = s.get();
     Log(LogLevel::Debug, "relay: client ", s->id, " connected");
     sessions_.emplace(s->id, std::move(s));
 }
 
-void Server::OnDisconnect(ENetPeer* peer, std::uint32_t data) {
-    auto* s = static_cast<Session*>(peer->data);
-    peer->data = nullptr;
+void Server::OnDisconnect(Connection& c, DisconnectCause cause) {
+    Session* s = c.session;
+    c.session = nullptr;
     if (!s)
         return;
-    bool quit = data == static_cast<std::uint32_t>(DisconnectCause::ClientQuit);
+    s->conn = nullptr;
+    bool quit = cause == DisconnectCause::ClientQuit;
     if (s->room)
         LeaveRoom(*s, !quit && !s->closing);
     Log(LogLevel::Debug, "relay: client ", s->id, quit ? " quit" : " dropped");
-    auto it = perAddress_.find(s->addressHost);
+    auto it = perAddress_.find(s->address);
     if (it != perAddress_.end() && --it->second <= 0)
         perAddress_.erase(it);
     sessions_.erase(s->id);
@@ -268,7 +217,7 @@ void Server::Kick(Session& s, DisconnectCause cause) {
     if (s.room)
         LeaveRoom(s, false);
     s.closing = true;
-    enet_peer_disconnect(s.peer, static_cast<std::uint32_t>(cause));
+    s.conn->Close(cause);
 }
 
 void Server::Refuse(Session& s, Reject why) {
@@ -285,16 +234,16 @@ void Server::Refuse(Session& s, Reject why) {
     }
 }
 
-void Server::OnReceive(ENetPeer* peer, std::uint8_t channel, ENetPacket* packet) {
-    auto* s = static_cast<Session*>(peer->data);
+void Server::OnReceive(Connection& c, std::uint8_t channel, Payload& message) {
+    Session* s = c.session;
     if (!s || s->closing)
         return;
     ++stats_.messagesIn;
     if (!s->rate.Take(NowMs(), cfg_.maxMessagesPerSecond, 2.0 * cfg_.maxMessagesPerSecond))
         return Refuse(*s, Reject::RateLimited);
-    if (packet->dataLength > static_cast<std::size_t>(cfg_.maxMessageBytes))
+    if (message.Bytes().size() > static_cast<std::size_t>(cfg_.maxMessageBytes))
         return Refuse(*s, Reject::TooLarge);
-    DecodeStatus st = decoder_.Decode({packet->data, packet->dataLength}, scratch_);
+    DecodeStatus st = decoder_.Decode(message.Bytes(), scratch_);
     if (st != DecodeStatus::Ok) {
         if (st == DecodeStatus::BadVersion && !s->helloDone)
             return Kick(*s, DisconnectCause::ProtocolMismatch);
@@ -308,7 +257,7 @@ void Server::OnReceive(ENetPeer* peer, std::uint8_t channel, ENetPacket* packet)
         return Kick(*s, DisconnectCause::BadInput);
     }
     (void)channel;
-    Handle(*s, scratch_, packet);
+    Handle(*s, scratch_, message);
 }
 
 void Server::Timers() {
@@ -330,45 +279,42 @@ void Server::Timers() {
         connectBuckets_.clear();
 }
 
-ENetPacket* Server::MakePacket(const Message& m, bool reliable) {
+Payload Server::Encoded(const Message& m, bool reliable) {
     buf_.clear();
     Encode(m, buf_);
-    return enet_packet_create(buf_.data(), buf_.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    return Payload(buf_, reliable);
 }
 
-void Server::SendPacket(Session& s, std::uint8_t channel, ENetPacket* p) {
-    if (!s.peer || s.closing)
+void Server::SendPayload(Session& s, std::uint8_t channel, Payload& p) {
+    if (!s.conn || s.closing)
         return;
-    if (enet_peer_send(s.peer, channel, p) == 0)
+    if (s.conn->Send(channel, p))
         ++stats_.messagesOut;
 }
 
 void Server::Send(Session& s, const Message& m) {
-    ENetPacket* p = MakePacket(m, true);
-    SendPacket(s, kChannelReliable, p);
-    if (p->referenceCount == 0)
-        enet_packet_destroy(p);
+    Payload p = Encoded(m, true);
+    SendPayload(s, kChannelReliable, p);
 }
 
 void Server::Broadcast(Room& r, const Message& m, const Session* except) {
-    ENetPacket* p = MakePacket(m, true);
+    Payload p = Encoded(m, true);
     for (auto& mem : r.members)
         if (mem.session && mem.session != except)
-            SendPacket(*mem.session, kChannelReliable, p);
-    if (p->referenceCount == 0)
-        enet_packet_destroy(p);
+            SendPayload(*mem.session, kChannelReliable, p);
 }
 
-void Server::ForwardStream(Room& r, const Session& from, ENetPacket* packet) {
+void Server::ForwardStream(Room& r, const Session& from, Payload& message) {
+    auto forward = [&](Payload& p) {
+        for (auto& mem : r.members)
+            if (mem.session && mem.session != &from)
+                SendPayload(*mem.session, kChannelStream, p);
+    };
     // Streams are unreliable; a client that sent one reliably gets it relayed unreliably.
-    ENetPacket* p = packet;
-    if (packet->flags & ENET_PACKET_FLAG_RELIABLE)
-        p = enet_packet_create(packet->data, packet->dataLength, 0);
-    for (auto& mem : r.members)
-        if (mem.session && mem.session != &from)
-            SendPacket(*mem.session, kChannelStream, p);
-    if (p != packet && p->referenceCount == 0)
-        enet_packet_destroy(p);
+    if (!message.Reliable())
+        return forward(message);
+    Payload unreliable(message.Bytes(), false);
+    forward(unreliable);
 }
 
 } // namespace detail

@@ -1,7 +1,8 @@
 // Internal state of the relay server: sessions (one per connection), rooms with their members,
-// views, objects and buffered state, and the server object that ties them to ENet.
+// views, objects and buffered state, and the server object that ties them to its doors.
 #pragma once
 
+#include "connection.h"
 #include "netservice/cluster/directory.h"
 #include "netservice/cluster/ticket.h"
 #include "netservice/relay/server.h"
@@ -15,10 +16,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-typedef struct _ENetHost ENetHost;
-typedef struct _ENetPeer ENetPeer;
-typedef struct _ENetPacket ENetPacket;
 
 namespace netservice::detail {
 
@@ -38,8 +35,8 @@ struct Bucket {
 
 struct Session {
     std::uint32_t id = 0;
-    ENetPeer* peer = nullptr;
-    std::uint32_t addressHost = 0;
+    Connection* conn = nullptr; // null once the connection is gone
+    std::string address;        // the peer's, for the per-address limits
     std::uint64_t connectedMs = 0;
     bool helloDone = false;
     bool closing = false; // kicked: further messages are ignored
@@ -97,7 +94,7 @@ struct Room {
     int ActiveCount() const;
 };
 
-class Server {
+class Server final : ConnectionEvents {
 public:
     explicit Server(const ServerSettings& s);
     ~Server();
@@ -114,9 +111,9 @@ private:
     using Reject = ServerStats::Reject;
 
     // connections (server.cpp)
-    void OnConnect(ENetPeer* peer, std::uint32_t data);
-    void OnDisconnect(ENetPeer* peer, std::uint32_t data);
-    void OnReceive(ENetPeer* peer, std::uint8_t channel, ENetPacket* packet);
+    void OnConnect(Connection& c, std::uint32_t protocolVersion) override;
+    void OnDisconnect(Connection& c, DisconnectCause cause) override;
+    void OnReceive(Connection& c, std::uint8_t channel, Payload& message) override;
     void Kick(Session& s, DisconnectCause cause);
     void Refuse(Session& s, Reject why);
     void Timers();
@@ -124,14 +121,15 @@ private:
     double NowSeconds() const;
 
     // sending (server.cpp)
-    ENetPacket* MakePacket(const Message& m, bool reliable);
-    void SendPacket(Session& s, std::uint8_t channel, ENetPacket* p);
+    // The message encoded into buf_: valid until the next Encoded().
+    Payload Encoded(const Message& m, bool reliable);
+    void SendPayload(Session& s, std::uint8_t channel, Payload& p);
     void Send(Session& s, const Message& m);
     void Broadcast(Room& r, const Message& m, const Session* except);
-    void ForwardStream(Room& r, const Session& from, ENetPacket* packet);
+    void ForwardStream(Room& r, const Session& from, Payload& message);
 
     // messages (rooms.cpp): one handler per message a client may send; Handle() dispatches by type.
-    void Handle(Session& s, const Message& m, ENetPacket* packet);
+    void Handle(Session& s, const Message& m, Payload& message);
     void On(Session& s, const msg::Hello& m);
     void On(Session& s, const msg::JoinRandom& m);
     void On(Session& s, const msg::CreateRoom& m);
@@ -142,7 +140,7 @@ private:
     void On(Session& s, const msg::Instantiate& m);
     void On(Session& s, const msg::Destroy& m);
     void On(Session& s, const msg::Rpc& m);
-    void On(Session& s, const msg::Stream& m, ENetPacket* packet); // forwards the packet as it came
+    void On(Session& s, const msg::Stream& m, Payload& message); // forwards the message as it came
     void On(Session& s, const msg::RequestOwnership& m);
     void On(Session& s, const msg::TransferOwnership& m);
     void On(Session& s, const msg::SetProperty& m);
@@ -205,7 +203,8 @@ private:
     ServerSettings cfg_;
     WireLimits limits_;
     Decoder decoder_;
-    std::vector<ENetHost*> hosts_;
+    std::vector<std::unique_ptr<Door>> doors_;
+    std::vector<pollfd> waitFds_;
     std::uint16_t port_ = 0;
     std::uint64_t startNs_ = 0;
     std::uint32_t nextSession_ = 1;
@@ -213,8 +212,8 @@ private:
     std::uint64_t nextRoomName_ = 1;
     std::uint64_t lastTimersMs_ = 0;
     std::unordered_map<std::uint32_t, std::unique_ptr<Session>> sessions_;
-    std::unordered_map<std::uint32_t, int> perAddress_;
-    std::unordered_map<std::uint32_t, Bucket> connectBuckets_;
+    std::unordered_map<std::string, int> perAddress_;
+    std::unordered_map<std::string, Bucket> connectBuckets_;
     Bucket connectBucket_;
     std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
     std::mt19937 rng_;
