@@ -76,7 +76,6 @@ struct Client::Impl {
     struct ViewState {
         PlayerId owner;
         ViewId object;
-        OwnershipOption option;
     };
     std::unordered_map<ViewId, ViewState> views;
     std::map<std::string, std::string> props;

@@ -27,7 +27,7 @@ bool Client::Impl::Controls(const ViewState& v) const {
 
 void Client::Impl::AddObject(const ObjectInfo& o) {
     for (std::size_t i = 0; i < o.viewIds.size(); ++i)
-        views[o.viewIds[i]] = ViewState{o.owners[i], o.viewIds[0], o.ownership};
+        views[o.viewIds[i]] = ViewState{o.owners[i], o.viewIds[0]};
     objects[o.viewIds[0]] = o;
 }
 

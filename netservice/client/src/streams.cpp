@@ -32,12 +32,4 @@ void Client::StopObserving(ViewId view) {
     impl_->observed.erase(view);
 }
 
-void Client::SetSendRate(double perSecond) {
-    impl_->sendRate = perSecond;
-}
-
-double Client::SendRate() const {
-    return impl_->sendRate;
-}
-
 } // namespace netservice

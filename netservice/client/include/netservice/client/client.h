@@ -147,8 +147,6 @@ public:
     // send rate and its payload (if not empty) is streamed to the others.
     void ObserveView(ViewId view, StreamWriteFn writer);
     void StopObserving(ViewId view);
-    void SetSendRate(double perSecond);
-    double SendRate() const;
 
     // --- shared clock and room properties ---
     // Seconds on the server's clock, monotonic, synchronised by pings (0 before connecting).

@@ -400,7 +400,6 @@ public:
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
-    const WireLimits& limits() const { return limits_; }
     // Reads the header only: the message type of a well-formed header.
     static DecodeStatus PeekType(std::span<const std::uint8_t> bytes, MsgType& type);
     // Decodes a whole message. On failure out is left in an unspecified state.
