@@ -1,4 +1,4 @@
-// Opening the relay's listening ENet hosts with their limits.
+// ENet's initialisation, and opening the relay's listening ENet hosts with their limits.
 #include "netservice/enet/hosts.h"
 
 #include <enet/enet.h>

@@ -1,5 +1,6 @@
-// ENet set-up shared by the relay server and the benchmarks: opening a listening port on several
-// ENet hosts (one host holds at most 4095 peers), and the hardening limits applied to each host.
+// ENet set-up shared by the client's and the relay's ENet transports and the benchmarks: ENet's
+// initialisation, opening a listening port on several ENet hosts (one host holds at most 4095
+// peers), and the hardening limits applied to each host.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
-// The relay server: accepts clients over ENet, keeps the rooms and relays room events, remote
-// calls and state streams between their members. It trusts no client for identity, membership or
+// The relay server: accepts clients (over ENet so far), keeps the rooms and relays room events,
+// remote calls and state streams between their members. It trusts no client for identity, membership or
 // ownership, and every length that comes from outside has a limit (ServerSettings).
 //
 // Run it as the splashbrawl-relay executable, or inside the game's own process: Start() it, then
