@@ -6,7 +6,7 @@
 #include "net_harness.h"
 #include "processes.h"
 
-#include "netservice/log.h"
+#include "netservice/wire/log.h"
 
 #include <gtest/gtest.h>
 
