@@ -4,6 +4,7 @@
 
 #include "enet_door.h"
 #include "netservice/wire/log_internal.h"
+#include "web_door.h"
 
 #include <algorithm>
 #include <chrono>
@@ -105,11 +106,24 @@ bool Server::Start() {
                 " bytes");
             return false;
         }
+        if (cfg_.webPort >= 0 && (cfg_.advertiseWeb.rfind(':') == std::string::npos ||
+                                  cfg_.advertiseWeb.find('\n') != std::string::npos)) {
+            Log(LogLevel::Error, "relay: a clustered web port needs --advertise-web HOST:PORT");
+            return false;
+        }
     }
     auto door = OpenEnetDoor(cfg_, port_);
     if (!door)
         return false;
     doors_.push_back(std::move(door));
+    if (cfg_.webPort >= 0) {
+        auto web = OpenWebDoor(cfg_, webPort_);
+        if (!web) {
+            doors_.clear();
+            return false;
+        }
+        doors_.push_back(std::move(web));
+    }
     ClusterTick(NowMs(), true); // registers the node at once
     return true;
 }
@@ -157,6 +171,8 @@ void Server::Poll(int timeoutMs) {
     snapshot_.directoryUp = Clustered() && dir_->Up();
     snapshot_.directoryErrors = Clustered() ? dir_->Errors() : 0;
     snapshot_.draining = draining_;
+    for (const auto& d : doors_)
+        d->AddStats(snapshot_);
 }
 
 ServerStats Server::Snapshot() const {
@@ -187,6 +203,7 @@ void Server::OnConnect(Connection& c, std::uint32_t protocolVersion) {
     auto s = std::make_unique<Session>();
     s->id = nextSession_++;
     s->conn = &c;
+    s->web = c.Kind() == ConnectionKind::WebSocket;
     s->address = addr;
     s->connectedMs = now;
     c.session = s.get();
@@ -374,6 +391,9 @@ bool RelayServer::Start() {
 }
 std::uint16_t RelayServer::Port() const {
     return impl_->server.Port();
+}
+std::uint16_t RelayServer::WebPort() const {
+    return impl_->server.WebPort();
 }
 void RelayServer::Poll(int timeoutMs) {
     impl_->server.Poll(timeoutMs);
