@@ -154,7 +154,9 @@ std::unique_ptr<Door> OpenWebDoor(const ServerSettings& cfg, std::uint16_t& boun
     w.bindAddress = cfg.bindAddress;
     w.port = static_cast<std::uint16_t>(std::clamp(cfg.webPort, 0, 65535));
     w.webRoot = cfg.webRoot;
-    w.maxMessageBytes = static_cast<std::size_t>(std::max(256, cfg.maxMessageBytes));
+    // As on ENet, a message a little over the limit still arrives, to be refused and counted as too
+    // large; a frame past that closes the socket.
+    w.maxMessageBytes = static_cast<std::size_t>(std::max(256, cfg.maxMessageBytes) + 1024);
     // What ENet lets wait for one peer, with room for a room's worth of traffic in flight.
     w.maxQueuedBytes = std::max<std::size_t>(
         1 << 16, 64 * static_cast<std::size_t>(std::max(1024, cfg.maxWaitingDataBytes)));
