@@ -75,6 +75,7 @@ TEST(ClusterNode, AKilledNodeLeavesTheDirectoryWithinItsTimeToLiveAndItsClientsM
     ServerSettings survivorCfg = Harness::TestSettings();
     survivorCfg.port = FreePort(SOCK_DGRAM);
     survivorCfg.advertise = "127.0.0.1:" + std::to_string(survivorCfg.port);
+    survivorCfg.webPort = -1; // UDP clients only
     survivorCfg.clusterUrl = redis.Url();
     survivorCfg.clusterSecret = kSecret;
     survivorCfg.heartbeatMs = 200;
@@ -120,6 +121,7 @@ TEST(ClusterNode, SigtermDrainsTheNodeWhichExitsZeroOnceItsRoomsAreDone) {
     ServerSettings otherCfg = Harness::TestSettings();
     otherCfg.port = FreePort(SOCK_DGRAM);
     otherCfg.advertise = "127.0.0.1:" + std::to_string(otherCfg.port);
+    otherCfg.webPort = -1; // UDP clients only
     otherCfg.clusterUrl = redis.Url();
     otherCfg.clusterSecret = kSecret;
     otherCfg.heartbeatMs = 200;

@@ -105,6 +105,16 @@ void RawPeer::SendRawFrame(const std::vector<std::uint8_t>& bytes) {
     }
 }
 
+void RawPeer::CloseSocket(std::uint16_t code) {
+    if (ws_)
+        ws_->Close(code, "tab closed");
+}
+
+void RawPeer::ResetSocket() {
+    if (ws_)
+        ws_->Abort();
+}
+
 void RawPeer::Drop() {
     // A WebSocket keeps its TCP connection but goes silent, as a tab on a lost network does: not
     // even the server's pings are answered.

@@ -133,6 +133,10 @@ public:
     void Drop();
     // WebSocket only: bytes as they stand, past the framing (hostile frames).
     void SendRawFrame(const std::vector<std::uint8_t>& bytes);
+    // WebSocket only: a close frame with this code (1001: a browser tab closing), or a reset of the
+    // TCP connection without one.
+    void CloseSocket(std::uint16_t code);
+    void ResetSocket();
     bool connected = false;           // connection established
     bool disconnected = false;        // the server ended the connection
     std::uint32_t disconnectData = 0; // ENet: the disconnect data; WebSocket: the close code less 4000
