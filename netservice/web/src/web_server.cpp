@@ -16,7 +16,9 @@
 #include <chrono>
 #include <deque>
 #include <optional>
+#include <sys/epoll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 
 namespace netservice::web {
@@ -72,7 +74,24 @@ struct WebServer::Impl {
     using ConnPtr = std::shared_ptr<Conn>;
 
     Impl(WebSettings s, SocketHandler& h)
-        : cfg(std::move(s)), handler(h), acceptor(io), timer(io), guard(asio::make_work_guard(io)) {}
+        : cfg(std::move(s)), handler(h), acceptor(io), timer(io), guard(asio::make_work_guard(io)),
+          readable(epoll_create1(EPOLL_CLOEXEC)) {}
+    ~Impl() {
+        if (readable >= 0)
+            ::close(readable);
+    }
+
+    // The loop waits on one descriptor for the whole port: an epoll set of the listening socket
+    // and every connection, readable while any of them is (level-triggered), so the wait costs
+    // the same for ten sockets or ten thousand. Writes that wait for room are finished by Asio
+    // whenever the loop comes round.
+    void WatchReadable(int fd) {
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.fd = fd;
+        epoll_ctl(readable, EPOLL_CTL_ADD, fd, &ev);
+    }
+    void UnwatchReadable(int fd) { epoll_ctl(readable, EPOLL_CTL_DEL, fd, nullptr); }
 
     WebSettings cfg;
     SocketHandler& handler;
@@ -87,6 +106,7 @@ struct WebServer::Impl {
     std::unordered_map<std::string, int> perAddress;
     std::vector<ConnPtr> dirty; // sockets with queued frames not yet being written
     WebStats stats;
+    int readable; // the epoll set the loop waits on (see WatchReadable)
 
     struct Conn : std::enable_shared_from_this<Conn> {
         enum class Phase { Http, Socket, Closing, Done };
@@ -148,6 +168,7 @@ struct WebServer::Impl {
         }
         ++n;
         sock.set_option(tcp::no_delay(true), ec);
+        WatchReadable(sock.native_handle());
         auto c = std::make_shared<Conn>(*this, nextId++, std::move(sock));
         c->address = std::move(addr);
         c->deadlineMs = HandshakeDeadline();
@@ -485,6 +506,7 @@ struct WebServer::Impl {
         bool wasSocket = c->phase == Conn::Phase::Socket || c->phase == Conn::Phase::Closing;
         c->phase = Conn::Phase::Done;
         error_code ec;
+        UnwatchReadable(c->sock.native_handle());
         c->sock.shutdown(tcp::socket::shutdown_both, ec);
         c->sock.close(ec);
         c->queue.clear();
@@ -586,6 +608,11 @@ bool WebServer::Start() {
         return false;
     }
     m.port = m.acceptor.local_endpoint(ec).port();
+    if (m.readable < 0) {
+        m.acceptor.close(ec);
+        return false;
+    }
+    m.WatchReadable(m.acceptor.native_handle());
     m.running = true;
     m.Accept();
     m.Tick();
@@ -600,10 +627,7 @@ void WebServer::AddWaitFds(std::vector<pollfd>& fds) const {
     Impl& m = *impl_;
     if (!m.running)
         return;
-    fds.push_back({m.acceptor.native_handle(), POLLIN, 0});
-    for (const auto& [id, c] : m.conns)
-        fds.push_back(
-            {c->sock.native_handle(), static_cast<short>(POLLIN | (c->writeBusy ? POLLOUT : 0)), 0});
+    fds.push_back({m.readable, POLLIN, 0});
 }
 
 void WebServer::Poll() {

@@ -77,11 +77,11 @@ public:
     bool Start();
     std::uint16_t Port() const;
 
-    // Appends the descriptors to wait on: the listening socket and every connection (for writing
-    // too while a write waits for room).
+    // Appends the descriptor to wait on: one for the whole port, readable while the listening
+    // socket or any connection is.
     void AddWaitFds(std::vector<pollfd>& fds) const;
-    // Runs every handler that is ready, without waiting; timers run here too, so call it at least
-    // every few tens of milliseconds.
+    // Runs every handler that is ready, without waiting; timers and writes that waited for room
+    // run here too, so call it at least every few milliseconds.
     void Poll();
     // Starts writing what Send() queued since the last call (one write per socket).
     void Flush();
