@@ -143,6 +143,7 @@ void Server::Shutdown() {
     for (auto& d : doors_)
         d->Flush();
     sessions_.clear();
+    webSessions_ = 0;
     rooms_.clear();
     doors_.clear();
 }
@@ -164,6 +165,7 @@ void Server::Poll(int timeoutMs) {
     std::lock_guard lock(snapshotMutex_);
     snapshot_ = stats_;
     snapshot_.clients = sessions_.size();
+    snapshot_.webClients = webSessions_;
     snapshot_.rooms = rooms_.size();
     snapshot_.activeRooms = static_cast<std::size_t>(std::count_if(
         rooms_.begin(), rooms_.end(), [](const auto& r) { return r.second->ActiveCount() > 0; }));
@@ -204,6 +206,7 @@ void Server::OnConnect(Connection& c, std::uint32_t protocolVersion) {
     s->id = nextSession_++;
     s->conn = &c;
     s->web = c.Kind() == ConnectionKind::WebSocket;
+    webSessions_ += s->web ? 1 : 0;
     s->address = addr;
     s->connectedMs = now;
     c.session = s.get();
@@ -224,6 +227,7 @@ void Server::OnDisconnect(Connection& c, DisconnectCause cause) {
     auto it = perAddress_.find(s->address);
     if (it != perAddress_.end() && --it->second <= 0)
         perAddress_.erase(it);
+    webSessions_ -= s->web ? 1 : 0;
     sessions_.erase(s->id);
 }
 

@@ -209,6 +209,7 @@ private:
     std::vector<pollfd> waitFds_;
     std::uint16_t port_ = 0;
     std::uint16_t webPort_ = 0;
+    std::size_t webSessions_ = 0; // sessions that came through the web port
     std::uint64_t startNs_ = 0;
     std::uint32_t nextSession_ = 1;
     std::uint64_t nextUser_ = 1;

@@ -110,8 +110,6 @@ public:
     void Flush() override { server_.Flush(); }
     void AddStats(ServerStats& s) const override {
         web::WebStats w = server_.Stats();
-        s.webClients = static_cast<std::size_t>(std::count_if(
-            conns_.begin(), conns_.end(), [](const auto& c) { return c.second->session != nullptr; }));
         s.webRequests = w.httpRequests;
         s.webFilesServed = w.filesServed;
         s.webFramesRefused = w.framesRefused;

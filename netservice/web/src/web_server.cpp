@@ -17,7 +17,9 @@
 #include <deque>
 #include <optional>
 #include <sys/epoll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -66,6 +68,7 @@ bool HasToken(std::string_view header, std::string_view token) {
 constexpr std::size_t kHeaderLimit = 8192;
 constexpr std::size_t kReadChunk = 65536;
 constexpr int kTickMs = 100;
+constexpr std::size_t kMaxIov = 64;           // frames handed to one direct write
 constexpr std::uint64_t kCloseGraceMs = 1000; // a closing socket's last chance to take its close frame
 } // namespace
 
@@ -95,7 +98,7 @@ struct WebServer::Impl {
 
     WebSettings cfg;
     SocketHandler& handler;
-    asio::io_context io{1};
+    asio::io_context io{BOOST_ASIO_CONCURRENCY_HINT_UNSAFE}; // one thread only: no locking
     tcp::acceptor acceptor;
     asio::steady_timer timer;
     asio::executor_work_guard<asio::io_context::executor_type> guard;
@@ -327,6 +330,7 @@ struct WebServer::Impl {
         c->phase = Conn::Phase::Socket;
         c->lastHeardMs = c->lastPingMs = SteadyMs();
         ++stats.upgrades;
+        ++stats.sockets;
         // Frames the client sent right behind its request are already in the HTTP buffer.
         auto left = c->httpBuf.data();
         std::size_t have = left.size();
@@ -474,29 +478,55 @@ struct WebServer::Impl {
         c->streams.clear();
         c->writingBytes = c->queuedBytes;
         c->queuedBytes = 0;
+        // Nearly always the kernel takes everything at once: one plain non-blocking write, and only
+        // what it leaves goes to Asio to finish when the socket has room.
+        std::size_t sent = 0;
+        if (c->writing.size() <= kMaxIov) {
+            iovec iov[kMaxIov];
+            for (std::size_t i = 0; i < c->writing.size(); ++i)
+                iov[i] = {const_cast<std::uint8_t*>(c->writing[i]->data()), c->writing[i]->size()};
+            msghdr msg{};
+            msg.msg_iov = iov;
+            msg.msg_iovlen = c->writing.size();
+            ssize_t n = ::sendmsg(c->sock.native_handle(), &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                return Finish(c);
+            sent = n > 0 ? static_cast<std::size_t>(n) : 0;
+            if (sent == c->writingBytes)
+                return WriteDone(c);
+        }
         std::vector<asio::const_buffer> bufs;
         bufs.reserve(c->writing.size());
-        for (const auto& f : c->writing)
-            bufs.emplace_back(f->data(), f->size());
+        for (const auto& f : c->writing) {
+            std::size_t skip = std::min(sent, f->size());
+            sent -= skip;
+            if (skip < f->size())
+                bufs.emplace_back(f->data() + skip, f->size() - skip);
+        }
         c->writeBusy = true;
         asio::async_write(c->sock, bufs, [this, c](error_code ec, std::size_t) {
             c->writeBusy = false;
-            c->writing.clear();
-            c->writingBytes = 0;
             if (c->phase == Conn::Phase::Done)
                 return;
             if (ec)
                 return Finish(c);
-            if (c->closeAfterWrite && c->queue.empty()) {
-                if (c->peerClosed)
-                    return Finish(c);
-                // Our close frame is out: stop sending and wait briefly for the client's.
-                error_code ignored;
-                c->sock.shutdown(tcp::socket::shutdown_send, ignored);
-                return;
-            }
-            StartWrite(c);
+            WriteDone(c);
         });
+    }
+
+    // What was being written is out.
+    void WriteDone(const ConnPtr& c) {
+        c->writing.clear();
+        c->writingBytes = 0;
+        if (c->closeAfterWrite && c->queue.empty()) {
+            if (c->peerClosed)
+                return Finish(c);
+            // Our close frame is out: stop sending and wait briefly for the client's.
+            error_code ignored;
+            c->sock.shutdown(tcp::socket::shutdown_send, ignored);
+            return;
+        }
+        StartWrite(c);
     }
 
     // Ends a connection and, for a WebSocket, tells the handler from a later turn of the loop.
@@ -505,6 +535,8 @@ struct WebServer::Impl {
             return;
         bool wasSocket = c->phase == Conn::Phase::Socket || c->phase == Conn::Phase::Closing;
         c->phase = Conn::Phase::Done;
+        if (wasSocket)
+            --stats.sockets;
         error_code ec;
         UnwatchReadable(c->sock.native_handle());
         c->sock.shutdown(tcp::socket::shutdown_both, ec);
@@ -689,10 +721,6 @@ void WebServer::Shutdown(std::uint16_t code, std::string_view reason) {
 WebStats WebServer::Stats() const {
     WebStats s = impl_->stats;
     s.connections = impl_->conns.size();
-    s.sockets =
-        static_cast<std::size_t>(std::count_if(impl_->conns.begin(), impl_->conns.end(), [](const auto& c) {
-            return c.second->phase == Impl::Conn::Phase::Socket;
-        }));
     return s;
 }
 

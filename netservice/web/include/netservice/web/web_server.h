@@ -63,7 +63,7 @@ struct WebStats {
     std::uint64_t queueOverflows = 0;
     std::uint64_t connectionsRefused = 0; // over the connection caps
     std::size_t connections = 0;          // open TCP connections
-    std::size_t sockets = 0;              // of those, WebSockets
+    std::size_t sockets = 0;              // of those, WebSockets (closing ones too)
 };
 
 class WebServer {
