@@ -209,6 +209,21 @@ TEST_P(Hostile, BufferedStateIsCappedPerClient) {
     ASSERT_TRUE(h.PumpUntil([&] { return late.rec.RpcCount("OnNickChange") == cap; }, 5000));
 }
 
+// The same room, for what only the web port has: WebSocket frames.
+struct HostileOnTheWebPort : Hostile {};
+
+TEST_P(HostileOnTheWebPort, AFrameTheWebPortRefusesKicksTheSocketAsInvalidMessagesDo) {
+    std::vector<std::uint8_t> text{0x81, 0x82, 1, 2, 3, 4, 'h' ^ 1, 'i' ^ 2}; // a masked text frame "hi"
+    evil.SendRawFrame(text);
+    ASSERT_TRUE(h.PumpUntil([&] { return evil.disconnected && a.rec.left.size() == 1; }));
+    EXPECT_EQ(evil.closeCode, 1003);
+    EXPECT_TRUE(a.rec.inactive.empty()); // gone for good, not kept as dropped
+    EXPECT_EQ(h.server.Stats().webFramesRefused, 1u);
+    EXPECT_EQ(h.server.Stats().disconnectedForAbuse, 1u);
+    EXPECT_EQ(b->Players().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(WebSocket, HostileOnTheWebPort, ::testing::Values(TransportKind::WebSocket));
 INSTANTIATE_TEST_SUITE_P(Transports, Hostile,
                          ::testing::Values(TransportKind::Enet, TransportKind::WebSocket),
                          [](const auto& info) { return TransportName(info.param); });

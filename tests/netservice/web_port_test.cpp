@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 struct Echo : SocketHandler {
     WebServer* server = nullptr;
     int opened = 0;
-    std::vector<std::pair<SocketId, bool>> closed;
+    std::vector<std::pair<SocketId, SocketEnd>> closed;
     std::vector<SocketId> ids;
     void OnSocketOpen(SocketId id, const std::string&) override {
         ++opened;
@@ -35,7 +35,7 @@ struct Echo : SocketHandler {
     void OnSocketMessage(SocketId id, std::span<const std::uint8_t> m) override {
         server->Send(id, WebServer::MakeFrame(m));
     }
-    void OnSocketClosed(SocketId id, bool quit) override { closed.emplace_back(id, quit); }
+    void OnSocketClosed(SocketId id, SocketEnd how) override { closed.emplace_back(id, how); }
 };
 
 struct Response {
@@ -277,7 +277,7 @@ TEST_F(WebPort, RefusedFramesCloseTheSocketWithACodeThatSaysWhy) {
             return ws.GetState() == WsClientSocket::State::Closed && echo.closed.size() == closedBefore + 1;
         }));
         EXPECT_EQ(ws.CloseCode(), c.code);
-        EXPECT_FALSE(echo.closed.back().second); // a drop, not a quit
+        EXPECT_EQ(echo.closed.back().second, SocketEnd::Refused);
         EXPECT_EQ(server->Stats().framesRefused, ++refused);
     }
     // What is allowed goes through: a binary message at the limit, and a ping is answered.
@@ -296,7 +296,7 @@ TEST_F(WebPort, RefusedFramesCloseTheSocketWithACodeThatSaysWhy) {
         return ws.GetState() == WsClientSocket::State::Closed && echo.closed.size() == std::size(cases) + 1;
     }));
     EXPECT_EQ(ws.CloseCode(), close_code::Normal);
-    EXPECT_TRUE(echo.closed.back().second); // a clean close is a quit
+    EXPECT_EQ(echo.closed.back().second, SocketEnd::Quit); // a clean close
 }
 
 TEST_F(WebPort, AnUpgradeThatNeverFinishesIsClosedAfterTheHandshakeTime) {
@@ -368,7 +368,7 @@ TEST_F(WebPort, ASlowSocketGetsTheLatestSampleOfEachStreamAndABacklogDropsIt) {
             Pump();
     }
     ASSERT_TRUE(PumpUntil([&] { return !echo.closed.empty(); }));
-    EXPECT_FALSE(echo.closed[0].second);
+    EXPECT_EQ(echo.closed[0].second, SocketEnd::Dropped);
     EXPECT_EQ(server->Stats().queueOverflows, 1u);
 }
 

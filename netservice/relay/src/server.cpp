@@ -221,8 +221,13 @@ void Server::OnDisconnect(Connection& c, DisconnectCause cause) {
         return;
     s->conn = nullptr;
     bool quit = cause == DisconnectCause::ClientQuit;
+    // A WebSocket the web port closed for a refused frame is kicked as for invalid messages: it
+    // leaves its room for good.
+    bool refused = s->web && cause == DisconnectCause::BadInput && !s->closing;
+    if (refused)
+        ++stats_.disconnectedForAbuse;
     if (s->room)
-        LeaveRoom(*s, !quit && !s->closing);
+        LeaveRoom(*s, !quit && !refused && !s->closing);
     Log(LogLevel::Debug, "relay: client ", s->id, quit ? " quit" : " dropped");
     auto it = perAddress_.find(s->address);
     if (it != perAddress_.end() && --it->second <= 0)

@@ -131,12 +131,14 @@ private:
         Payload p(message, true);
         events_->OnReceive(*it->second, ChannelOf(message), p);
     }
-    void OnSocketClosed(web::SocketId id, bool quit) override {
+    void OnSocketClosed(web::SocketId id, web::SocketEnd how) override {
         auto it = conns_.find(id);
         if (it == conns_.end())
             return;
         if (!it->second->silent)
-            events_->OnDisconnect(*it->second, quit ? DisconnectCause::ClientQuit : DisconnectCause::None);
+            events_->OnDisconnect(*it->second, how == web::SocketEnd::Quit      ? DisconnectCause::ClientQuit
+                                               : how == web::SocketEnd::Refused ? DisconnectCause::BadInput
+                                                                                : DisconnectCause::None);
         conns_.erase(it);
     }
 

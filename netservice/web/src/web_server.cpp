@@ -121,8 +121,8 @@ struct WebServer::Impl {
         std::uint64_t deadlineMs = 0; // Http: request or upgrade due; Closing: give up waiting
         std::uint64_t lastHeardMs = 0;
         std::uint64_t lastPingMs = 0;
-        bool quit = false;       // the client closed with 1000
-        bool peerClosed = false; // the client's close frame came
+        SocketEnd end = SocketEnd::Dropped; // what OnSocketClosed will say
+        bool peerClosed = false;            // the client's close frame came
         beast::flat_buffer httpBuf{kHeaderLimit};
         std::optional<http::request_parser<http::empty_body>> parser;
         FrameReader reader;
@@ -389,6 +389,7 @@ struct WebServer::Impl {
                 return true;
             if (st == FrameReader::Status::Refused) {
                 ++stats.framesRefused;
+                c->end = SocketEnd::Refused;
                 CloseSocket(c, c->reader.CloseCode(), "refused frame");
                 return false;
             }
@@ -408,7 +409,8 @@ struct WebServer::Impl {
                 std::uint16_t code = f.payload.size() >= 2
                                          ? static_cast<std::uint16_t>(f.payload[0] << 8 | f.payload[1])
                                          : close_code::NoStatus;
-                c->quit = code == close_code::Normal;
+                if (code == close_code::Normal)
+                    c->end = SocketEnd::Quit;
                 c->peerClosed = true;
                 // Answer with the same code, then end the connection.
                 CloseSocket(c, code == close_code::NoStatus ? close_code::Normal : code, "");
@@ -548,9 +550,9 @@ struct WebServer::Impl {
             perAddress.erase(it);
         conns.erase(c->id);
         if (wasSocket)
-            asio::post(io, [this, id = c->id, quit = c->quit] {
+            asio::post(io, [this, id = c->id, end = c->end] {
                 if (running)
-                    handler.OnSocketClosed(id, quit);
+                    handler.OnSocketClosed(id, end);
             });
     }
 

@@ -38,6 +38,13 @@ using SocketId = std::uint64_t;
 // An encoded frame, shared by every socket it is sent to.
 using SharedFrame = std::shared_ptr<const std::vector<std::uint8_t>>;
 
+// How a WebSocket ended.
+enum class SocketEnd {
+    Quit,    // the client closed it cleanly (code 1000)
+    Dropped, // a closed tab, a lost connection, a time-out, an overfull queue, or Close()
+    Refused, // the client sent a frame the port refuses (text, fragmented, oversized, broken)
+};
+
 // What the relay hears from its WebSocket clients. Called from inside Poll() only.
 class SocketHandler {
 public:
@@ -46,10 +53,8 @@ public:
     // (dotted for IPv4, also for an IPv4-mapped IPv6 address).
     virtual void OnSocketOpen(SocketId id, const std::string& address) = 0;
     virtual void OnSocketMessage(SocketId id, std::span<const std::uint8_t> message) = 0;
-    // The socket is gone. quit: the client closed it cleanly (code 1000); otherwise it dropped
-    // (a closed tab, a lost connection, a time-out, a refused frame, an overfull queue) or the
-    // server closed it with Close().
-    virtual void OnSocketClosed(SocketId id, bool quit) = 0;
+    // The socket is gone.
+    virtual void OnSocketClosed(SocketId id, SocketEnd how) = 0;
 };
 
 struct WebStats {
