@@ -5,30 +5,13 @@
 #include "netservice/web/ws_client_socket.h"
 #include "netservice/web/ws_frame.h"
 #include "netservice/wire/protocol.h"
+#include "netservice/wire/stream_view.h"
 
 #include <algorithm>
 
 namespace netservice::detail {
 
 namespace {
-
-// The view a stream message is for (the first field behind the header), or -1 when unreadable.
-std::int64_t StreamView(std::span<const std::uint8_t> b) {
-    std::size_t i = kHeaderSize;
-    if (b.size() <= i + 1 || (b[i] & 0xf0) != 0x90)
-        return -1;
-    ++i;
-    std::uint8_t t = b[i++];
-    if (t <= 0x7f)
-        return t;
-    std::size_t n = t == 0xcc ? 1 : t == 0xcd ? 2 : t == 0xce ? 4 : 0;
-    if (n == 0 || b.size() < i + n)
-        return -1;
-    std::int64_t v = 0;
-    for (std::size_t k = 0; k < n; ++k)
-        v = (v << 8) | b[i + k];
-    return v;
-}
 
 DisconnectCause CauseOf(std::uint16_t code) {
     if (code == web::close_code::Normal)
@@ -59,9 +42,9 @@ public:
         if (!open_ || !connected_)
             return;
         if (channel == kChannelStream) {
-            std::int64_t view = StreamView(bytes);
-            if (view >= 0 && (port_->BufferedAmount() > 0 || !held_.empty()))
-                return Hold(view, bytes);
+            auto view = StreamViewOf(bytes);
+            if (view && (port_->BufferedAmount() > 0 || !held_.empty()))
+                return Hold(*view, bytes);
         }
         port_->Send(bytes);
     }
@@ -134,7 +117,7 @@ public:
 
 private:
     // Keeps the latest sample of a view until the socket has drained.
-    void Hold(std::int64_t view, std::span<const std::uint8_t> bytes) {
+    void Hold(ViewId view, std::span<const std::uint8_t> bytes) {
         for (auto& [v, b] : held_)
             if (v == view) {
                 b.assign(bytes.begin(), bytes.end());
@@ -150,7 +133,7 @@ private:
     bool inRound_ = false;
     WebSocketPort::State state_ = WebSocketPort::State::Closed;
     std::vector<std::uint8_t> received_; // the message the last Received event points into
-    std::vector<std::pair<std::int64_t, std::vector<std::uint8_t>>> held_;
+    std::vector<std::pair<ViewId, std::vector<std::uint8_t>>> held_;
 };
 
 class NativeWebSocketPort final : public WebSocketPort {

@@ -7,6 +7,7 @@
 #include "netservice/web/ws_frame.h"
 #include "netservice/wire/log_internal.h"
 #include "netservice/wire/protocol.h"
+#include "netservice/wire/stream_view.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -22,28 +23,11 @@ void ReleaseFrame(void* p) {
     delete static_cast<web::SharedFrame*>(p);
 }
 
-// The key under which a stream message's latest sample waits: its view id (the first field of the
-// MessagePack array behind the header), never 0. 0 when the bytes do not read as one.
+// The key under which a stream message's latest sample waits: its view, never 0; 0 (not held)
+// when the bytes do not read as a stream message.
 std::uint64_t StreamKey(std::span<const std::uint8_t> b) {
-    std::size_t i = kHeaderSize;
-    if (b.size() <= i + 1 || (b[i] & 0xf0) != 0x90)
-        return 0;
-    ++i;
-    std::uint8_t t = b[i++];
-    std::uint64_t v = 0;
-    if (t <= 0x7f || t >= 0xe0) {
-        v = t; // positive and negative fixints
-    } else {
-        std::size_t n = (t == 0xcc || t == 0xd0)   ? 1
-                        : (t == 0xcd || t == 0xd1) ? 2
-                        : (t == 0xce || t == 0xd2) ? 4
-                                                   : 0;
-        if (n == 0 || b.size() < i + n)
-            return 0;
-        for (std::size_t k = 0; k < n; ++k)
-            v = (v << 8) | b[i + k];
-    }
-    return (v & 0xffffffffu) | (std::uint64_t{1} << 32);
+    auto view = StreamViewOf(b);
+    return view ? (static_cast<std::uint32_t>(*view) | (std::uint64_t{1} << 32)) : 0;
 }
 
 // The channel a message would take on ENet, for the server's bookkeeping.
