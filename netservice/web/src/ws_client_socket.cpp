@@ -224,6 +224,10 @@ void WsClientSocket::ReadFrames() {
             return Fail(kAbnormal);
         }
         reader_.Commit(static_cast<std::size_t>(n));
+        if (static_cast<std::size_t>(n) < room.size()) {
+            TakeFrames(); // the kernel had no more: the next Poll() reads on
+            return;
+        }
     }
 }
 

@@ -13,6 +13,7 @@ namespace {
 constexpr std::string_view kGuid = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 constexpr std::size_t kMaxHeaderBytes = 14; // 2 + 8 (64-bit length) + 4 (mask)
 constexpr std::size_t kMaxControlPayload = 125;
+constexpr std::size_t kInitialBytes = 4096; // a frame reader's first buffer
 } // namespace
 
 std::string Base64(std::span<const std::uint8_t> bytes) {
@@ -76,12 +77,15 @@ void FrameReader::Compact() {
 }
 
 std::span<std::uint8_t> FrameReader::Space(std::size_t n) {
+    // The buffer starts small and grows, up to one largest frame, only when a frame needs it: an
+    // idle socket costs a few KiB, not its largest message.
     std::size_t capacity = std::max(max_, kMaxControlPayload) + kMaxHeaderBytes;
-    if (buf_.size() != capacity)
-        buf_.resize(capacity);
-    if (end_ == capacity)
+    if (end_ == buf_.size()) {
         Compact();
-    return {buf_.data() + end_, std::min(n, capacity - end_)};
+        if (end_ == buf_.size() && buf_.size() < capacity)
+            buf_.resize(std::min(capacity, std::max(kInitialBytes, 2 * buf_.size())));
+    }
+    return {buf_.data() + end_, std::min(n, buf_.size() - end_)};
 }
 
 void FrameReader::Commit(std::size_t n) {

@@ -51,7 +51,7 @@ struct Frame {
 
 // Collects received bytes and hands out whole frames. A reader on the server expects masked
 // frames, one on the client unmasked ones. Memory is bounded: at most one frame's header and
-// maxPayload bytes are ever kept.
+// maxPayload bytes are ever kept, and the buffer grows to that only when a frame needs it.
 class FrameReader {
 public:
     enum class Status { NeedMore, Ok, Refused };
