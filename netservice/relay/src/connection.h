@@ -60,7 +60,7 @@ public:
     // Ends it at once with a last word of the cause; no event follows.
     virtual void CloseNow(DisconnectCause cause) = 0;
     // The peer's address without the port, for the per-address limits.
-    virtual const std::string& PeerAddress() const = 0;
+    virtual std::string PeerAddress() const = 0;
 
     Session* session = nullptr; // the server's state of this connection; null until admitted
 

@@ -172,7 +172,7 @@ void Server::OnConnect(Connection& c, std::uint32_t protocolVersion) {
     };
     if (protocolVersion != kProtocolVersion)
         return refuse(DisconnectCause::ProtocolMismatch);
-    const std::string& addr = c.PeerAddress();
+    std::string addr = c.PeerAddress();
     if (!connectBucket_.Take(now, cfg_.maxConnectsPerSecond, std::max(1, cfg_.maxConnectsPerSecond)))
         return refuse(DisconnectCause::ConnectFlood);
     if (!connectBuckets_[addr].Take(now, cfg_.maxConnectsPerAddressPerSecond,
@@ -305,16 +305,12 @@ void Server::Broadcast(Room& r, const Message& m, const Session* except) {
 }
 
 void Server::ForwardStream(Room& r, const Session& from, Payload& message) {
-    auto forward = [&](Payload& p) {
-        for (auto& mem : r.members)
-            if (mem.session && mem.session != &from)
-                SendPayload(*mem.session, kChannelStream, p);
-    };
     // Streams are unreliable; a client that sent one reliably gets it relayed unreliably.
-    if (!message.Reliable())
-        return forward(message);
     Payload unreliable(message.Bytes(), false);
-    forward(unreliable);
+    Payload& p = message.Reliable() ? unreliable : message;
+    for (auto& mem : r.members)
+        if (mem.session && mem.session != &from)
+            SendPayload(*mem.session, kChannelStream, p);
 }
 
 } // namespace detail
