@@ -3,9 +3,9 @@
 // a Redis directory; --metrics-port serves Prometheus metrics and a health check; SIGTERM drains
 // the node for up to --drain-seconds before it exits, SIGINT stops it at once.
 #include "metrics_http.h"
-#include "netservice/log.h"
-#include "netservice/metrics.h"
-#include "netservice/server.h"
+#include "netservice/relay/metrics.h"
+#include "netservice/relay/server.h"
+#include "netservice/wire/log.h"
 
 #include <CLI/CLI.hpp>
 

@@ -4,9 +4,9 @@
 // messages per second, end-to-end latency (and what the relay adds over the forwarder), server
 // CPU and memory per room. Each server runs in a child process so its CPU and memory are its own.
 #include "measure.h"
-#include "netservice/protocol.h"
-#include "netservice/server.h"
-#include "netservice/transport.h"
+#include "netservice/enet/hosts.h"
+#include "netservice/relay/server.h"
+#include "netservice/wire/protocol.h"
 
 #include <enet/enet.h>
 

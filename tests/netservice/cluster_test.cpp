@@ -8,7 +8,7 @@
 #include "net_harness.h"
 #include "processes.h"
 
-#include "netservice/log.h"
+#include "netservice/wire/log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Test harness for the networking service (see net_harness.h).
 #include "net_harness.h"
 
-#include "netservice/transport.h"
+#include "netservice/enet/hosts.h"
 
 #include <enet/enet.h>
 

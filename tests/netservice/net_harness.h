@@ -3,9 +3,9 @@
 // well-behaved client never would), and a pump that services them all until a condition holds.
 #pragma once
 
-#include "netservice/client.h"
-#include "netservice/protocol.h"
-#include "netservice/server.h"
+#include "netservice/client/client.h"
+#include "netservice/relay/server.h"
+#include "netservice/wire/protocol.h"
 
 #include <chrono>
 #include <deque>

@@ -1,7 +1,7 @@
 // Wire protocol: every message survives encoding and decoding, and malformed or oversized input
 // is refused with the right status instead of being half-read.
-#include "netservice/protocol.h"
-#include "netservice/stream.h"
+#include "netservice/wire/protocol.h"
+#include "netservice/wire/stream.h"
 
 #include <gtest/gtest.h>
 
