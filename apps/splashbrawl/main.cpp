@@ -29,6 +29,12 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot-dir", options.screenshotDir, "Folder of the input script's screenshots");
     cli.add_flag("--debug-keys", options.debugKeys,
                  "Turn on the developers' keys of a match (V: win at once)");
+    cli.add_option("--check-layout", options.layoutSizes,
+                   "Check every screen's layout headless at these sizes (WIDTHxHEIGHT ...; none: a list "
+                   "from 360x640 to 2560x1080), print a line per screen and size, fail on overlaps")
+        ->expected(0, -1);
+    cli.add_flag("--house-ads", options.houseAds,
+                 "Show the built-in house advert (off: no advert provider, no adverts)");
     std::string windowSize;
     cli.add_option("--window", windowSize, "Window size WIDTHxHEIGHT, e.g. 720x1280 (portrait)");
     auto* seedOption = cli.add_option("--seed", seed, "Seed of every random draw");
@@ -50,6 +56,8 @@ int main(int argc, char** argv) {
         return s.size() > 64 ? std::string("at most 64 bytes") : std::string();
     });
     CLI11_PARSE(cli, argc, argv);
+    if (cli.count("--check-layout") > 0)
+        options.checkLayout = true;
     if (!windowSize.empty() &&
         (std::sscanf(windowSize.c_str(), "%dx%d", &options.windowWidth, &options.windowHeight) != 2 ||
          options.windowWidth < 240 || options.windowHeight < 240 || options.windowWidth > 8192 ||

@@ -66,7 +66,6 @@ struct Game {
         engine::physics::PhysicsWorld::Of(eng);
         eng.AddSystem<PhysicsClockStop>(physicsClock);
         game::SetUpHeadlessEngine(eng);
-        eng.GetTime().SetWallClock([this] { return eng.GetTime().UnscaledNow(); });
         eng.GetRandom().Seed(5);
         content::RegisterAll(eng);
         game::HeadlessOptions options;

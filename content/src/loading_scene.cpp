@@ -14,7 +14,9 @@ namespace ui = engine::ui;
 void BuildLoadingScene(engine::Engine& engine) {
     engine::SceneObject& root = engine.CreateObject("LoadingScreen");
     root.SetLayer(engine::Layers::kUI);
-    root.AddComponent<ui::Canvas>().sortOrder = 100; // over the arena being loaded
+    auto& canvas = root.AddComponent<ui::Canvas>();
+    canvas.sortOrder = 100; // over the arena being loaded
+    canvas.scaleMode = ui::CanvasScaleMode::FitReference;
     auto& screen = root.AddComponent<game::LoadingGuiScreen>();
 
     engine::SceneObject& backdrop = engine.CreateObject("Backdrop", &root);

@@ -21,6 +21,7 @@
 #include "game/progression/inventory.h"
 #include "game/progression/playgrounds.h"
 #include "game/progression/timed_reward_hook.h"
+#include "game/ui/gain_pop.h"
 
 namespace content {
 
@@ -52,9 +53,9 @@ void BuildPlaygrounds(engine::Engine& engine) {
     }
 }
 
-/// A label with a picture before it, pinned to the top left of the panel.
+/// A label with a picture before it, pinned to the top left of the panel, and its gain pop.
 ui::Text& Counter(engine::Engine& engine, engine::SceneObject& panel, const char* name, float y,
-                  ui::Shape icon, ui::Color tint) {
+                  ui::Shape icon, ui::Color tint, game::GainPop::Kind kind) {
     engine::SceneObject& row = engine.CreateObject(name, &panel);
     row.AddComponent<ui::RectTransform>().Place({0.0f, 0.0f}, {24.0f, y}, {260.0f, 56.0f});
     engine::SceneObject& picture = engine.CreateObject("Icon", &row);
@@ -68,20 +69,34 @@ ui::Text& Counter(engine::Engine& engine, engine::SceneObject& panel, const char
     text.alignment = ui::TextAlign::MiddleLeft;
     text.SetFontSize(40.0f);
     text.outlineWidth = 2.5f;
+    // The "+25" of a gain, right of the value.
+    engine::SceneObject& gain = engine.CreateObject("Gain", &row);
+    gain.AddComponent<ui::RectTransform>().Place({0.0f, 0.5f}, {170.0f, 0.0f}, {150.0f, 50.0f});
+    auto& gainText = gain.AddComponent<ui::Text>();
+    gainText.alignment = ui::TextAlign::MiddleLeft;
+    gainText.SetFontSize(34.0f);
+    gainText.color = tint;
+    gainText.outlineWidth = 2.5f;
+    gain.AddComponent<game::GainPop>().kind = kind;
     return text;
 }
 
 void BuildHud(engine::Engine& engine) {
     engine::SceneObject& root = engine.CreateObject("HUD");
-    root.AddComponent<ui::Canvas>().sortOrder = 10;
+    auto& canvas = root.AddComponent<ui::Canvas>();
+    canvas.sortOrder = 10;
+    canvas.scaleMode = ui::CanvasScaleMode::FitReference;
     auto& hud = root.AddComponent<game::HudController>();
     engine::SceneObject& panel = engine.CreateObject("HudHolder", &root);
     panel.AddComponent<ui::RectTransform>().Stretch();
     hud.hudHolder = &panel;
-    hud.coins = &Counter(engine, panel, "Coins", 20.0f, ui::Shape::Coin, ui::ColorFromBytes(255, 205, 60));
-    hud.xp = &Counter(engine, panel, "XP", 84.0f, ui::Shape::Star, ui::ColorFromBytes(120, 220, 255));
+    hud.coins = &Counter(engine, panel, "Coins", 20.0f, ui::Shape::Coin, ui::ColorFromBytes(255, 205, 60),
+                         game::GainPop::Kind::Coins);
+    hud.xp = &Counter(engine, panel, "XP", 84.0f, ui::Shape::Star, ui::ColorFromBytes(120, 220, 255),
+                      game::GainPop::Kind::XP);
 
-    // The boost slot: a grey ring when empty, the rocket icon over it when a boost is owned.
+    // The boost slot: a grey ring saying "NO BOOST" when empty, the rocket icon over it when a
+    // boost is owned.
     engine::SceneObject& slot = engine.CreateObject("Boost", &panel);
     slot.AddComponent<ui::RectTransform>().Place({1.0f, 0.0f}, {-24.0f, 20.0f}, {72.0f, 72.0f});
     engine::SceneObject& off = engine.CreateObject("BoostInactive", &slot);
@@ -89,6 +104,14 @@ void BuildHud(engine::Engine& engine) {
     auto& ring = off.AddComponent<ui::Image>();
     ring.SetPicture(ui::Picture::Icon(ui::Shape::Ring, "boost slot"));
     ring.color = ui::Color(1.0f, 1.0f, 1.0f, 0.45f);
+    // Says what the ring is for: boosts are bought in the store.
+    engine::SceneObject& caption = engine.CreateObject("Caption", &off);
+    caption.AddComponent<ui::RectTransform>().Place({0.5f, 1.0f}, {0.0f, 24.0f}, {110.0f, 24.0f});
+    auto& captionText = caption.AddComponent<ui::Text>();
+    captionText.SetText("NO BOOST");
+    captionText.SetFontSize(18.0f);
+    captionText.color = ui::Color(1.0f, 1.0f, 1.0f, 0.8f);
+    captionText.outlineWidth = 2.0f;
     engine::SceneObject& on = engine.CreateObject("BoostActive", &slot);
     on.AddComponent<ui::RectTransform>().Stretch(10.0f, 10.0f, 10.0f, 10.0f);
     auto& rocket = on.AddComponent<ui::Image>();

@@ -1,6 +1,7 @@
 // The app director: singleton set-up, settings, play requests and the routines that lead from a
 // play request to a loaded arena.
 #include "game/app/game.h"
+#include "game/app/play_mode.h"
 #include "game/base/singleton.h"
 
 #include "engine/core/engine.h"
@@ -14,13 +15,6 @@
 #include "game/progression/progress_events.h"
 
 namespace game {
-
-namespace {
-// Type names of the two controllers every arena's "Scene" object carries; SceneInit keeps the one
-// of the play mode.
-constexpr const char* kSingleplayerController = "SingleplayerScene";
-constexpr const char* kMultiplayerController = "MultiplayerScene";
-} // namespace
 
 void Game::OnCreate() {
     m_duplicate = !ClaimSingleton(*this);
@@ -166,15 +160,10 @@ engine::Routine Game::SceneInit() {
         engine::LogInfo(Object().Name() + " scene init skipped during the network start phase");
         co_return;
     }
-    const char* unused = nullptr;
-    if (ChosenSceneMode() == SINGLEPLAYER_SCENE)
-        unused = kMultiplayerController;
-    else if (ChosenSceneMode() == MULTIPLAYER_SCENE)
-        unused = kSingleplayerController;
-    if (unused)
+    if (const std::optional<PlayMode> mode = PlayModeNamed(ChosenSceneMode()))
         if (engine::SceneObject* holder = eng.FindObject(kSceneObjectName))
             for (game::Scene* controller : holder->GetComponents<game::Scene>())
-                if (controller->TypeName() == unused)
+                if (controller->Mode() != *mode)
                     eng.DestroyImmediate(*controller);
 
     Scene = eng.FindObjectOfType<game::Scene>();

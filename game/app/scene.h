@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "game/app/play_mode.h"
 
 namespace game {
 
@@ -16,6 +17,9 @@ public:
     /// The joystick created by LoadJoystick().
     engine::ObjectRef m_JoystickGO;
 
+    /// The play mode this controller plays its arena in; the director removes the controllers of
+    /// the other mode before it starts the arena.
+    virtual PlayMode Mode() const = 0;
     /// LoadJoystick(), then one frame.
     virtual engine::Routine Init();
     /// One frame.

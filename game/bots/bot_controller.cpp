@@ -15,6 +15,7 @@
 #include "game/bots/bot_tuning.h"
 #include "game/bots/bots_manager.h"
 #include "game/bots/nick_name.h"
+#include "game/match/match.h"
 #include "game/match/match_services.h"
 #include "game/match/match_tuning.h"
 #include "game/match/net_rules.h"
@@ -72,11 +73,16 @@ void BotController::ChooseLook() {
     // In a room only the owner of a bot chooses its look; the others receive it.
     if (!net::IsMine(Object()))
         return;
+    // Never the player's own character: the player's fighter must stand out from the bots. One
+    // draw, uniform over the others (a room's other players bring their own looks).
+    const Characters* catalogue = Characters::Instance.Get();
+    const bool singleplayer = CurrentMatch() && CurrentMatch()->Mode() == PlayMode::Singleplayer;
+    const int32_t mine = catalogue && singleplayer ? catalogue->ChosenCharacterIndex() : -1;
     std::vector<std::string> normals;
-    if (Characters::Instance)
-        for (const auto& styles : Characters::Instance->characters)
-            if (!styles.empty())
-                normals.push_back(styles.front());
+    if (catalogue)
+        for (size_t c = 0; c < catalogue->characters.size(); ++c)
+            if (!catalogue->characters[c].empty() && static_cast<int32_t>(c) != mine)
+                normals.push_back(catalogue->characters[c].front());
     if (normals.empty())
         return;
     const int index = GetEngine().GetRandom().Range(0, static_cast<int>(normals.size()));
@@ -87,6 +93,8 @@ void BotController::ChooseLook() {
     engine::SceneObject* look = GetEngine().Instantiate(skinTemplate, &self);
     if (!look)
         return;
+    if (Match* match = CurrentMatch())
+        match->Fighters().SetLook(self, skinTemplate);
     look->SetLocalPosition(engine::Vec3(0.0f));
     look->SetLocalRotation(engine::IdentityQuat());
     // The look's own collider would touch the bot's: keep them apart. It is switched off as well,
@@ -210,7 +218,7 @@ engine::Routine BotController::OnDead() {
     if (BotsManager* spawner = botsManager.Get())
         spawner->StartRoutine(spawner->UpdateEnemyList_delayed());
     engine::SceneObject& self = Object();
-    net::NetworkView* view = match::IsMultiplayer() ? match::ViewOf(self) : nullptr;
+    net::NetworkView* view = InRoom() ? match::ViewOf(self) : nullptr;
     if (!view) {
         co_await engine::WaitSeconds(bot_tuning::kBotRemovalDelay);
         GetEngine().Destroy(self);

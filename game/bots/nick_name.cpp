@@ -3,7 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "game/bots/nick_names_list.h"
-#include "game/match/match_services.h"
+#include "game/match/match.h"
 #include "game/netview/net_checks.h"
 #include "game/netview/network_view.h"
 
@@ -11,9 +11,17 @@ namespace game {
 
 NickName::NickName() : nickNames(NickNamesList()) {}
 
+void NickName::Rename(const std::string& name) {
+    Object().SetName(name);
+    if (Match* match = Match::Of(GetEngine()))
+        match->NameFighter(Object(), name);
+}
+
 void NickName::OnFirstTick() {
-    if (!isBot && match::IsSingleplayer())
-        Object().SetName(GetRandom());
+    // Only a player's fighter of a match the director started against bots.
+    const Match* match = Match::Of(GetEngine());
+    if (!isBot && match && match->Mode() == PlayMode::Singleplayer && match->ModeChosen())
+        Rename(GetRandom());
 }
 
 std::string NickName::GetRandom() {
@@ -37,17 +45,17 @@ void NickName::OnCreate() {
 }
 
 void NickName::SetMyNameRandomly() {
-    Object().SetName(GetRandom());
+    Rename(GetRandom());
 }
 
 void NickName::SetMyNameAndNotifyRemote(const std::string& newName) {
-    Object().SetName(newName);
+    Rename(newName);
     OnNickChange(newName, kLocalCallId);
 }
 
 void NickName::SetMyNameRandomlyAndNotifyRemote() {
     const std::string name = GetRandom();
-    Object().SetName(name);
+    Rename(name);
     OnNickChange(name, kLocalCallId);
 }
 
@@ -66,7 +74,7 @@ void NickName::OnNickChange(const std::string& s, int32_t id) {
 }
 
 void NickName::SetRemoteNick(const std::string& s) {
-    Object().SetName(s);
+    Rename(s);
 }
 
 } // namespace game

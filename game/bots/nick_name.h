@@ -1,5 +1,6 @@
-// A fighter's nickname, which is the name of its scene object: a random entry of the built-in
-// list, or the player's chosen nickname in a room, announced to the other clients there.
+// A fighter's nickname: a random entry of the built-in list, or the player's chosen nickname in a
+// room, announced to the other clients there. It names the fighter's scene object and its entry on
+// the match's roster.
 #pragma once
 
 #include "engine/core/component.h"
@@ -31,6 +32,10 @@ public:
     void SetMyNameRandomlyAndNotifyRemote();
     void OnNickChange(const std::string& s, int32_t id);
     void SetRemoteNick(const std::string& s);
+
+private:
+    /// Names the object and the fighter's roster entry.
+    void Rename(const std::string& name);
 };
 
 } // namespace game

@@ -7,13 +7,14 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/base/config.h"
-#include "game/match/match_services.h"
+#include "game/match/match.h"
 #include "game/match/scene_controller.h"
 
 namespace game {
 
 void PlayerNames::OnFirstTick() {
-    if (match::IsSingleplayer())
+    const Match* match = Match::Of(GetEngine());
+    if (!match || !match->InRoom())
         return;
     sceneController = GetEngine().FindObjectOfType<SceneController>();
     Initialize(bot_tuning::kLabelCopies);
@@ -61,8 +62,8 @@ void PlayerNames::OnFrameTick() {
         return;
     const engine::Vec3 eye = camera->Object().Position();
     size_t i = 0;
-    for (const engine::ObjectRef& entry : referee->AllWarriors) {
-        engine::SceneObject* fighter = entry.Get();
+    for (const RosterEntry& entry : referee->AllWarriors()) {
+        engine::SceneObject* fighter = entry.fighter.Get();
         if (!fighter)
             continue;
         const engine::Vec3 p = fighter->Position();
@@ -79,7 +80,7 @@ void PlayerNames::OnFrameTick() {
             break;
         engine::ui::Text* text = texts[i].Get();
         if (text) {
-            text->SetText(fighter->Name());
+            text->SetText(entry.nickname);
             text->Object().SetActive(true);
             if (auto* rect = text->Object().GetComponent<engine::ui::RectTransform>()) {
                 const engine::Vec2 now = rect->Position();

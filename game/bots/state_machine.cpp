@@ -7,7 +7,7 @@
 namespace game {
 
 bool StateMachine::ChangeState(IState* newState, std::string* error) {
-    const double now = owner->GetEngine().GetTime().WallClock();
+    const double now = owner->GetEngine().GetTime().UnscaledNow();
     if (now - lastChange < static_cast<double>(minDelay))
         return true;
     if (!newState) {

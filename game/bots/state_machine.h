@@ -1,5 +1,6 @@
 // The bot brain's states and the machine that switches them. A state change is refused when it
-// comes less than minDelay seconds of wall-clock time after the last accepted one.
+// comes less than minDelay seconds of the engine's unscaled clock after the last accepted one (a
+// slowed-down game does not slow the brain).
 #pragma once
 
 #include "engine/core/routine.h"
@@ -32,7 +33,7 @@ public:
 
     Agent* owner;
     IState* currentState = nullptr;
-    /// Wall-clock seconds of the last accepted change; the earliest time before the first.
+    /// Unscaled engine seconds of the last accepted change; the earliest time before the first.
     double lastChange = std::numeric_limits<double>::lowest();
     int minDelay = 2;
 };

@@ -113,7 +113,7 @@ void Bump::HandleBump(engine::SceneObject& otherObject) {
         BoostEffects();
     }
 
-    if (match::IsMultiplayer()) {
+    if (character && character->InRoom()) {
         other = otherObject;
         otherView = match::ViewOf(otherObject);
         net::NetworkView* view = match::ViewOf(self);

@@ -26,7 +26,12 @@ struct BumpResult {
 /// v scaled to length 1; vectors of length 1e-5 or less give the zero vector.
 engine::Vec3 NormalizeOrZero(const engine::Vec3& v);
 
-/// Steps 4 to 8 of a bump as seen by A: everything but the boost and the delivery.
+/// The push A receives, before the boost and the delivery: the horizontal direction from B to A;
+/// the angle factor from the angle between the two last velocities (30 when both ran the same
+/// way, 2.2 head-on); the base push, B's size times the angle factor times the push multiplier,
+/// divided by A's size; then, when both face the same way, A ramming B from behind pushes itself
+/// by the predator factor, and A rammed from behind (at an angle under the rear-hit limit) takes
+/// the push times its own size.
 BumpResult ComputeBump(const BumpInput& in);
 
 /// The push of a boosted first hit: the base push times A's own size times 3.

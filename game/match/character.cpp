@@ -5,6 +5,7 @@
 #include "engine/fx/tween.h"
 #include "engine/physics/rigid_body.h"
 #include "game/app/game.h"
+#include "game/match/match.h"
 #include "game/match/match_services.h"
 #include "game/match/net_rules.h"
 #include "game/match/scene_controller.h"
@@ -29,6 +30,17 @@ void Character::OnCreate() {
 SceneController* Character::FindSceneController() {
     engine::SceneObject* holder = GetEngine().FindObject(Game::kSceneObjectName);
     return holder ? holder->GetComponent<SceneController>() : nullptr;
+}
+
+Match* Character::CurrentMatch() {
+    if (!m_Match)
+        m_Match = Match::Of(GetEngine());
+    return m_Match.Get();
+}
+
+bool Character::InRoom() {
+    const Match* match = CurrentMatch();
+    return match && match->InRoom();
 }
 
 engine::physics::RigidBody* Character::Body() {
@@ -56,8 +68,8 @@ void Character::Victory() {
         return;
     // In a room the winner's owner announces the victory, once per room (a room whose match is
     // already finished has had its announcement), and closes the room to joining.
-    if (match::IsMultiplayer() && net::IsMine(Object()))
-        if (net::NetSession* session = match::RoomSession(GetEngine()))
+    if (InRoom() && net::IsMine(Object()))
+        if (net::NetSession* session = CurrentMatch()->Session())
             if (!match::RoomMatchFinished(GetEngine())) {
                 if (net::NetworkView* view = match::ViewOf(Object()))
                     view->Rpc("Victory", netservice::RpcTarget::Others, true, {});

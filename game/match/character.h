@@ -14,6 +14,7 @@ class RigidBody;
 
 namespace game {
 
+class Match;
 class SceneController;
 
 class Character : public engine::Component {
@@ -45,6 +46,11 @@ public:
     /// A bump pushed this fighter with `force`; a bot's body passes it on to its brain.
     virtual void OnAttackFrom(const engine::Vec3& /*force*/, engine::SceneObject* /*attacker*/) {}
 
+    /// The match this fighter plays in (found when first asked for), or null in a bare world.
+    Match* CurrentMatch();
+    /// True while the match is played in a room of the relay.
+    bool InRoom();
+
     /// The fighter's rigid body (found when first asked for).
     engine::physics::RigidBody* Body();
 
@@ -57,6 +63,7 @@ protected:
     bool _isInitialized = false;
     bool isDead = false;
     engine::Ref<engine::physics::RigidBody> m_Body;
+    engine::Ref<Match> m_Match;
 };
 
 } // namespace game

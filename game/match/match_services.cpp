@@ -18,14 +18,6 @@ static_assert(static_cast<int>(HapticKind::MediumImpact) ==
 static_assert(static_cast<int>(HapticKind::Success) == static_cast<int>(engine::fx::HapticKind::Success));
 static_assert(static_cast<int>(HapticKind::Failure) == static_cast<int>(engine::fx::HapticKind::Failure));
 
-bool IsMultiplayer() {
-    return Game::Instance && Game::Instance->ChosenSceneMode() == Game::MULTIPLAYER_SCENE;
-}
-
-bool IsSingleplayer() {
-    return Game::Instance && Game::Instance->ChosenSceneMode() == Game::SINGLEPLAYER_SCENE;
-}
-
 engine::SceneObject* MainCamera(const engine::Engine& engine) {
     engine::render::Camera* camera = engine::render::Camera::Main(engine);
     return camera ? &camera->Object() : nullptr;

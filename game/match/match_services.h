@@ -1,5 +1,5 @@
 // Small helpers the match components share: the camera rig, haptic pulses gated by the vibration
-// setting, animation triggers on a fighter and the play mode.
+// setting and animation triggers on a fighter.
 #pragma once
 
 #include "engine/core/object.h"
@@ -18,10 +18,6 @@ enum class HapticKind { LightImpact, MediumImpact, Success, Failure };
 
 namespace match {
 
-/// True when the director's play mode is "Multiplayer".
-bool IsMultiplayer();
-/// True when the director's play mode is "Singleplayer".
-bool IsSingleplayer();
 /// The object of the main camera, or null.
 engine::SceneObject* MainCamera(const engine::Engine& engine);
 /// The camera rig: the parent of the main camera, or null.

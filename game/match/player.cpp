@@ -11,6 +11,7 @@
 #include "game/app/sound_manager.h"
 #include "game/match/enemy_registry.h"
 #include "game/match/follow_target.h"
+#include "game/match/match.h"
 #include "game/match/match_services.h"
 #include "game/match/match_tuning.h"
 #include "game/match/net_rules.h"
@@ -25,20 +26,13 @@
 
 namespace game {
 
-namespace {
-/// The enabled players of one engine.
-struct PlayerRoster {
-    std::vector<engine::Ref<Player>> players;
-    std::vector<engine::ObjectRef> objects;
-};
-} // namespace
-
-std::vector<engine::Ref<Player>>& Player::All(engine::Engine& engine) {
-    return engine.Local<PlayerRoster>().players;
-}
-
-std::vector<engine::ObjectRef>& Player::AllPlayersGOs(engine::Engine& engine) {
-    return engine.Local<PlayerRoster>().objects;
+std::vector<engine::ObjectRef> Player::AllPlayersGOs(engine::Engine& engine) {
+    std::vector<engine::ObjectRef> players;
+    if (const Match* match = Match::Of(engine))
+        for (const RosterEntry& entry : match->Fighters())
+            if (!entry.bot)
+                players.push_back(entry.fighter);
+    return players;
 }
 
 void Player::OnCreate() {
@@ -56,15 +50,10 @@ void Player::OnCreate() {
 }
 
 void Player::OnEnable() {
-    All(GetEngine()).emplace_back(this);
-    AllPlayersGOs(GetEngine()).emplace_back(Object());
     AddMeToWarriors();
 }
 
 void Player::OnDisable() {
-    std::erase_if(All(GetEngine()), [this](const engine::Ref<Player>& p) { return !p || p.Get() == this; });
-    std::erase_if(AllPlayersGOs(GetEngine()),
-                  [this](const engine::ObjectRef& o) { return !o || o.Get() == &Object(); });
     RemoveMeFromWarriors();
 }
 
@@ -97,7 +86,7 @@ void Player::OnFirstTick() {
 
     // The own player of a room starts live at once, unless the room's match is over; everything
     // else (single-player, copies of other players) waits a moment, kinematic, before it drives.
-    if (match::IsMultiplayer() && net::IsMine(Object()) && !IsMatchFinished())
+    if (InRoom() && net::IsMine(Object()) && !IsMatchFinished())
         return;
     if (engine::physics::RigidBody* body = Body())
         body->SetKinematic(true);
@@ -186,7 +175,7 @@ engine::Routine Player::OnDead() {
     if (EnemyRegistry* bots = botsManager.Get())
         bots->UpdateEnemyList();
     engine::SceneObject& self = Object();
-    const bool multiplayer = match::IsMultiplayer();
+    const bool multiplayer = InRoom();
     // A copy of another player's fighter goes when its owner removes it from the room.
     if (multiplayer && !net::IsMine(self))
         co_return;

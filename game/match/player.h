@@ -15,9 +15,8 @@ class EnemyRegistry;
 
 class Player : public Character, public IStats {
 public:
-    /// Every enabled Player on `engine`, and their objects.
-    static std::vector<engine::Ref<Player>>& All(engine::Engine& engine);
-    static std::vector<engine::ObjectRef>& AllPlayersGOs(engine::Engine& engine);
+    /// The objects of the players (not the bots) on the roster of the match on `engine`.
+    static std::vector<engine::ObjectRef> AllPlayersGOs(engine::Engine& engine);
 
     /// Joystick direction: x right, y forward.
     engine::Vec2 MoveIntent{0.0f, 0.0f};

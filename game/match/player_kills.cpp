@@ -9,6 +9,7 @@
 #include "game/app/game.h"
 #include "game/base/config.h"
 #include "game/match/character.h"
+#include "game/match/match.h"
 #include "game/match/match_services.h"
 #include "game/match/match_tuning.h"
 
@@ -22,7 +23,8 @@ void PlayerKills::OnFirstTick() {
 
 engine::Routine PlayerKills::Start_late() {
     co_await engine::WaitSeconds(match_tuning::kKillLabelStartDelay);
-    engine::SceneObject* p = Game::Instance ? Game::Instance->Player() : nullptr;
+    m_Match = Match::Of(GetEngine());
+    engine::SceneObject* p = m_Match ? m_Match->OwnFighter() : nullptr;
     player = p;
     playerCharacter = p ? p->GetComponent<Character>() : nullptr;
     if (engine::SceneObject* label = killLabel.Get()) {
@@ -68,7 +70,7 @@ void PlayerKills::OnFrameTick() {
     engine::SceneObject* p = player.Get();
     if (!isInitialized || !p)
         return;
-    const engine::Vec3 anchor = AnchorPoint(p->Position(), p->LocalScale().y, match::IsMultiplayer());
+    const engine::Vec3 anchor = AnchorPoint(p->Position(), p->LocalScale().y, m_Match && m_Match->InRoom());
     if (!m_Camera || !m_Camera->IsActiveAndEnabled())
         m_Camera = engine::render::Camera::Main(GetEngine());
     engine::render::Camera* camera = m_Camera.Get();

@@ -20,6 +20,7 @@ class RectTransform;
 namespace game {
 
 class Character;
+class Match;
 
 class PlayerKills : public engine::Component {
 public:
@@ -43,6 +44,7 @@ public:
 private:
     /// The main camera, looked up again only when it goes away (the lookup walks every object).
     engine::Ref<engine::render::Camera> m_Camera;
+    engine::Ref<Match> m_Match;
 };
 
 } // namespace game

@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "game/match/match.h"
 #include "game/progression/characters.h"
 
 namespace game {
@@ -25,6 +26,8 @@ std::string DressPlayerObject(engine::Engine& eng, engine::SceneObject& playerOb
         look->SetLayer(playerObject.Layer());
         look->SetActive(true);
     }
+    if (Match* match = Match::Of(eng))
+        match->Fighters().SetLook(playerObject, model);
     return model;
 }
 

@@ -11,10 +11,11 @@
 #include "game/match/character.h"
 #include "game/match/debug_keys.h"
 #include "game/match/follow_target.h"
+#include "game/match/match.h"
 #include "game/match/match_services.h"
 #include "game/match/match_tuning.h"
 #include "game/match/net_rules.h"
-#include "game/match/stats.h"
+#include "game/match/player.h"
 #include "game/netview/net_session.h"
 #include "game/progression/inventory.h"
 
@@ -25,17 +26,26 @@ constexpr engine::KeyCode kDebugVictoryKey = 'v';
 constexpr engine::KeyCode kDebugTakeBotsKey = 't'; // in a room: ask for every bot's view
 } // namespace
 
+void SceneController::OnCreate() {
+    m_Match = &Match::Make(Object());
+}
+
+Match& SceneController::GetMatch() {
+    if (!m_Match)
+        m_Match = &Match::Make(Object());
+    return *m_Match;
+}
+
+Roster& SceneController::AllWarriors() {
+    return GetMatch().Fighters();
+}
+
 void SceneController::AllWarriorsAdd(engine::SceneObject& warrior) {
-    AllWarriors.emplace_back(warrior);
+    AllWarriors().Add(warrior, warrior.GetComponent<Player>() == nullptr);
 }
 
 void SceneController::AllWarriorsRemove(engine::SceneObject& warrior) {
-    for (auto it = AllWarriors.begin(); it != AllWarriors.end(); ++it) {
-        if (it->Id() == warrior.Slot()) {
-            AllWarriors.erase(it);
-            return;
-        }
-    }
+    AllWarriors().Remove(warrior);
 }
 
 void SceneController::OnFirstTick() {
@@ -46,7 +56,7 @@ void SceneController::OnFirstTick() {
     // menu, with everything earned so far kept in the inventory.
     if (net::NetSession* session = net::NetSession::Find(GetEngine()))
         m_DisconnectHandler = session->disconnected.Add([this](netservice::DisconnectCause) {
-            if (match::IsMultiplayer() && !m_MenuRequested)
+            if (GetMatch().InRoom() && !m_MenuRequested)
                 BackToMenu();
         });
 }
@@ -61,7 +71,7 @@ void SceneController::OnDestroy() {
 void SceneController::OnFrameTick() {
     if (DebugKeyPressed(GetEngine(), kDebugVictoryKey))
         Victory(true);
-    if (match::IsMultiplayer() && DebugKeyPressed(GetEngine(), kDebugTakeBotsKey))
+    if (GetMatch().InRoom() && DebugKeyPressed(GetEngine(), kDebugTakeBotsKey))
         for (Bump* bump : GetEngine().FindObjectsOfType<Bump>()) {
             net::NetworkView* view = match::ViewOf(bump->Object());
             if (bump->isBot && view && !view->IsMine())
@@ -72,22 +82,16 @@ void SceneController::OnFrameTick() {
 void SceneController::OnCharacterDead() {
     if (winnerDetected)
         return;
+    Roster& warriors = AllWarriors();
+    for (int gone = warriors.Prune(); gone > 0; --gone)
+        engine::LogError(Describe() + " OnCharacterDead() null warrior found ");
     int living = 0;
     engine::SceneObject* lastLiving = nullptr;
-    for (size_t i = 0; i < AllWarriors.size();) {
-        engine::SceneObject* warrior = AllWarriors[i].Get();
-        if (!warrior) {
-            engine::LogError(Describe() + " OnCharacterDead() null warrior found ");
-            AllWarriors.erase(AllWarriors.begin() + static_cast<std::ptrdiff_t>(i));
-            continue;
-        }
-        Stats* stats = warrior->GetComponent<Stats>();
-        if (stats && !stats->IsDead()) {
+    for (const RosterEntry& warrior : warriors)
+        if (warrior.alive) {
             ++living;
-            lastLiving = warrior;
+            lastLiving = warrior.fighter.Get();
         }
-        ++i;
-    }
     if (living == 0) {
         engine::LogError(Describe() + " OnCharacterDead() NO alive warrior found ");
         BackToMenu();
@@ -117,11 +121,11 @@ void SceneController::Victory(bool showLabel) {
     }
     if (follow)
         follow->SetActive(false);
-    if (match::IsMultiplayer() && !autoLeavingIsRunning)
+    if (GetMatch().InRoom() && !autoLeavingIsRunning)
         StartRoutine(AutoLeaveRoom());
-    if (showLabel && Inventory::Instance) {
-        Inventory::Instance->AddCoins(Config::COINS_ON_VICTORY);
-        Inventory::Instance->AddXP(Config::XP_ON_VICTORY);
+    if (Inventory* rewards = GetMatch().Rewards(); showLabel && rewards) {
+        rewards->AddCoins(Config::COINS_ON_VICTORY);
+        rewards->AddXP(Config::XP_ON_VICTORY);
         ++rewardsPaid;
     }
 }
@@ -134,12 +138,12 @@ void SceneController::GameOver() {
     if (!IsActive(victoryScreen) && gameoverScreen)
         gameoverScreen->SetActive(true);
     match::Vibrate(GetEngine(), HapticKind::Failure);
-    if (match::IsMultiplayer() && !autoLeavingIsRunning)
+    if (GetMatch().InRoom() && !autoLeavingIsRunning)
         StartRoutine(AutoLeaveRoom());
-    // An advert after about every second lost match, when the advertising service has one ready.
+    // An advert after about every second lost match; it waits until the scoreboard is gone.
     const int roll = GetEngine().GetRandom().Range(0, 2);
-    if (engine::ads::AdService* ads = engine::ads::AdService::Instance(); roll == 0 && ads && ads->IsReady())
-        ads->Show();
+    if (engine::ads::AdService* ads = engine::ads::AdService::Instance(); roll == 0 && ads)
+        ads->ShowWhenFree();
 }
 
 void SceneController::OnRoomJoinedAfterFinish() {
@@ -152,7 +156,7 @@ void SceneController::OnRoomJoinedAfterFinish() {
 }
 
 void SceneController::ContinueOnClick() {
-    if (match::IsMultiplayer())
+    if (GetMatch().InRoom())
         BackToMenu();
     else if (Game::Instance)
         Game::Instance->PlayAgain();
@@ -170,7 +174,7 @@ void SceneController::BackToMenu() {
     m_MenuRequested = true;
     ResetScreens();
     // In a room, the room is left on the way back (single-player has none).
-    if (net::NetSession* session = match::RoomSession(GetEngine()))
+    if (net::NetSession* session = GetMatch().Session())
         session->LeaveRoom();
     GetEngine().Scenes().Load(Game::MAIN_SCENE, engine::LoadMode::Replace);
     if (SoundManager::Instance)
@@ -192,7 +196,7 @@ engine::Routine SceneController::AutoLeaveRoom() {
 
 engine::Routine SceneController::VictoryEffect_delayed() {
     co_await engine::WaitSeconds(match_tuning::kVictoryEffectDelay);
-    engine::SceneObject* player = Game::Instance ? Game::Instance->Player() : nullptr;
+    engine::SceneObject* player = GetMatch().OwnFighter();
     if (!player)
         co_return;
     for (const std::string& path : victoryEffects) {

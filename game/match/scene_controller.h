@@ -1,17 +1,20 @@
-// The match referee on the arena's object "Scene": keeps the list of every fighter, decides the
-// winner when fighters die, shows the victory, game-over and too-late screens, pays the victory
-// reward and takes the player back to the menu.
+// The match referee on the arena's object "Scene": registers every fighter on the match's roster,
+// decides the winner from the roster when fighters die, shows the victory, game-over and too-late
+// screens, pays the victory reward into the match's rewards and takes the player back to the menu.
 #pragma once
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "game/match/istats.h"
+#include "game/match/roster.h"
 
 #include <array>
 #include <string>
 #include <vector>
 
 namespace game {
+
+class Match;
 
 class SceneController : public engine::Component, public IStats {
 public:
@@ -22,8 +25,10 @@ public:
     engine::ObjectRef tooLateScreen;
     /// Template paths of the victory effects; "" where the resource is not a template.
     std::array<std::string, 2> victoryEffects;
-    /// Every fighter of the match, in the order of registration.
-    std::vector<engine::ObjectRef> AllWarriors;
+    /// Every fighter of the match, in the order of registration: the match's roster.
+    Roster& AllWarriors();
+    /// The match this referee decides (on the same object; made there when missing).
+    Match& GetMatch();
     bool winnerDetected = false;
     bool autoLeavingIsRunning = false;
 
@@ -32,6 +37,7 @@ public:
 
     void AllWarriorsAdd(engine::SceneObject& warrior);
     void AllWarriorsRemove(engine::SceneObject& warrior);
+    void OnCreate() override;
     void OnFirstTick() override;
     void OnDestroy() override;
     void OnFrameTick() override;
@@ -52,6 +58,7 @@ public:
 
 private:
     static bool IsActive(const engine::ObjectRef& screen);
+    engine::Ref<Match> m_Match;
     bool _matchFinished = false;
     bool m_MenuRequested = false; // "Main" has been asked for: the arena is on its way out
     int m_DisconnectHandler = 0;  // on the engine's session, while this arena runs

@@ -8,6 +8,7 @@
 #include "game/base/config.h"
 #include "game/match/bump.h"
 #include "game/match/character.h"
+#include "game/match/match.h"
 #include "game/match/match_services.h"
 #include "game/match/net_rules.h"
 #include "game/match/player_kills.h"
@@ -40,8 +41,11 @@ void Stats::AddKill(engine::SceneObject* /*killed*/, float killedSize, int kille
     if (_isDead)
         return;
     ++kills;
-    if (Bump* b = bump.Get())
+    Bump* b = bump.Get();
+    if (b)
         b->SetSize(killedSize);
+    if (Roster* fighters = Fighters())
+        fighters->SetKills(Object(), kills, b ? b->Size() : match_tuning::kStartSize);
     if (Character* c = character.Get())
         c->SetSize(killedKills);
     if (isBot || !playerKills)
@@ -51,12 +55,20 @@ void Stats::AddKill(engine::SceneObject* /*killed*/, float killedSize, int kille
     if (!net::IsMine(Object()))
         return;
     playerKills->Display(killedKills);
-    if (Inventory::Instance)
-        Inventory::Instance->AddXP(Config::XP_ON_KILL);
+    if (Inventory* rewards = m_Match ? m_Match->Rewards() : Inventory::Instance.Get())
+        rewards->AddXP(Config::XP_ON_KILL);
+}
+
+Roster* Stats::Fighters() {
+    if (!m_Match)
+        m_Match = Match::Of(GetEngine());
+    return m_Match ? &m_Match->Fighters() : nullptr;
 }
 
 void Stats::SetDead(bool value) {
     _isDead = value;
+    if (Roster* fighters = Fighters())
+        fighters->SetAlive(Object(), !value);
     PlayAnim("dead");
     NotifyKiller();
 }

@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "game/match/istats.h"
+#include "game/match/roster.h"
 
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ namespace game {
 
 class Bump;
 class Character;
+class Match;
 class PlayerKills;
 class SceneController;
 
@@ -51,6 +53,9 @@ public:
     static engine::SceneObject* GetChildSceneObject(engine::SceneObject& from, std::string_view withName);
 
 private:
+    /// The match's roster, or null in a world without a match.
+    Roster* Fighters();
+    engine::Ref<Match> m_Match;
     bool _isDead = false;
 };
 

@@ -4,8 +4,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/text.h"
-#include "game/base/config.h"
 #include "game/app/game.h"
+#include "game/base/config.h"
 #include "game/netview/net_session.h"
 #include "game/progression/playgrounds.h"
 
@@ -65,7 +65,7 @@ void MatchmakingManager::OnFirstTick() {
     // A connection lost while searching must not leave the player on this screen.
     m_Handlers[4] = session.disconnected.Add([self](netservice::DisconnectCause) {
         if (self)
-            self->OnFailedToConnect();
+            self->OnConnectionLost();
     });
 
     if (session.IsConnected()) {
@@ -88,11 +88,28 @@ void MatchmakingManager::OnDestroy() {
     session->disconnected.Remove(m_Handlers[4]);
 }
 
+void MatchmakingManager::Cancel() {
+    if (m_Cancelled)
+        return;
+    m_Cancelled = true;
+    isSearchingPlayers = false;
+    StopAllRoutines();
+    net::NetSession& session = net::NetSession::Of(GetEngine());
+    if (session.InRoom())
+        session.LeaveRoom();
+    if (Game::Instance)
+        Game::Instance->DisplayScreen(Game::MAIN_SCENE);
+}
+
 void MatchmakingManager::OnConnectedToMaster() {
+    if (m_Cancelled)
+        return;
     net::NetSession::Of(GetEngine()).JoinRandomRoom();
 }
 
 void MatchmakingManager::OnJoinRandomFailed() {
+    if (m_Cancelled)
+        return;
     if (joinRoomAttemptsCount < joinRoomAttemptsLimit)
         StartRoutine(TryJoinRandomRoomAgain_delayed());
     else
@@ -106,6 +123,8 @@ engine::Routine MatchmakingManager::TryJoinRandomRoomAgain_delayed() {
 }
 
 void MatchmakingManager::OnCreateRoomFailed(JoinError error) {
+    if (m_Cancelled)
+        return;
     if (error == JoinError::RoomExists) {
         // The room may be full or closed: a room of one's own needs another name from now on.
         m_RoomNameTaken = true;
@@ -125,8 +144,19 @@ void MatchmakingManager::OnFailedToConnect() {
     ShowNoConnection();
 }
 
+void MatchmakingManager::OnConnectionLost() {
+    // The session connects to the relay address it was given, not to the node it was sent to.
+    if (!m_Reconnected) {
+        m_Reconnected = true;
+        engine::LogWarning(Describe() + " lost the relay while matching; connecting again");
+        if (net::NetSession::Of(GetEngine()).Connect(VersionString()))
+            return;
+    }
+    ShowNoConnection();
+}
+
 void MatchmakingManager::ShowNoConnection() {
-    if (m_LeftForNoConnection)
+    if (m_LeftForNoConnection || m_Cancelled)
         return;
     m_LeftForNoConnection = true;
     if (Game::Instance)
@@ -134,6 +164,10 @@ void MatchmakingManager::ShowNoConnection() {
 }
 
 void MatchmakingManager::OnJoinedRoom() {
+    if (m_Cancelled) {
+        net::NetSession::Of(GetEngine()).LeaveRoom(); // the join answered after the player gave up
+        return;
+    }
     SearchPlayers();
 }
 

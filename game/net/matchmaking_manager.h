@@ -3,7 +3,8 @@
 // shows the player count for the search time, then has the master client load a random arena for
 // the whole room. A creation refused because the room name is taken goes back to random joins;
 // from then on a room of one's own gets a name of its own, so a full or closed "abc" never
-// stops anyone from playing. A failed or lost connection shows "NoConnection".
+// stops anyone from playing. A failed or lost connection shows "NoConnection". Cancel() gives up
+// the search: it leaves the room (if one was joined) and goes back to the main menu.
 #pragma once
 
 #include "engine/core/component.h"
@@ -45,9 +46,16 @@ public:
     void OnCreateRoomFailed(netservice::JoinError error);
     void OnCreateRoomFailedCuzRoomAlreadyExists();
     void OnFailedToConnect();
+    /// The connection was lost while matching (the node of the room, or of the last match, went):
+    /// matches again once through the relay address the game was started with.
+    void OnConnectionLost();
     void OnJoinedRoom();
     void SearchPlayers();
     void LoadSceneMP();
+    /// The player gave up the search: leave the room, back to the main menu; nothing more happens
+    /// here (a join that answers late is left at once).
+    void Cancel();
+    bool Cancelled() const { return m_Cancelled; }
 
     engine::Routine TryJoinRandomRoomAgain_delayed();
     engine::Routine SearchPlayersInterval(double seconds);
@@ -58,6 +66,8 @@ private:
     int m_Handlers[5] = {};
     bool m_RoomNameTaken = false;
     bool m_LeftForNoConnection = false;
+    bool m_Reconnected = false;
+    bool m_Cancelled = false;
 };
 
 } // namespace game

@@ -8,6 +8,7 @@
 #include "game/base/config.h"
 #include "game/bots/bots_manager.h"
 #include "game/bots/nick_name.h"
+#include "game/match/match.h"
 #include "game/match/match_services.h"
 #include "game/match/player.h"
 #include "game/match/player_look.h"
@@ -31,8 +32,12 @@ engine::Vec3 MultiplayerScene::SpawnPosition(bool master, netservice::PlayerId p
     return engine::Vec3(kSpawnRingRadius * std::cos(angle), 0.0f, kSpawnRingRadius * std::sin(angle));
 }
 
+void MultiplayerScene::OnCreate() {
+    Match::Make(Object());
+}
+
 void MultiplayerScene::OnFirstTick() {
-    if (!Game::Instance || Game::Instance->ChosenSceneMode() == Game::SINGLEPLAYER_SCENE)
+    if (!Match::Make(Object()).InRoom())
         return;
     engine::Engine& eng = GetEngine();
     net::NetSession& session = net::NetSession::Of(eng);
@@ -107,6 +112,8 @@ game::Player* MultiplayerScene::SpawnPlayer() {
         nick->SetMyNameAndNotifyRemote(Inventory::Instance->ChosenPlayerNickName());
     if (Game::Instance)
         Game::Instance->SetPlayer(playerObject);
+    Match::Make(Object()).SetOwnFighter(
+        *playerObject, Inventory::Instance ? Inventory::Instance->ChosenPlayerNickName() : std::string());
     playerObject->SetPosition(spawn);
     return playerObject->GetComponent<game::Player>();
 }

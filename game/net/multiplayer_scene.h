@@ -35,6 +35,9 @@ public:
     /// two players who arrive together, or a newcomer after someone left, get places of their own.
     static engine::Vec3 SpawnPosition(bool master, netservice::PlayerId player);
 
+    PlayMode Mode() const override { return PlayMode::Multiplayer; }
+    /// Makes the arena's match.
+    void OnCreate() override;
     void OnFirstTick() override;
     void OnDestroy() override;
     void OnDebugGui() override;

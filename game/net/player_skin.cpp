@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
+#include "game/match/match.h"
 #include "game/netview/net_checks.h"
 #include "game/netview/network_view.h"
 #include "game/progression/characters.h"
@@ -57,6 +58,8 @@ void PlayerSkin::SetRemoteSkin(const std::string& templateName) {
     model->SetLocalPosition(engine::Vec3(0.0f));
     model->SetLocalRotation(engine::IdentityQuat());
     model->SetLayer(Object().Layer());
+    if (Match* match = Match::Of(eng))
+        match->Fighters().SetLook(Object(), found);
     // The owner's fighter is its ball alone (its look's collider is off): so is this copy.
     for (engine::Collider* collider : model->GetComponentsInChildren<engine::Collider>(true))
         collider->SetEnabled(false);

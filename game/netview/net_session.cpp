@@ -79,6 +79,7 @@ bool NetSession::StartEmbeddedRelay() {
     // One socket without port sharing: binding fails when anyone else holds the port, which is
     // how a second copy of the game knows to join the first one's relay instead.
     settings.listenSockets = 1;
+    settings.portMayBeTaken = true; // the normal case of a second copy on this machine
     auto server = std::make_unique<netservice::RelayServer>(settings);
     if (!server->Start())
         return false;

@@ -57,11 +57,6 @@ public:
     netservice::ViewId ViewID() const { return m_ViewId; }
     /// The owning player, kRoomOwner for a room object (controlled by the master client).
     netservice::PlayerId Owner() const { return m_Owner; }
-    /// The player who created the object (kRoomOwner for room objects).
-    netservice::PlayerId Creator() const { return m_Creator; }
-    bool IsRoomObject() const {
-        return m_Creator == netservice::kRoomOwner && m_ViewId != netservice::kNoView;
-    }
     /// True when this client controls the view: it owns it, the room owns it and this is the
     /// master client, or the view is not in a room at all.
     bool IsMine() const;

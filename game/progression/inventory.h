@@ -114,8 +114,6 @@ public:
                            const std::function<bool(int32_t)>& processingMethod);
     void LogPrefs() const;
     void Dev_ResetValues();
-    /// True while a save asked for by a change waits for the end of the frame.
-    bool SavePending() const { return m_SavePending; }
 
     void OnCreate() override;
     void OnFirstTick() override;

@@ -7,14 +7,21 @@
 #include "game/app/sound_manager.h"
 #include "game/base/config.h"
 #include "game/bots/bots_manager.h"
+#include "game/match/match.h"
 #include "game/match/match_services.h"
 #include "game/match/player.h"
 #include "game/match/player_look.h"
 #include "game/netview/net_session.h"
+#include "game/progression/inventory.h"
 
 namespace game {
 
+void SingleplayerScene::OnCreate() {
+    Match::Make(Object());
+}
+
 engine::Routine SingleplayerScene::Init() {
+    Match::Make(Object()).SetMode(Mode());
     co_await Scene::Init();
     // A match against bots plays offline: a connection left from an online match is dropped.
     if (net::NetSession* session = net::NetSession::Find(GetEngine()))
@@ -55,6 +62,8 @@ game::Player* SingleplayerScene::SpawnPlayer() {
     // The look is built here, once, and announced to nobody.
     if (Game::Instance)
         Game::Instance->SetPlayer(playerObject);
+    Match::Make(Object()).SetOwnFighter(
+        *playerObject, Inventory::Instance ? Inventory::Instance->ChosenPlayerNickName() : std::string());
     return playerObject->GetComponent<game::Player>();
 }
 

@@ -17,6 +17,9 @@ public:
 
     engine::Ref<game::Player> Player;
 
+    PlayMode Mode() const override { return PlayMode::Singleplayer; }
+    /// Makes the arena's match.
+    void OnCreate() override;
     engine::Routine Init() override;
     engine::Routine StartScene() override;
     engine::Routine FinishScene() override;

@@ -4,7 +4,6 @@
 #include "engine/core/engine.h"
 #include "game/match/player.h"
 #include "game/match/scene_controller.h"
-#include "game/match/stats.h"
 
 #include <cmath>
 #include <limits>
@@ -46,12 +45,9 @@ engine::Vec2 Autopilot::Decide() {
     engine::Vec2 chase{0.0f, 0.0f};
     float best = std::numeric_limits<float>::infinity();
     if (SceneController* referee = m_Player->sceneController.Get()) {
-        for (const engine::ObjectRef& w : referee->AllWarriors) {
-            engine::SceneObject* other = w.Get();
-            if (!other || other == &Object())
-                continue;
-            const Stats* stats = other->GetComponent<Stats>();
-            if (stats && stats->IsDead())
+        for (const RosterEntry& w : referee->AllWarriors()) {
+            engine::SceneObject* other = w.fighter.Get();
+            if (!other || other == &Object() || !w.alive)
                 continue;
             const engine::Vec3 q = other->Position();
             const engine::Vec2 d{q.x - p.x, q.z - p.y};

@@ -7,9 +7,9 @@
 #include "engine/ui/ui_system.h"
 #include "game/app/game.h"
 #include "game/match/character.h"
+#include "game/match/match.h"
 #include "game/match/player.h"
 #include "game/match/scene_controller.h"
-#include "game/match/stats.h"
 #include "game/scenes/singleplayer_scene.h"
 #include "game/tools/autopilot.h"
 #include "game/tools/seconds_spread.h"
@@ -60,12 +60,15 @@ engine::SceneObject* HeadlessRunner::StartMatch(int arena, bool autopilot) {
     game->SetChosenSceneMode(Game::SINGLEPLAYER_SCENE);
     game->SetChosenPlaygroundID(arena);
     game->SetPlayer(nullptr);
+    // The arena left behind keeps its match until it is unloaded: the new one is another.
+    const engine::Ref<Match> previous = Match::Of(m_Engine);
     game->Play();
 
     engine::ObjectRef player;
     for (int i = 0; i < 2000 && !player; ++i) {
         Frame();
-        engine::SceneObject* p = game->Player();
+        const Match* match = Match::Of(m_Engine);
+        engine::SceneObject* p = match && match != previous.Get() ? match->OwnFighter() : nullptr;
         if (p && p->GetComponent<Player>())
             player = p;
     }
@@ -86,7 +89,7 @@ MatchResult HeadlessRunner::FinishMatch(int index, int arena) {
     result.index = index;
     result.arena = arena;
     engine::Ref<SceneController> referee = m_Engine.FindObjectOfType<SceneController>();
-    engine::ObjectRef winner;
+    RosterEntry winner;
     while (true) {
         Frame();
         const double elapsed = m_Engine.GetTime().Now() - m_MatchStart;
@@ -94,11 +97,11 @@ MatchResult HeadlessRunner::FinishMatch(int index, int arena) {
         if (!referee)
             break; // the arena was left: nobody was alive at the last count
         if (referee->winnerDetected) {
-            for (const engine::ObjectRef& w : referee->AllWarriors) {
-                engine::SceneObject* o = w.Get();
+            for (const RosterEntry& w : referee->AllWarriors()) {
+                engine::SceneObject* o = w.fighter.Get();
                 const Character* c = o ? o->GetComponent<Character>() : nullptr;
                 if (c && c->isWinner)
-                    winner = o;
+                    winner = w;
             }
             break;
         }
@@ -107,11 +110,11 @@ MatchResult HeadlessRunner::FinishMatch(int index, int arena) {
             break;
         }
     }
-    if (engine::SceneObject* w = winner.Get()) {
-        result.winner = w->Name();
-        result.human = w->GetComponent<Player>() != nullptr;
-        if (const Stats* stats = w->GetComponent<Stats>())
-            result.kills = stats->kills;
+    if (winner.fighter) {
+        // The line names the winner's object: "Player" for the human, whatever nickname is chosen.
+        result.winner = winner.fighter->Name();
+        result.human = winner.own;
+        result.kills = winner.kills;
     } else {
         result.winner = "none";
     }
@@ -173,9 +176,6 @@ int RunHeadlessMatches(const HeadlessOptions& options,
     eng.GetRandom().Seed(options.seed);
     // No preference file: progress of headless matches stays in memory.
     SetUpHeadlessEngine(eng);
-    // The bots' wall clock follows the simulated time, as it would for a player watching a match
-    // in real time; it also keeps a seeded run the same from one run to the next.
-    eng.GetTime().SetWallClock([&eng] { return eng.GetTime().UnscaledNow(); });
     registerContent(eng);
     HeadlessRunner runner(eng, options);
     if (!runner.Boot()) {

@@ -11,6 +11,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/match/player.h"
 #include "game/tools/autopilot.h"
+#include "game/ui/pause_menu.h"
 
 #include <SDL_keycode.h>
 #include <cmath>
@@ -33,9 +34,21 @@ const std::map<std::string, CommandInfo, std::less<>>& Commands() {
     static const std::map<std::string, CommandInfo, std::less<>> commands = {
         {"wait", {1}}, {"wait-scene", {1}}, {"wait-object", {1}}, {"click", {1}},      {"click-if", {1}},
         {"type", {1}}, {"hold", {2}},       {"expect-text", {2}}, {"play-until", {1}}, {"screenshot", {1}},
-        {"log", {0}},  {"quit", {0}},       {"autopilot", {0}},
+        {"log", {0}},  {"quit", {0}},       {"autopilot", {0}},   {"key", {1}},        {"fullscreen", {0}},
     };
     return commands;
+}
+
+static_assert(game::PauseMenu::kEscapeKey == SDLK_ESCAPE && game::PauseMenu::kBackKey == SDLK_AC_BACK,
+              "the pause panel's keys are SDL's Escape and back keys");
+
+/// Keycodes (SDL's) of the keys a script may press.
+const std::map<std::string, engine::KeyCode, std::less<>>& KeyNames() {
+    static const std::map<std::string, engine::KeyCode, std::less<>> keys = {
+        {"escape", SDLK_ESCAPE}, {"back", SDLK_AC_BACK}, {"left", SDLK_LEFT},
+        {"right", SDLK_RIGHT},   {"up", SDLK_UP},        {"down", SDLK_DOWN},
+    };
+    return keys;
 }
 
 std::string JoinFrom(const std::vector<std::string>& args, size_t first) {
@@ -120,6 +133,10 @@ bool InputScript::Parse(const std::string& text, std::vector<Step>& steps, std::
             (step.command == "hold" &&
              (!ParseDirection(step.args[0], dir) || !ParseNumber(step.args[1], seconds)))) {
             error = "line " + std::to_string(number) + ": bad number or direction";
+            return false;
+        }
+        if (step.command == "key" && !KeyNames().contains(step.args[0])) {
+            error = "line " + std::to_string(number) + ": unknown key '" + step.args[0] + "'";
             return false;
         }
         // Screenshot names become file names in the screenshot folder, nothing more.
@@ -235,6 +252,23 @@ bool InputScript::RunStep(engine::Engine& engine, const Step& step) {
     }
     if (c == "screenshot")
         return Screenshot(engine, step);
+    if (c == "fullscreen") {
+        // What F11 does: full screen, or back to the window.
+        if (auto* window = engine.GetSystem<engine::render::WindowSystem>(); window && window->IsOpen())
+            window->ToggleFullscreen();
+        return true;
+    }
+    if (c == "key") {
+        // Down in this frame's input step, up in the next one.
+        const engine::KeyCode key = KeyNames().find(step.args[0])->second;
+        if (m_phase == 0) {
+            engine.GetInput().KeyDown(key);
+            m_phase = 1;
+            return false;
+        }
+        engine.GetInput().KeyUp(key);
+        return true;
+    }
     if (c == "log") {
         engine::LogInfo("Input script: " + JoinFrom(step.args, 0));
         return true;

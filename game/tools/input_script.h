@@ -14,6 +14,9 @@
 //   autopilot [EDGE] [TIMEOUT]       the headless matches' autopilot plays the player's fighter
 //                                    from now on (EDGE: the island's radius, default 10 m)
 //   expect-text NAME TEXT...         the label NAME shows TEXT (checked until the timeout)
+//   key NAME                         press and release a key: escape, back (a phone's), or an arrow
+//                                    (left, right, up, down)
+//   fullscreen                       what F11 does: full screen, or back to the window
 //   screenshot NAME                  write the next frame to <screenshot dir>/NAME.png
 //   log TEXT...                      write TEXT to the log
 //   quit                             quit as closing the window does (also at the end)
@@ -48,8 +51,6 @@ public:
     void SetScreenshotDir(std::string dir) { m_screenshotDir = std::move(dir); }
 
     bool Failed() const { return m_failed; }
-    bool Finished() const { return m_finished; }
-    const std::vector<std::string>& Screenshots() const { return m_written; }
 
     void OnInput(engine::Engine& engine) override;
 

@@ -14,7 +14,9 @@
 #include "game/netview/net_session.h"
 #include "game/tools/headless_runner.h"
 #include "game/tools/input_script.h"
+#include "game/tools/layout_check.h"
 #include "game/tools/online_runner.h"
+#include "game/ui/ad_interstitial.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +28,21 @@ namespace game {
 
 int Launch(const LaunchOptions& options, const std::function<void(engine::Engine&)>& registerContent) {
     engine::ConfigureLog(options.app);
+    if (options.checkLayout) {
+        std::vector<engine::Vec2> sizes;
+        for (const std::string& text : options.layoutSizes) {
+            if (text.empty())
+                continue;
+            engine::Vec2 size;
+            if (!ParseLayoutSize(text, size)) {
+                std::cerr << "--check-layout wants sizes WIDTHxHEIGHT between 240 and 8192, not " << text
+                          << '\n';
+                return 2;
+            }
+            sizes.push_back(size);
+        }
+        return RunLayoutCheck(sizes.empty() ? DefaultLayoutSizes() : sizes, registerContent, std::cout);
+    }
     if (options.onlineMatches > 0) {
         OnlineOptions online;
         online.matches = options.onlineMatches;
@@ -73,6 +90,8 @@ int Launch(const LaunchOptions& options, const std::function<void(engine::Engine
     eng.AddSystem<engine::ui::UiSystem>();
     if (options.debugKeys)
         eng.AddSystem<DebugKeys>();
+    if (options.houseAds)
+        eng.AddSystem<HouseAds>();
     if (!options.screenshotPath.empty() && !window) {
         engine::LogError("A screenshot needs a window: run under a display (xvfb-run -a ...)");
         return 1;

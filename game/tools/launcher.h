@@ -35,7 +35,10 @@ struct LaunchOptions {
     net::RelayAddress relay;       // where the relay is (the embedded default unless given)
     std::string nick;              // "" = the stored nickname
     double onlineTimeLimit = 240;  // seconds an online arena may last before the runner leaves it
-    bool debugKeys = false;        // the developers' keys of a match work (off in a game people play)
+    bool checkLayout = false;      // audit every screen's layout headless, then quit
+    std::vector<std::string> layoutSizes; // "WxH" sizes of the layout check ("" = the default list)
+    bool houseAds = false;                // the built-in house advert is the advert provider
+    bool debugKeys = false;               // the developers' keys of a match work (off in a game people play)
 };
 
 /// Runs the app; returns the process exit code.

@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "game/app/game.h"
 #include "game/match/character.h"
+#include "game/match/match.h"
 #include "game/match/player.h"
 #include "game/match/scene_controller.h"
 #include "game/netview/net_session.h"
@@ -34,8 +35,9 @@ bool SceneLoaded(const engine::Engine& eng, const char* name) {
 }
 
 /// The own networked fighter, once the arena has spawned it.
-engine::SceneObject* OwnFighter() {
-    engine::SceneObject* p = Game::Instance ? Game::Instance->Player() : nullptr;
+engine::SceneObject* OwnFighter(engine::Engine& eng) {
+    const Match* match = Match::Of(eng);
+    engine::SceneObject* p = match ? match->OwnFighter() : nullptr;
     if (!p || !p->GetComponent<Player>())
         return nullptr;
     const auto* view = p->GetComponent<net::NetworkView>();
@@ -57,9 +59,9 @@ OnlineResult PlayOne(engine::Engine& eng, PacedFrames& frames, const OnlineOptio
     if (!menu || !menu->multiplayerButton || !menu->multiplayerButton->Click())
         return r;
     const auto start = Clock::now();
-    frames.Until([&] { return OwnFighter() != nullptr || SceneLoaded(eng, Game::NOCONNECTION_SCENE); },
+    frames.Until([&] { return OwnFighter(eng) != nullptr || SceneLoaded(eng, Game::NOCONNECTION_SCENE); },
                  options.arrivalTimeLimit);
-    engine::ObjectRef fighter = OwnFighter();
+    engine::ObjectRef fighter = OwnFighter(eng);
     if (!fighter)
         return r;
     net::NetSession& session = net::NetSession::Of(eng);
@@ -87,11 +89,11 @@ OnlineResult PlayOne(engine::Engine& eng, PacedFrames& frames, const OnlineOptio
         options.matchTimeLimit);
     r.tooLate = tooLate();
     if (SceneController* s = referee.Get(); s && s->winnerDetected)
-        for (const engine::ObjectRef& w : s->AllWarriors)
-            if (engine::SceneObject* o = w.Get();
+        for (const RosterEntry& w : s->AllWarriors())
+            if (engine::SceneObject* o = w.fighter.Get();
                 o && o->GetComponent<Character>() && o->GetComponent<Character>()->isWinner) {
-                r.winner = o->Name();
-                r.mine = o == fighter.Get();
+                r.winner = w.nickname;
+                r.mine = w.own;
             }
     // The end screen, then the automatic return to the menu; a match nobody decided is left.
     if (!frames.Until([&] { return SceneLoaded(eng, Game::MAIN_SCENE); }, 15.0)) {

@@ -20,6 +20,9 @@ void AdInterstitial::Ensure(engine::Engine& engine) {
     auto& service = root.AddComponent<engine::ads::AdService>();
     engine::Engine* eng = &engine;
     service.playInProgress = [eng] { return PlayRuns(*eng); };
+    service.mustStayInView = [eng] { return ArenaShows(*eng); };
+    if (engine.GetSystem<HouseAds>())
+        service.SetProvider(kHouseProvider);
     root.AddComponent<AdInterstitial>();
 }
 
@@ -31,6 +34,17 @@ bool AdInterstitial::PlayRuns(engine::Engine& engine) {
         return false;
     const Character* fighter = player->GetComponent<Character>();
     return !(fighter && fighter->IsDead());
+}
+
+bool AdInterstitial::ArenaShows(engine::Engine& engine) {
+    engine::SceneManager& scenes = engine.Scenes();
+    for (size_t i = 0; i < scenes.LoadedCount(); ++i)
+        if (const engine::Scene* scene = scenes.LoadedAt(i)) {
+            const std::string& name = scene->Name();
+            if (name.rfind(Game::kLevelPrefix, 0) == 0 || name == Game::LOADING_SCENE)
+                return true;
+        }
+    return false;
 }
 
 void AdInterstitial::OnCreate() {
@@ -58,7 +72,9 @@ void AdInterstitial::OnDestroy() {
 void AdInterstitial::Build() {
     engine::Engine& e = GetEngine();
     engine::SceneObject& canvas = e.CreateObject("AdCanvas", &Object());
-    canvas.AddComponent<ui::Canvas>().sortOrder = 100;
+    auto& surface = canvas.AddComponent<ui::Canvas>();
+    surface.sortOrder = 100;
+    surface.scaleMode = ui::CanvasScaleMode::FitReference;
     engine::SceneObject& dim = e.CreateObject("AdOverlay", &canvas);
     dim.AddComponent<ui::RectTransform>().Stretch();
     dim.AddComponent<ui::Image>().color = ui::Color(0.02f, 0.04f, 0.12f, 0.82f);

@@ -99,6 +99,8 @@ void Carousel::Previous() {
 void Carousel::Step(int direction) {
     if (!isActive || isSpawning)
         return;
+    if (ItemCount() <= 1 && !aloneHint.empty())
+        carousel::SetLabel(hintLabel, aloneHint); // the step finds nothing new: say where more are
     itemIndex = direction > 0 ? carousel::StepNext(itemIndex, ItemCount())
                               : carousel::StepPrevious(itemIndex, ItemCount());
     m_policy->Stepped(itemIndex);
@@ -182,7 +184,7 @@ void Carousel::CheckInventory() {
 
 void Carousel::UpdateUI(bool bought) {
     if (const CarouselItem* item = Shown(); item && !item->name.empty())
-        carousel::SetLabel(nameLabel, item->name);
+        carousel::SetLabel(nameLabel, carousel::DisplayName(item->name));
     else
         engine::LogError(Describe() + " UpdateUI() item name not found at " + std::to_string(itemIndex));
     const CarouselOffer offer = m_policy->Offer(itemIndex, bought);

@@ -135,6 +135,9 @@ public:
     engine::Ref<engine::ui::Text> nameLabel;
     /// The price in coins, or the XP progress of a locked arena.
     engine::Ref<engine::ui::Text> priceLabel;
+    /// Where a step on a list of one item says where more are found (`aloneHint`); none: nothing.
+    engine::Ref<engine::ui::Text> hintLabel;
+    std::string aloneHint;
     /// The action button: buy in the store, play on the arena screen. Its parent carries an
     /// animator with the triggers "True" and "False".
     engine::ObjectRef getButton;

@@ -64,6 +64,13 @@ void SetLabel(const engine::Ref<engine::ui::Text>& label, std::string text) {
         t->SetText(std::move(text));
 }
 
+std::string DisplayName(std::string name) {
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
+
 void FireTrigger(engine::SceneObject* object, std::string_view trigger) {
     if (!object)
         return;

@@ -41,6 +41,8 @@ bool TabSelected(const engine::SceneObject& object);
 void ShowButton(const engine::Ref<engine::ui::Button>& button, bool visible);
 /// Removes every click handler of the button and, when `handler` is set, binds it.
 void Rebind(const engine::Ref<engine::ui::Button>& button, std::function<void()> handler);
+/// An item's name as the label shows it: in capitals, like every other label of the menus.
+std::string DisplayName(std::string name);
 void SetLabel(const engine::Ref<engine::ui::Text>& label, std::string text);
 
 /// Sets `trigger` on the animator of `object`, if it has one.

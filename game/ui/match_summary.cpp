@@ -4,12 +4,9 @@
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
 #include "game/match/character.h"
-#include "game/match/player.h"
 #include "game/match/player_kills.h"
 #include "game/match/scene_controller.h"
-#include "game/match/stats.h"
 #include "game/progression/characters.h"
-#include "game/progression/inventory.h"
 #include "game/ui/menu_buttons.h"
 #include "game/ui/orientation_layout.h"
 #include "game/ui/ui_tuning.h"
@@ -117,8 +114,9 @@ void MatchSummary::Track() {
     SceneController* ref = referee.Get();
     if (!ref)
         return;
-    for (const engine::ObjectRef& warrior : ref->AllWarriors) {
-        engine::SceneObject* fighter = warrior.Get();
+    const Roster& roster = ref->AllWarriors();
+    for (const RosterEntry& warrior : roster) {
+        engine::SceneObject* fighter = warrior.fighter.Get();
         if (!fighter)
             continue;
         const bool known = std::any_of(m_tracked.begin(), m_tracked.end(),
@@ -127,7 +125,6 @@ void MatchSummary::Track() {
             continue;
         Tracked t;
         t.fighter = fighter;
-        t.entry.player = fighter->GetComponent<Player>() != nullptr;
         m_tracked.push_back(std::move(t));
     }
     for (Tracked& t : m_tracked) {
@@ -137,15 +134,14 @@ void MatchSummary::Track() {
             // A bot puts its look on after it registered.
             if (t.entry.character < 0)
                 FindLook(*fighter, t.entry);
-            // The local player's fighter is named "Player"; the board shows the chosen nickname.
-            const Inventory* inventory = Inventory::Instance.Get();
-            const bool named = t.entry.player && inventory && !inventory->ChosenPlayerNickName().empty();
-            t.entry.nickname = named ? inventory->ChosenPlayerNickName() : fighter->Name();
-            const Stats* stats = fighter->GetComponent<Stats>();
             const Character* character = fighter->GetComponent<Character>();
-            if (stats)
-                t.entry.kills = stats->kills;
-            alive = !(stats && stats->IsDead()) && !(character && character->IsDead());
+            if (const RosterEntry* listed = roster.Find(*fighter)) {
+                // In a room every player's fighter is a Player: only this client's own is "(YOU)".
+                t.entry.player = listed->own;
+                t.entry.nickname = listed->nickname;
+                t.entry.kills = listed->kills;
+                alive = listed->alive && !(character && character->IsDead());
+            }
             t.entry.winner = character && character->isWinner;
         }
         if (t.entry.alive && !alive)
@@ -240,13 +236,23 @@ void MatchSummary::Fill(engine::SceneObject& board, const std::vector<FighterEnt
               ui::kWhite, ui::TextAlign::MiddleCenter)
             .outlineWidth = 2.0f;
 
+        // The names end before the kills (and the SPLASHED tag); a long name shrinks to fit.
         engine::SceneObject& names = e.CreateObject("Names", &row);
-        names.AddComponent<ui::RectTransform>().Stretch(140.0f, 4.0f, 150.0f, 4.0f);
+        names.AddComponent<ui::RectTransform>().Stretch(140.0f, 4.0f, f.alive ? 160.0f : 256.0f, 4.0f);
         std::string nick = f.nickname + (f.player ? "  (YOU)" : "");
-        Label(Rect(e, names, "Nickname", {0.0f, 0.0f}, {0.0f, 0.0f}, {420.0f, 34.0f}), nick, 28.0f, kInk,
-              ui::TextAlign::MiddleLeft);
-        Label(Rect(e, names, "LookName", {0.0f, 1.0f}, {0.0f, 0.0f}, {420.0f, 26.0f}), look, 20.0f,
-              ui::ColorFromBytes(90, 96, 130), ui::TextAlign::MiddleLeft);
+        engine::SceneObject& nickLine = e.CreateObject("Nickname", &names);
+        nickLine.AddComponent<ui::RectTransform>()
+            .SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f})
+            .SetPivot({0.5f, 0.0f});
+        nickLine.GetComponent<ui::RectTransform>()->sizeDelta = {0.0f, 34.0f};
+        Label(nickLine, nick, 28.0f, kInk, ui::TextAlign::MiddleLeft).fitWidth = true;
+        engine::SceneObject& lookLine = e.CreateObject("LookName", &names);
+        lookLine.AddComponent<ui::RectTransform>()
+            .SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f})
+            .SetPivot({0.5f, 1.0f});
+        lookLine.GetComponent<ui::RectTransform>()->sizeDelta = {0.0f, 26.0f};
+        Label(lookLine, look, 20.0f, ui::ColorFromBytes(90, 96, 130), ui::TextAlign::MiddleLeft).fitWidth =
+            true;
 
         engine::SceneObject& kills = Rect(e, row, "Kills", {1.0f, 0.5f}, {-14.0f, 0.0f}, {140.0f, 44.0f});
         Label(kills, std::to_string(f.kills) + (f.kills == 1 ? " KILL" : " KILLS"), 26.0f, kInk,
@@ -265,8 +271,8 @@ void AddMatchSummary(engine::Engine& engine, SceneController& referee) {
         if (!screen)
             continue;
         host = host ? host : screen->Parent();
-        Relayout(screen->FindChild("Title"), Placement::At({0.5f, 0.0f}, {0.0f, 150.0f}, {680.0f, 130.0f}),
-                 Placement::At({0.5f, 0.0f}, {0.0f, 18.0f}, {900.0f, 120.0f}));
+        Relayout(screen->FindChild("Title"), Placement::At({0.5f, 0.0f}, {0.0f, 150.0f}, {520.0f, 130.0f}),
+                 Placement::At({0.5f, 0.0f}, {0.0f, 18.0f}, {700.0f, 120.0f}));
         engine::SceneObject& board = engine.CreateObject("Scoreboard", screen);
         board.AddComponent<ui::RectTransform>();
         auto& layout = board.AddComponent<OrientationLayout>();

@@ -59,7 +59,8 @@ public:
         CarouselOffer offer;
         if (Known(index)) {
             const int32_t xp = Inventory::Instance ? Inventory::Instance->XP() : 0;
-            offer.price = std::to_string(xp) + " / " + std::to_string(PlaygroundCategory::kThresholds[index]);
+            offer.price =
+                std::to_string(xp) + " / " + std::to_string(PlaygroundCategory::kThresholds[index]) + " XP";
         }
         offer.priceShown = !owned;
         offer.actionShown = owned;

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace game {
 
@@ -34,7 +35,13 @@ void RewardGift::OnFrameTick() {
     const bool ready = rewards && rewards->CanClaim() && rewards->GetReward(rewardIndex);
     if (engine::ui::Button* b = button.Get())
         b->interactable = ready;
-    if (engine::ui::Text* text = label.Get())
+    engine::ui::Text* text = label.Get();
+    if (!text)
+        return;
+    // Just claimed: the amount paid, then the countdown to the next gift.
+    if (m_paid > 0 && GetEngine().GetTime().UnscaledNow() - m_paidAt < kPaidSeconds)
+        text->SetText("+" + std::to_string(m_paid));
+    else
         text->SetText(rewards ? Countdown(rewards->SecondsUntilClaim()) : "");
 }
 
@@ -50,6 +57,8 @@ bool RewardGift::Claim() {
     if (!rewards->Claim(rewardIndex))
         return false;
     payer->OnClaimed(amount);
+    m_paid = amount;
+    m_paidAt = GetEngine().GetTime().UnscaledNow();
     ButtonSfx();
     if (Game::Instance && Game::Instance->VibrationIsOn())
         ui::Pulse(GetEngine(), ui::PulseKind::Success);

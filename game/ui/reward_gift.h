@@ -1,6 +1,7 @@
 // The main menu's gift: the timed reward of the timed-rewards package. While the waiting time runs
 // the gift shows the time left and cannot be pressed; once it has passed, a press claims the
-// reward and pays its coins into the inventory through RewardClaimed.
+// reward and pays its coins into the inventory through RewardClaimed; the label then shows the
+// amount paid ("+25") for a moment.
 #pragma once
 
 #include "engine/core/object.h"
@@ -23,6 +24,9 @@ public:
     /// The reward of the package's list this gift claims.
     int32_t rewardIndex = 0;
 
+    /// Seconds the amount paid shows after a claim.
+    static constexpr double kPaidSeconds = 2.0;
+
     /// "READY!" or the time left as "H:MM:SS".
     static std::string Countdown(double secondsLeft);
     /// Claims the reward and pays it; false when it is not time yet or nothing can pay.
@@ -30,6 +34,10 @@ public:
 
     void OnFirstTick() override;
     void OnFrameTick() override;
+
+private:
+    int32_t m_paid = 0;
+    double m_paidAt = 0.0; // unscaled seconds of the last claim
 };
 
 } // namespace game

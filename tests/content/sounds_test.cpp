@@ -38,13 +38,13 @@ protected:
 };
 audio::ClipLibrary* SynthesisedClips::library = nullptr;
 
-struct ClipSpec {
+struct ExpectedClip {
     const char* name;
     bool loop;
     double minSeconds;
     double maxSeconds;
 };
-const ClipSpec kClips[] = {
+const ExpectedClip kClips[] = {
     {sounds::kBump, false, 0.1, 1.0},       {sounds::kSplash, false, 0.5, 2.0},
     {sounds::kVictory, false, 1.0, 4.0},    {sounds::kUiClick, false, 0.02, 0.2},
     {sounds::kMenuMusic, true, 20.0, 60.0}, {sounds::kMatchAmbience, true, 20.0, 60.0},
@@ -52,12 +52,12 @@ const ClipSpec kClips[] = {
 
 TEST_F(SynthesisedClips, EveryClipIsThereAudibleAndUnclipped) {
     EXPECT_EQ(library->Size(), std::size(kClips));
-    for (const ClipSpec& spec : kClips) {
-        SCOPED_TRACE(spec.name);
-        const audio::AudioClip& c = Get(spec.name);
+    for (const ExpectedClip& expected : kClips) {
+        SCOPED_TRACE(expected.name);
+        const audio::AudioClip& c = Get(expected.name);
         EXPECT_EQ(c.SampleRate(), sounds::kSynthRate);
-        EXPECT_GE(c.Length(), spec.minSeconds);
-        EXPECT_LE(c.Length(), spec.maxSeconds);
+        EXPECT_GE(c.Length(), expected.minSeconds);
+        EXPECT_LE(c.Length(), expected.maxSeconds);
         EXPECT_GT(c.Peak(), 0.3f);
         EXPECT_LE(c.Peak(), 1.0f);
         // Not just a burst at the start: a third of the way in there is still sound.
@@ -70,11 +70,11 @@ TEST_F(SynthesisedClips, EveryClipIsThereAudibleAndUnclipped) {
 }
 
 TEST_F(SynthesisedClips, OneShotsStartAndEndInSilence) {
-    for (const ClipSpec& spec : kClips) {
-        if (spec.loop)
+    for (const ExpectedClip& expected : kClips) {
+        if (expected.loop)
             continue;
-        SCOPED_TRACE(spec.name);
-        const audio::AudioClip& c = Get(spec.name);
+        SCOPED_TRACE(expected.name);
+        const audio::AudioClip& c = Get(expected.name);
         for (int ch = 0; ch < c.Channels(); ++ch) {
             EXPECT_LT(std::fabs(At(c, 0, ch)), 0.02f);
             EXPECT_LT(std::fabs(At(c, c.Frames() - 1, ch)), 0.01f);
@@ -85,11 +85,11 @@ TEST_F(SynthesisedClips, OneShotsStartAndEndInSilence) {
 // The seam carries no jump beyond the loop's ordinary sample steps (a cut note or a mismatched
 // filter state would stand out; the mechanism itself is tested in synth_kit_test.cpp).
 TEST_F(SynthesisedClips, LoopsRunFromTheirEndIntoTheirStartWithoutAClick) {
-    for (const ClipSpec& spec : kClips) {
-        if (!spec.loop)
+    for (const ExpectedClip& expected : kClips) {
+        if (!expected.loop)
             continue;
-        SCOPED_TRACE(spec.name);
-        const audio::AudioClip& c = Get(spec.name);
+        SCOPED_TRACE(expected.name);
+        const audio::AudioClip& c = Get(expected.name);
         for (int ch = 0; ch < c.Channels(); ++ch) {
             std::vector<float> steps;
             steps.reserve(c.Frames());

@@ -93,12 +93,16 @@ foreach(shot ann-arrival ann-later bob-arrival bob-later)
     message(FATAL_ERROR "screenshot ${shot}.png was not written")
   endif()
 endforeach()
-# The copy that found the port taken logs that its relay could not listen there: exactly one of
-# them when the first hosted the relay. Both, when another program held the port already (another
+# The copy that found the port taken logs (as information, not as an error) that it uses the relay
+# already there: exactly one of them when the first hosted the relay. Both, when another program held the port already (another
 # run on a shared machine); the copies then met through that relay.
 set(refused 0)
 foreach(copy ann bob)
-  file(STRINGS ${OUT}/${copy}.log lines REGEX "cannot listen on 127.0.0.1:17777")
+  file(STRINGS ${OUT}/${copy}.log lines REGEX "\\[info\\] relay: 127.0.0.1:17777 is taken")
+  file(STRINGS ${OUT}/${copy}.log errors REGEX "\\[error\\] relay: cannot listen")
+  if(errors)
+    message(FATAL_ERROR "${copy} logged an error for the normal case of joining the other copy's relay")
+  endif()
   if(lines)
     math(EXPR refused "${refused} + 1")
   endif()

@@ -2,7 +2,9 @@
 // port. Random joins through one node fill rooms across nodes, a room name is unique across the
 // cluster, redirect tickets cannot be forged, reused, expired or taken to another node, joins
 // reach a node that registered after the asking node's last heartbeat, and the nodes keep
-// serving while Redis is away and register again when it is back.
+// serving while Redis is away and register again when it is back. A hung Redis (SIGSTOP) holds up
+// no node's loop, is one outage in the log, and gives no name twice; nor does a Redis that comes
+// back empty.
 #include "net_harness.h"
 #include "processes.h"
 
@@ -10,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sys/socket.h>
 
@@ -21,8 +25,9 @@ using namespace nettest;
 
 constexpr const char* kSecret = "test-cluster-secret-0123456789";
 
-ServerSettings NodeSettings(const std::string& redisUrl) {
+ServerSettings NodeSettings(const std::string& redisUrl, int directoryTimeoutMs = 200) {
     ServerSettings s = Harness::TestSettings();
+    s.directoryTimeoutMs = directoryTimeoutMs;
     s.port = FreePort(SOCK_DGRAM);
     s.advertise = "127.0.0.1:" + std::to_string(s.port);
     s.webPort = FreePort(SOCK_STREAM);
@@ -46,12 +51,13 @@ struct Cluster : ::testing::Test {
     RedisServer redis;
     std::unique_ptr<Harness> h;
     std::vector<std::unique_ptr<RelayServer>> others;
+    int directoryTimeoutMs = 200;
 
     void SetUp() override {
         ASSERT_TRUE(redis.Running()) << "redis-server did not start";
-        h = std::make_unique<Harness>(NodeSettings(redis.Url()));
+        h = std::make_unique<Harness>(NodeSettings(redis.Url(), directoryTimeoutMs));
         for (int i = 0; i < 2; ++i) {
-            others.push_back(std::make_unique<RelayServer>(NodeSettings(redis.Url())));
+            others.push_back(std::make_unique<RelayServer>(NodeSettings(redis.Url(), directoryTimeoutMs)));
             ASSERT_TRUE(others.back()->Start());
             h->AddServer(*others.back());
         }
@@ -348,11 +354,146 @@ TEST_F(Cluster, WhileRedisIsAwayNodesKeepServingTheirRoomsAndRegisterAgainWhenIt
     EXPECT_EQ(redis.Command({"GET", key}).substr(0, Node(0).Settings().advertise.size()),
               Node(0).Settings().advertise);
     ASSERT_TRUE(h->PumpUntil([&] { return redis.Command({"ZCARD", "sb:nodes"}) == "3"; }, 8000));
-    EXPECT_EQ(log->Count("reachable again"), 3);
+    // Each node says so once (the lines reach the log from the loop's next poll).
+    EXPECT_TRUE(h->PumpUntil([&] { return log->Count("reachable again") >= 3; }));
     // The cluster works across nodes again: a random join on node 1 finds "keep" on node 0.
     d->JoinRandomRoom();
     ASSERT_TRUE(h->PumpUntil([&] { return d->InRoom() || d.rec.joinFailed.size() > 1; }, 5000)) << log->All();
     EXPECT_EQ(d->RoomName(), "keep") << log->All();
+    EXPECT_EQ(log->Count("reachable again"), 3);
+    EXPECT_EQ(log->Count("unreachable"), 3);
+    SetLogCallback(nullptr);
+}
+
+std::shared_ptr<LogLines> CaptureLog() {
+    auto log = std::make_shared<LogLines>();
+    SetLogCallback([log](LogLevel, std::string_view t) {
+        std::lock_guard lock(log->m);
+        log->lines.emplace_back(t);
+    });
+    return log;
+}
+
+// Creates a room of that name through c's node and waits for the answer: nullopt when c got in,
+// else why it was refused.
+std::optional<JoinError> Create(Harness& h, TestClient& c, const std::string& name, int timeoutMs = 8000) {
+    std::size_t failures = c.rec.joinFailed.size();
+    c->CreateRoom(name, FiveSeats());
+    h.PumpUntil([&] { return c->InRoom() || c.rec.joinFailed.size() > failures; }, timeoutMs);
+    if (c->InRoom())
+        return std::nullopt;
+    return c.rec.joinFailed.size() > failures ? c.rec.joinFailed.back().second : JoinError::NotConnected;
+}
+
+// Asks for the room every 100 ms until c gets in or timeoutMs pass; returns the refusals.
+std::vector<JoinError> CreateUntilIn(Harness& h, TestClient& c, const std::string& name, int timeoutMs) {
+    std::vector<JoinError> refused;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        std::optional<JoinError> e = Create(h, c, name);
+        if (!e)
+            break;
+        refused.push_back(*e);
+        h.PumpFor(100);
+    }
+    return refused;
+}
+
+std::string Holder(const RedisServer& redis, const std::string& room) {
+    std::string record = redis.Command({"GET", "sb:room:3:1.3:" + room});
+    return record.substr(0, record.find('\n'));
+}
+
+TEST_F(Cluster, AHungRedisIsOneOutageInTheLogAndNoNameIsGivenWhileItHangs) {
+    auto log = CaptureLog();
+    TestClient a, b;
+    ASSERT_TRUE(ConnectTo(a, 0));
+    ASSERT_EQ(Create(*h, a, "abc"), std::nullopt);
+    ASSERT_TRUE(h->PumpUntil([&] { return Holder(redis, "abc") == Node(0).Settings().advertise; }));
+    ASSERT_TRUE(ConnectTo(b, 1));
+
+    redis.Pause();
+    // Asked at once (before any node has noticed) and once every node has: a name that cannot be
+    // reserved is refused, and the client picks another one.
+    EXPECT_EQ(Create(*h, b, "abc"), JoinError::RoomExists);
+    ASSERT_TRUE(h->PumpUntil([&] { return log->Count("unreachable") == 3; }));
+    EXPECT_EQ(Create(*h, b, "abc-b"), JoinError::RoomExists);
+    // Reconnect attempts keep meeting the hung server: still one line per node.
+    h->PumpFor(2500);
+    EXPECT_EQ(log->Count("unreachable"), 3) << log->All();
+    EXPECT_EQ(log->Count("reachable again"), 0) << log->All();
+    EXPECT_EQ(Node(1).Stats().rooms, 0u);
+
+    redis.Resume();
+    ASSERT_TRUE(h->PumpUntil([&] { return log->Count("reachable again") == 3; }, 5000)) << log->All();
+    // Records expired while Redis stood still; new names come again once every node has had the
+    // time to register its rooms again, and "abc" is still a's.
+    std::vector<JoinError> refused = CreateUntilIn(*h, b, "abc-b", 8000);
+    ASSERT_TRUE(b->InRoom()) << log->All();
+    for (JoinError e : refused)
+        EXPECT_EQ(e, JoinError::RoomExists);
+    EXPECT_EQ(Holder(redis, "abc"), Node(0).Settings().advertise);
+    h->PumpFor(500);
+    EXPECT_EQ(log->Count("unreachable"), 3) << log->All();
+    EXPECT_EQ(log->Count("reachable again"), 3) << log->All();
+    SetLogCallback(nullptr);
+}
+
+TEST_F(Cluster, AfterRedisComesBackEmptyLiveRoomsAreRegisteredAgainBeforeAnyNameIsGiven) {
+    TestClient a, b;
+    ASSERT_TRUE(ConnectTo(a, 0));
+    ASSERT_EQ(Create(*h, a, "abc"), std::nullopt);
+    ASSERT_TRUE(h->PumpUntil([&] { return Holder(redis, "abc") == Node(0).Settings().advertise; }));
+    ASSERT_TRUE(ConnectTo(b, 1));
+
+    redis.Stop();
+    ASSERT_TRUE(redis.Start());
+    ASSERT_EQ(redis.Command({"GET", "sb:room:3:1.3:abc"}), "(nil)");
+    // Node 1 is asked for "abc" over and over while the nodes find the empty Redis.
+    int refusals = 0;
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(4000);
+    while (std::chrono::steady_clock::now() < end && !b->InRoom()) {
+        if (Create(*h, b, "abc") == JoinError::RoomExists)
+            ++refusals;
+        h->PumpFor(100);
+    }
+    EXPECT_FALSE(b->InRoom()) << "a second live room \"abc\" on node " << b->RoomName();
+    EXPECT_GT(refusals, 10);
+    EXPECT_EQ(Holder(redis, "abc"), Node(0).Settings().advertise);
+    // And the cluster gives new names again.
+    CreateUntilIn(*h, b, "abc-b", 8000);
+    EXPECT_TRUE(b->InRoom());
+    EXPECT_TRUE(a->InRoom());
+}
+
+// Directory calls that would hold a loop for seconds if it waited for them.
+struct ClusterWithPatientDirectory : Cluster {
+    ClusterWithPatientDirectory() { directoryTimeoutMs = 3000; }
+};
+
+TEST_F(ClusterWithPatientDirectory, WhileRedisHangsEveryNodeGoesOnServingItsClients) {
+    auto log = CaptureLog();
+    TestClient a, b, c;
+    ASSERT_TRUE(ConnectTo(a, 0));
+    ASSERT_EQ(Create(*h, a, "abc"), std::nullopt);
+    ASSERT_TRUE(ConnectTo(b, 0));
+    b->JoinRoom("abc");
+    ASSERT_TRUE(h->PumpUntil([&] { return b->InRoom() && a->Players().size() == 2; }));
+    ViewId view = a->Instantiate("Player", {}, {});
+
+    redis.Pause();
+    h->PumpFor(400); // every node has a heartbeat out by now, waiting on the hung server
+    for (int i = 0; i < 20; ++i) {
+        a->Rpc(view, "OnNickChange", RpcTarget::Others, false, {Value("nick"), Value(view)});
+        ASSERT_TRUE(h->PumpUntil([&] { return b.rec.RpcCount("OnNickChange") == i + 1; }));
+    }
+    ASSERT_TRUE(ConnectTo(c, 0));
+    c->JoinRandomRoom();
+    ASSERT_TRUE(h->PumpUntil([&] { return c->InRoom(); }));
+    EXPECT_EQ(c->RoomName(), "abc");
+    // All of that before the first hung call gave up: no loop waited for it.
+    EXPECT_EQ(log->Count("unreachable"), 0) << log->All();
+    redis.Resume();
     SetLogCallback(nullptr);
 }
 

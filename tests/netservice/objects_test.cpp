@@ -1,7 +1,8 @@
 // Networked objects, views and traffic on a real relay: creation and destruction, what a later
-// joiner receives and in which order, ownership takeover, request and transfer, remote-call
-// targets and argument types, state streams, the shared clock, and the paused message queue. Each
-// case runs in an all-ENet room and again with b and c on WebSockets beside an ENet master.
+// joiner receives and in which order (and nothing from players who left), ownership takeover,
+// request and transfer, remote-call targets and argument types, state streams, the shared clock,
+// and the paused message queue. Each case runs in an all-ENet room and again with b and c on
+// WebSockets beside an ENet master.
 #include "net_harness.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,34 @@ TEST_P(Room, AViewTakenOverByAPlayerWhoLeavesReturnsToTheRoom) {
     EXPECT_EQ(a.rec.transfers[1].oldOwner, taker);
     EXPECT_TRUE(a->IsMine(bot)); // the master controls room objects again
     EXPECT_NE(a->FindObject(bot), nullptr);
+}
+
+TEST_P(Room, APlayerWhoLeavesTakesItsBufferedCallsWhileTheMastersWordOnRoomObjectsStays) {
+    Join(b);
+    ViewId taken = a->InstantiateRoomObject("BotMP", {}, {}, {}, {0, OwnershipOption::Takeover, 1});
+    ViewId kept = a->InstantiateRoomObject("BotMP", {}, {}, {}, {0, OwnershipOption::Takeover, 1});
+    a->Rpc(kept, "OnSkinChange", RpcTarget::Others, true, {Value("KITTY"), Value(kept)});
+    ASSERT_TRUE(h.PumpUntil([&] { return b->FindObject(taken) && b->FindObject(kept); }));
+    b->RequestOwnership(taken);
+    ASSERT_TRUE(h.PumpUntil([&] { return b->IsMine(taken); }));
+    // What b says about a bot it holds and about one it does not.
+    b->Rpc(taken, "Victory", RpcTarget::Others, true, {});
+    b->Rpc(kept, "Victory", RpcTarget::Others, true, {});
+    b->Rpc(kept, "OnNickChange", RpcTarget::Others, true, {Value("Hon1"), Value(kept)});
+    ASSERT_TRUE(h.PumpUntil([&] { return a.rec.RpcCount("Victory") == 2; }));
+    b->LeaveRoom();
+    ASSERT_TRUE(h.PumpUntil([&] { return a.rec.left.size() == 1; }));
+    // The master goes too; the room lives on for its empty-room time with its objects.
+    a->LeaveRoom();
+    ASSERT_TRUE(h.PumpUntil([&] { return !a->InRoom(); }));
+
+    Join(c);
+    h.PumpFor(100);
+    EXPECT_EQ(c.rec.created.size(), 2u);
+    EXPECT_EQ(c.rec.RpcCount("Victory"), 0);
+    EXPECT_EQ(c.rec.RpcCount("OnNickChange"), 0);
+    ASSERT_EQ(c.rec.RpcCount("OnSkinChange"), 1) << "the master's word on a room object outlives it";
+    EXPECT_EQ(c.rec.rpcs[0].view, kept);
 }
 
 TEST_P(Room, ARequestViewAsksTheOwnerWhoMayTransferIt) {

@@ -116,8 +116,19 @@ RedisServer::~RedisServer() {
     Stop();
 }
 
+void RedisServer::Pause() {
+    if (proc_)
+        kill(proc_->Pid(), SIGSTOP);
+}
+
+void RedisServer::Resume() {
+    if (proc_)
+        kill(proc_->Pid(), SIGCONT);
+}
+
 void RedisServer::Stop() {
     if (proc_) {
+        Resume(); // a hung server would not see the SIGTERM
         proc_->Signal(SIGTERM);
         delete proc_;
         proc_ = nullptr;

@@ -1,6 +1,6 @@
 // Child processes for the end-to-end relay tests: the splashbrawl-relay executable with its
 // stdout readable line by line, and a redis-server on a free loopback port without persistence,
-// started and stopped by the test itself.
+// started, hung and stopped by the test itself.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +48,9 @@ public:
     std::string Url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
     void Stop();
     bool Start(); // (again) on the same port, empty
+    // Hangs it (SIGSTOP): connections are still accepted by the kernel, nothing is answered.
+    void Pause();
+    void Resume(); // SIGCONT
     // Runs one command (arguments as given) and returns the reply as text: a string, an integer
     // in decimal, "(nil)", or the items of an array joined by '\n'.
     std::string Command(const std::vector<std::string>& args) const;

@@ -23,11 +23,14 @@
 #include "game/match/scene_controller.h"
 #include "game/net/multiplayer_scene.h"
 #include "game/scenes/singleplayer_scene.h"
+#include "game/ui/first_match_hint.h"
 #include "game/ui/match_summary.h"
+#include "game/ui/orientation_layout.h"
 #include "match/end_banners.h"
 #include "match/island_floor.h"
 #include "match/kill_pop.h"
 #include "match/match_tuning.h"
+#include "match/pause_panel.h"
 #include "match/pyrofuze_creature.h"
 
 #include <cmath>
@@ -101,8 +104,14 @@ engine::SceneObject& Panel(engine::Engine& engine, engine::SceneObject& canvas, 
     screen.AddComponent<ui::Image>().color = ui::Color(0.0f, 0.0f, 0.0f, 0.35f);
 
     engine::SceneObject& heading = engine.CreateObject("Title", &screen);
-    heading.AddComponent<ui::RectTransform>().Place({0.5f, 0.3f}, {0.0f, 0.0f}, {900.0f, 140.0f});
+    heading.AddComponent<ui::RectTransform>();
+    // Narrow enough upright that the banners beside it stay on the screen.
+    auto& headingLayout = heading.AddComponent<game::OrientationLayout>();
+    headingLayout.portrait = game::Placement::At({0.5f, 0.3f}, {0.0f, 0.0f}, {520.0f, 140.0f});
+    headingLayout.landscape = game::Placement::At({0.5f, 0.3f}, {0.0f, 0.0f}, {900.0f, 140.0f});
+    headingLayout.Apply();
     auto& text = heading.AddComponent<ui::Text>();
+    text.fitWidth = true;
     text.SetText(title);
     text.SetFontSize(110.0f);
     text.color = tint;
@@ -137,7 +146,9 @@ engine::SceneObject& Panel(engine::Engine& engine, engine::SceneObject& canvas, 
 
 void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneController& referee) {
     engine::SceneObject& canvas = engine.CreateObject("MatchCanvas", &root);
-    canvas.AddComponent<ui::Canvas>().sortOrder = 5;
+    auto& surface = canvas.AddComponent<ui::Canvas>();
+    surface.sortOrder = 5;
+    surface.scaleMode = ui::CanvasScaleMode::FitReference;
 
     canvas.AddComponent<game::PlayerKills>().killLabel = &AddKillLabel(canvas);
 
@@ -160,7 +171,18 @@ void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneContro
                                     ui::ColorFromBytes(120, 200, 255), referee, false);
     referee.tooLateScreen =
         &Panel(engine, canvas, "TooLateScreen", "TOO LATE", ui::ColorFromBytes(255, 140, 90), referee, true);
+    // The newcomer's hint, over the joystick's place.
+    engine::SceneObject& hint = engine.CreateObject("FirstMatchHint", &canvas);
+    hint.AddComponent<ui::RectTransform>().Place({0.5f, 1.0f}, {0.0f, -300.0f}, {640.0f, 100.0f});
+    auto& hintText = hint.AddComponent<ui::Text>();
+    hintText.SetFontSize(34.0f);
+    hintText.wrap = true;
+    hintText.color = ui::ColorFromBytes(255, 248, 228);
+    hintText.outlineWidth = 3.0f;
+    hint.AddComponent<game::FirstMatchHint>();
+
     game::AddMatchSummary(engine, referee);
+    AddPausePanel(engine, canvas, referee);
 }
 
 void AddFollowCamera(engine::Engine& engine) {

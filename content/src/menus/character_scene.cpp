@@ -35,8 +35,14 @@ void BuildCharacter(engine::Engine& e) {
     BindTab(skinTab, skins);
 
     SceneObject& hint = Placed(e, canvas, "Hint", At(0.5f, 1.0f, 0.0f, -290.0f, 600.0f, 52.0f),
-                               At(1.0f, 0.5f, -40.0f, 30.0f, 380.0f, 48.0f));
-    AddText(hint, "YOUR FIGHTER IN THE NEXT MATCH", 24.0f, palette::kCream, 2.0f);
+                               At(1.0f, 0.5f, -40.0f, 30.0f, 460.0f, 48.0f));
+    auto& hintText = AddText(hint, "YOUR FIGHTER IN THE NEXT MATCH", 24.0f, palette::kCream, 2.0f);
+    hintText.fitWidth = true;
+    // With one fighter (or style) owned, a step says where the others are.
+    characters.hintLabel = &hintText;
+    characters.aloneHint = "MORE FIGHTERS IN THE STORE";
+    skins.hintLabel = &hintText;
+    skins.aloneHint = "MORE STYLES IN THE STORE";
 
     MakeBackButton(e, canvas);
 }

@@ -5,6 +5,7 @@
 #include "menu_scenes.h"
 
 #include "engine/core/engine.h"
+#include "engine/ui/font_glyphs.h"
 #include "engine/ui/ui.h"
 #include "game/app/game.h"
 #include "game/progression/characters.h"
@@ -12,6 +13,7 @@
 #include "game/ui/ad_interstitial.h"
 #include "game/ui/balance_label.h"
 #include "game/ui/carousel_parts.h"
+#include "game/ui/gain_pop.h"
 #include "game/ui/main_menu.h"
 #include "game/ui/menu_stage.h"
 #include "game/ui/reward_gift.h"
@@ -38,6 +40,21 @@ void Counter(engine::Engine& e, SceneObject& canvas, const char* name, ui::Shape
     value.AddComponent<ui::RectTransform>().Stretch(66.0f, 0.0f, 12.0f, 0.0f);
     AddText(value, "", 38.0f).alignment = ui::TextAlign::MiddleLeft;
     value.AddComponent<game::BalanceLabel>().kind = kind;
+    // The "+25" of a gain, beside the pill on the side with room.
+    const auto beside = [](bool right) {
+        Placement p;
+        p.anchorMin = p.anchorMax = {right ? 1.0f : 0.0f, 0.5f};
+        p.pivot = {right ? 0.0f : 1.0f, 0.5f};
+        p.position = {right ? 10.0f : -10.0f, 0.0f};
+        p.size = {150.0f, 50.0f};
+        return p;
+    };
+    const bool rightInPortrait = portrait.anchorMin.x < 0.5f;
+    SceneObject& gain = Placed(e, pill, "Gain", beside(rightInPortrait), beside(true));
+    AddText(gain, "", 36.0f, tint, 3.0f).alignment =
+        rightInPortrait ? ui::TextAlign::MiddleLeft : ui::TextAlign::MiddleRight;
+    gain.AddComponent<game::GainPop>().kind =
+        kind == game::BalanceLabel::Kind::Coins ? game::GainPop::Kind::Coins : game::GainPop::Kind::XP;
 }
 
 void BuildMain(engine::Engine& e) {
@@ -75,8 +92,11 @@ void BuildMain(engine::Engine& e) {
                                   At(1.0f, 0.0f, -30.0f, 142.0f, 400.0f, 84.0f));
     AddPanel(nickRow, palette::kCream, 0.4f, 4.0f);
     auto& nick = nickRow.AddComponent<ui::InputField>();
-    nick.placeholder = "YOUR NICK";
+    nick.placeholder = game::Inventory::kDefaultNick;
+    nick.replaceOnFocus = game::Inventory::kDefaultNick; // typing replaces the default
+    nick.acceptCharacter = ui::FontDraws;                // no "?" for a glyph the font lacks
     nick.characterLimit = game::Inventory::kNickCharacterLimit;
+    nick.showCount = true;
     nick.fontSize = 38.0f;
     nick.padding = 24.0f;
     nick.alignment = ui::TextAlign::MiddleCenter;

@@ -36,7 +36,7 @@ SceneObject& MakeCanvas(engine::Engine& engine, const std::string& name) {
     SceneObject& root = engine.CreateObject(name);
     auto& canvas = root.AddComponent<ui::Canvas>();
     canvas.referenceResolution = {1280.0f, 720.0f};
-    canvas.matchWidthOrHeight = 0.5f;
+    canvas.scaleMode = ui::CanvasScaleMode::FitReference;
     return root;
 }
 

@@ -1,6 +1,6 @@
 // Two notice screens: "NoConnection", shown when the relay cannot be reached or the connection is
 // lost, with its way back to the main menu; and "SearchingPlayers", the matchmaking screen with
-// its searching panel and player count.
+// its searching panel, player count and CANCEL button.
 #include "menu_kit.h"
 #include "menu_scenes.h"
 
@@ -18,9 +18,17 @@ using engine::SceneObject;
 
 namespace {
 
-/// A card with a heading and a message; returns the canvas.
+/// The button under the card: MAIN MENU on the no-connection screen, CANCEL while searching.
+ui::Button& ButtonUnderCard(engine::Engine& e, SceneObject& canvas, const char* name, const char* label,
+                            ui::Color color, ui::Shape icon) {
+    SceneObject& object = Placed(e, canvas, name, At(0.5f, 1.0f, 0.0f, -200.0f, 420.0f, 110.0f),
+                                 At(0.5f, 1.0f, 0.0f, -60.0f, 420.0f, 104.0f));
+    return MakeButton(e, object, label, color, 48.0f, icon);
+}
+
+/// A card with a heading and a message (`below` canvas units kept free under it); returns the canvas.
 SceneObject& Notice(engine::Engine& e, const std::string& name, const std::string& heading,
-                    const std::string& message, ui::Color color) {
+                    const std::string& message, ui::Color color, float below = 40.0f) {
     MakeStage(e, engine::Vec3(0.0f, -3.0f, 0.0f), 6.0f, 20.0f, 2.0f, false);
     SceneObject& canvas = MakeCanvas(e, name);
     SceneObject& card = Placed(e, canvas, "Card", At(0.5f, 0.5f, 0.0f, -60.0f, 640.0f, 420.0f),
@@ -28,10 +36,10 @@ SceneObject& Notice(engine::Engine& e, const std::string& name, const std::strin
     AddPanel(card, palette::kPanel, 0.12f);
     SceneObject& title = e.CreateObject("Heading", &card);
     title.AddComponent<ui::RectTransform>().Place({0.5f, 0.0f}, {0.0f, 40.0f}, {600.0f, 100.0f});
-    auto& titleText = AddText(title, heading, 64.0f, color, 5.0f);
-    titleText.wrap = true;
+    // One centred line, smaller on a narrow card rather than wrapped off centre.
+    AddText(title, heading, 64.0f, color, 5.0f).fitWidth = true;
     SceneObject& body = e.CreateObject("Message", &card);
-    body.AddComponent<ui::RectTransform>().Stretch(40.0f, 160.0f, 40.0f, 40.0f);
+    body.AddComponent<ui::RectTransform>().Stretch(40.0f, 150.0f, 40.0f, below);
     auto& bodyText = AddText(body, message, 36.0f, palette::kCream, 2.0f);
     bodyText.wrap = true;
     return canvas;
@@ -41,10 +49,9 @@ void BuildNoConnection(engine::Engine& e) {
     SceneObject& canvas =
         Notice(e, "NoConnectionCanvas", "NO CONNECTION",
                "The game server cannot be reached. Check your network and try again.", palette::kCoral);
-    SceneObject& home = Placed(e, canvas, "MainMenuButton", At(0.5f, 1.0f, 0.0f, -200.0f, 420.0f, 110.0f),
-                               At(0.5f, 1.0f, 0.0f, -60.0f, 420.0f, 104.0f));
-    auto& button = MakeButton(e, home, "MAIN MENU", palette::kSun, 48.0f, ui::Shape::ArrowLeft);
-    auto& screen = home.AddComponent<game::NoConnectionScreen>();
+    auto& button =
+        ButtonUnderCard(e, canvas, "MainMenuButton", "MAIN MENU", palette::kSun, ui::Shape::ArrowLeft);
+    auto& screen = button.Object().AddComponent<game::NoConnectionScreen>();
     screen.button = &button;
     engine::Ref<game::NoConnectionScreen> target(screen);
     button.onClick.AddListener([target] {
@@ -55,15 +62,23 @@ void BuildNoConnection(engine::Engine& e) {
 
 void BuildSearchingPlayers(engine::Engine& e) {
     // The searching panel (shown while searching) with its "n / 4" label, and the manager.
-    SceneObject& canvas = Notice(e, "SearchingPlayersCanvas", "SEARCHING PLAYERS",
-                                 "Looking for other players to bump off the island...", palette::kSun);
+    // The count stands in the card's lower part, under the message, never on it.
+    SceneObject& canvas =
+        Notice(e, "SearchingPlayersCanvas", "SEARCHING PLAYERS",
+               "Looking for other players to bump off the island...", palette::kSun, 140.0f);
     SceneObject& card = *canvas.FindChild("Card");
     SceneObject& count = e.CreateObject("PlayersCount", &card);
-    count.AddComponent<ui::RectTransform>().Place({0.5f, 1.0f}, {0.0f, -90.0f}, {400.0f, 110.0f});
-    auto& countText = AddText(count, "1 / 4", 80.0f, palette::kSun, 5.0f);
+    count.AddComponent<ui::RectTransform>().Place({0.5f, 1.0f}, {0.0f, -24.0f}, {400.0f, 100.0f});
+    auto& countText = AddText(count, "1 / 4", 76.0f, palette::kSun, 5.0f);
     auto& manager = e.CreateObject("MatchmakingManager").AddComponent<game::MatchmakingManager>();
     manager.mpCanvas = &canvas;
     manager.searchingText = &countText;
+    auto& cancel = ButtonUnderCard(e, canvas, "CancelButton", "CANCEL", palette::kCoral, ui::Shape::Cross);
+    engine::Ref<game::MatchmakingManager> target(manager);
+    cancel.onClick.AddListener([target] {
+        if (target)
+            target->Cancel();
+    });
 }
 
 } // namespace

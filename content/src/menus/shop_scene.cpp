@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
 #include "game/app/game.h"
+#include "game/progression/characters.h"
 #include "game/ui/shop_categories.h"
 
 namespace content::menus {
@@ -16,6 +17,11 @@ using engine::SceneObject;
 namespace {
 
 void BuildShop(engine::Engine& e) {
+    // The store opens on the player's own fighter, so its styles tab shows that fighter's styles.
+    if (game::Characters* catalogue = game::Characters::Instance.Get()) {
+        catalogue->SetCharacterIndex(catalogue->ChosenCharacterIndex());
+        catalogue->SetStyleIndex(catalogue->ChosenStyleIndex());
+    }
     const Stage stage = MakeStage(e, engine::Vec3(0.0f), 3.0f, 12.0f, 1.8f);
     FrameModelLeft(stage);
     SceneObject& canvas = MakeCanvas(e, "ShopCanvas");

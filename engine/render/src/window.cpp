@@ -107,9 +107,35 @@ float WindowSystem::DpiScale() const {
 }
 
 void WindowSystem::SetFullscreen(bool fullscreen) {
+    const bool was = m_fullscreen;
     m_fullscreen = fullscreen;
-    if (m_window)
-        SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!m_window)
+        return;
+    // A fullscreen request alone is carried out by the window manager; with none (a bare X
+    // server, a kiosk) the window keeps its size while SDL reports the desktop's, and the frame is
+    // drawn for a screen it does not have. So the window is also moved and sized over the display
+    // by hand, borderless, and given back its place and size on the way out.
+    if (fullscreen) {
+        if (!was) {
+            SDL_GetWindowPosition(m_window, &m_windowed.x, &m_windowed.y);
+            SDL_GetWindowSize(m_window, &m_windowed.w, &m_windowed.h);
+        }
+        SDL_Rect bounds{};
+        const int display = SDL_GetWindowDisplayIndex(m_window);
+        if (display >= 0 && SDL_GetDisplayBounds(display, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+            SDL_SetWindowBordered(m_window, SDL_FALSE);
+            SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
+            SDL_SetWindowSize(m_window, bounds.w, bounds.h);
+        }
+        SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(m_window, 0);
+        if (was && m_windowed.w > 0 && m_windowed.h > 0) {
+            SDL_SetWindowBordered(m_window, SDL_TRUE);
+            SDL_SetWindowSize(m_window, m_windowed.w, m_windowed.h);
+            SDL_SetWindowPosition(m_window, m_windowed.x, m_windowed.y);
+        }
+    }
 }
 
 void WindowSystem::OnInput(Engine& engine) {

@@ -15,6 +15,11 @@ float CanvasScaleFor(const Canvas& canvas, Vec2 screen) {
     const Vec2 ref = canvas.referenceResolution;
     if (ref.x <= 0.0f || ref.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f)
         return 1.0f;
+    if (canvas.scaleMode == CanvasScaleMode::FitReference) {
+        const bool turned = (screen.y > screen.x) != (ref.y > ref.x);
+        const Vec2 oriented = turned ? Vec2(ref.y, ref.x) : ref;
+        return std::min(screen.x / oriented.x, screen.y / oriented.y);
+    }
     // Blend in log space, so a screen twice as wide and half as tall keeps scale 1 at 0.5.
     const float match = std::clamp(canvas.matchWidthOrHeight, 0.0f, 1.0f);
     const float logW = std::log2(screen.x / ref.x);

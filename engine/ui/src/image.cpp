@@ -62,6 +62,44 @@ void PaintLock(Painter& p, const Rect& r, const Color& c) {
 
 } // namespace
 
+namespace {
+
+/// The pennant's cloth: from the rod down to the tips, the notch rising to kNotch in the middle.
+constexpr float kRod = 0.1f;    // rod height, a fraction of the rectangle's height
+constexpr float kNotch = 0.72f; // height of the notch between the two tails
+
+/// Lower edge of the cloth at x (0..1 across).
+float ClothBottom(float x) {
+    return 1.0f - (1.0f - kNotch) * (1.0f - std::abs(x - 0.5f) * 2.0f);
+}
+
+void PaintPennant(Painter& p, const Picture& pic, const Rect& r, const Color& color, float outlineWidth,
+                  const Color& outlineColor) {
+    const size_t n = std::max<size_t>(pic.bands.size(), 1);
+    for (size_t i = 0; i < n; ++i) {
+        const Color band = pic.bands.empty() ? color : Multiply(pic.bands[i], color);
+        const float x0 = float(i) / float(n), x1 = float(i + 1) / float(n);
+        // A column crossing the middle is two quads: each side of the notch is convex.
+        const float cuts[3] = {x0, std::clamp(0.5f, x0, x1), x1};
+        for (int k = 0; k < 2; ++k) {
+            const float a = cuts[k], b = cuts[k + 1];
+            if (b - a <= 1e-4f)
+                continue;
+            const Vec2 quad[4] = {At(r, a, kRod), At(r, b, kRod), At(r, b, ClothBottom(b)),
+                                  At(r, a, ClothBottom(a))};
+            p.FillConvex(quad, 4, band);
+        }
+    }
+    const Vec2 rim[5] = {At(r, 0.0f, kRod), At(r, 1.0f, kRod), At(r, 1.0f, 1.0f), At(r, 0.5f, kNotch),
+                         At(r, 0.0f, 1.0f)};
+    if (outlineWidth > 0.0f)
+        p.Polyline(rim, 5, outlineColor, outlineWidth, true);
+    const Rect rod{At(r, -0.08f, 0.0f), At(r, 1.08f, kRod)};
+    p.FillRect(rod, outlineWidth > 0.0f ? outlineColor : Shade(color, 0.5f), r.Height() * kRod * 0.5f);
+}
+
+} // namespace
+
 void PaintPicture(Painter& p, const Picture& pic, Rect r, const Color& color, float outlineWidth,
                   const Color& outlineColor) {
     if (color.a <= 0.0f && outlineWidth <= 0.0f)
@@ -123,6 +161,12 @@ void PaintPicture(Painter& p, const Picture& pic, Rect r, const Color& color, fl
         p.FillConvex(pts, 3, color);
         break;
     }
+    case Shape::Pause: {
+        const Rect s = FitSquare(r);
+        p.FillRect({At(s, 0.24f, 0.2f), At(s, 0.42f, 0.8f)}, color, side * 0.05f);
+        p.FillRect({At(s, 0.58f, 0.2f), At(s, 0.76f, 0.8f)}, color, side * 0.05f);
+        break;
+    }
     case Shape::Star:
         PaintStar(p, r, color);
         break;
@@ -155,6 +199,9 @@ void PaintPicture(Painter& p, const Picture& pic, Rect r, const Color& color, fl
             p.StrokeRect(r, outlineColor, 0.0f, outlineWidth);
         break;
     }
+    case Shape::Pennant:
+        PaintPennant(p, pic, r, color, outlineWidth, outlineColor);
+        break;
     }
 }
 

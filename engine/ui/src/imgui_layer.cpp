@@ -3,9 +3,11 @@
 #include "imgui_layer.h"
 
 #include "engine/core/log.h"
+#include "engine/ui/font_glyphs.h"
 
 #include <SDL.h>
 #include <algorithm>
+#include <array>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <cfloat>
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <imgui.h>
+#include <iterator>
 #include <vector>
 
 namespace engine::ui {
@@ -26,8 +29,16 @@ ImU32 C(const Color& c) {
     return PackColor(c);
 }
 
-// Latin-1, general punctuation (typographic quotes in nicknames), the euro sign and arrows.
-const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2010, 0x205E, 0x20AC, 0x20AC, 0x2190, 0x2193, 0};
+// The font's glyph ranges as Dear ImGui takes them: pairs, then a 0.
+constexpr auto kGlyphRanges = [] {
+    std::array<ImWchar, std::size(kFontGlyphRanges) * 2 + 1> ranges{};
+    size_t i = 0;
+    for (const auto& range : kFontGlyphRanges) {
+        ranges[i++] = static_cast<ImWchar>(range[0]);
+        ranges[i++] = static_cast<ImWchar>(range[1]);
+    }
+    return ranges;
+}();
 
 // Base sizes of the three rasterised fonts, in window coordinates.
 constexpr float kSmallPoints = 15.0f;
@@ -201,7 +212,7 @@ bool ImGuiLayer::Init(SDL_Window* window, void* glContext, float dpiScale) {
         }
         ImFontConfig c = config;
         c.OversampleH = oversample;
-        return io.Fonts->AddFontFromFileTTF(kUiFontPath, pixels, &c, kGlyphRanges);
+        return io.Fonts->AddFontFromFileTTF(kUiFontPath, pixels, &c, kGlyphRanges.data());
     };
     m_small = load(kSmallPoints * contentScale, 2); // first font: the debug GUI's default
     m_medium = load(kMediumPoints, 1);

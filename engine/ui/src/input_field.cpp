@@ -37,11 +37,27 @@ void InputField::Changed() {
     m_notifying = false;
 }
 
+std::string InputField::CountLabel() const {
+    if (characterLimit <= 0)
+        return "";
+    return std::to_string(CountCodePoints(m_text)) + " / " + std::to_string(characterLimit);
+}
+
+bool InputField::ClearSelection() {
+    if (!m_allSelected)
+        return false;
+    m_allSelected = false;
+    m_text.clear();
+    m_caret = 0;
+    return true;
+}
+
 void InputField::Focus() {
     if (m_focused || !IsInteractable())
         return;
     m_focused = true;
     m_caret = m_text.size();
+    m_allSelected = !replaceOnFocus.empty() && m_text == replaceOnFocus;
     m_focusTime = GetEngine().GetTime().UnscaledNow();
     if (UiSystem* ui = FindUiSystem(GetEngine()))
         ui->SetFocusedField(this);
@@ -51,6 +67,7 @@ void InputField::Unfocus() {
     if (!m_focused)
         return;
     m_focused = false;
+    m_allSelected = false;
     if (UiSystem* ui = FindUiSystem(GetEngine()); ui && ui->FocusedField() == this)
         ui->SetFocusedField(nullptr);
     const std::string copy = m_text;
@@ -63,14 +80,31 @@ void InputField::OnDisable() {
 }
 
 void InputField::InsertText(std::string_view utf8) {
-    size_t room = SIZE_MAX;
+    std::string clean = SanitizeTextInput(utf8);
+    if (acceptCharacter) {
+        std::string kept;
+        uint32_t cp = 0;
+        for (size_t i = 0; i < clean.size();) {
+            const size_t n = DecodeUtf8(clean, i, cp); // clean text: never 0
+            if (acceptCharacter(cp))
+                kept.append(clean, i, n);
+            i += n;
+        }
+        clean = std::move(kept);
+    }
+    if (clean.empty())
+        return; // a refused character leaves a selected default as it is
+    const bool replaced = ClearSelection();
     if (characterLimit > 0) {
         const size_t have = CountCodePoints(m_text);
-        room = have >= size_t(characterLimit) ? 0 : size_t(characterLimit) - have;
+        const size_t room = have >= size_t(characterLimit) ? 0 : size_t(characterLimit) - have;
+        clean = SanitizeTextInput(clean, room);
     }
-    const std::string clean = SanitizeTextInput(utf8, room);
-    if (clean.empty())
+    if (clean.empty()) {
+        if (replaced)
+            Changed();
         return;
+    }
     m_caret = std::min(m_caret, m_text.size());
     m_text.insert(m_caret, clean);
     m_caret += clean.size();
@@ -78,6 +112,7 @@ void InputField::InsertText(std::string_view utf8) {
 }
 
 void InputField::MoveCaretLeft() {
+    m_allSelected = false;
     if (m_caret == 0)
         return;
     --m_caret;
@@ -86,6 +121,7 @@ void InputField::MoveCaretLeft() {
 }
 
 void InputField::MoveCaretRight() {
+    m_allSelected = false;
     if (m_caret >= m_text.size())
         return;
     ++m_caret;
@@ -94,6 +130,10 @@ void InputField::MoveCaretRight() {
 }
 
 void InputField::Backspace() {
+    if (ClearSelection()) {
+        Changed();
+        return;
+    }
     if (m_caret == 0)
         return;
     const size_t end = m_caret;
@@ -103,6 +143,10 @@ void InputField::Backspace() {
 }
 
 void InputField::Delete() {
+    if (ClearSelection()) {
+        Changed();
+        return;
+    }
     if (m_caret >= m_text.size())
         return;
     const size_t start = m_caret;
@@ -114,14 +158,35 @@ void InputField::Delete() {
 
 void InputField::PaintOverlay(const PaintContext& ctx) const {
     Painter& p = ctx.painter;
-    const float size = fontSize * ctx.scale;
+    float size = fontSize * ctx.scale;
     const float pad = padding * ctx.scale;
-    const Rect inner{ctx.rect.min + Vec2(pad, 0.0f), ctx.rect.max - Vec2(pad, 0.0f)};
-    if (inner.Width() <= 0.0f)
+    Rect inner{ctx.rect.min + Vec2(pad, 0.0f), ctx.rect.max - Vec2(pad, 0.0f)};
+    p.PushClip(ctx.rect);
+    if (showCount && characterLimit > 0) {
+        // The count takes the right end; the text keeps to the rest.
+        const std::string count = CountLabel();
+        const float countSize = size * 0.55f;
+        const float countWidth = p.MeasureText(count, countSize).x;
+        TextStyle countStyle;
+        countStyle.size = countSize;
+        countStyle.color = Multiply(placeholderColor, Color(1, 1, 1, ctx.tint.a));
+        countStyle.align = TextAlign::MiddleRight;
+        p.Text(Rect{Vec2(inner.max.x - countWidth, inner.min.y), inner.max}, count, countStyle);
+        inner.max.x -= countWidth + pad * 0.5f;
+    }
+    if (inner.Width() <= 0.0f) {
+        p.PopClip();
         return;
+    }
     const bool showPlaceholder = m_text.empty() && !m_focused;
     const std::string& shown = showPlaceholder ? placeholder : m_text;
-    const float width = p.MeasureText(shown, size).x;
+    float width = p.MeasureText(shown, size).x;
+    if (width > inner.Width() && width > 0.0f) {
+        // Shrink to fit, down to minFitScale; past that the text scrolls.
+        const float fit = std::max(minFitScale, inner.Width() / width);
+        size *= fit;
+        width *= fit;
+    }
 
     // Horizontal origin by alignment; a focused text wider than the field scrolls to its end.
     const int column = int(alignment) % 3;
@@ -133,23 +198,26 @@ void InputField::PaintOverlay(const PaintContext& ctx) const {
     if (width > inner.Width())
         x = m_focused ? inner.max.x - width : inner.min.x;
 
+    const int row = int(alignment) / 3;
+    const float h = size * 1.05f;
+    float top = inner.Center().y - h * 0.5f;
+    if (row == 0)
+        top = inner.min.y;
+    else if (row == 2)
+        top = inner.max.y - h;
+    if (m_allSelected && !shown.empty())
+        p.FillRect(Rect{Vec2(x - 2.0f, top), Vec2(x + width + 2.0f, top + h)},
+                   Color(caretColor.r, caretColor.g, caretColor.b, 0.3f), 3.0f * ctx.scale);
+
     TextStyle style;
     style.size = size;
     style.color = Multiply(showPlaceholder ? placeholderColor : textColor, Color(1, 1, 1, ctx.tint.a));
     style.align = TextAlign(int(alignment) - column); // the left variant of the row
-    p.PushClip(ctx.rect);
     if (!shown.empty())
         p.Text(Rect{Vec2(x, inner.min.y), Vec2(std::max(x + width, inner.max.x), inner.max.y)}, shown, style);
     const double phase = std::fmod(std::max(0.0, ctx.time - m_focusTime), 1.0);
     if (m_focused && phase < 0.6) {
         const float caretX = x + p.MeasureText(std::string_view(m_text).substr(0, m_caret), size).x;
-        const int row = int(alignment) / 3;
-        const float h = size * 1.05f;
-        float top = inner.Center().y - h * 0.5f;
-        if (row == 0)
-            top = inner.min.y;
-        else if (row == 2)
-            top = inner.max.y - h;
         const float w = std::max(2.0f, 2.5f * ctx.scale);
         p.FillRect(Rect{Vec2(caretX, top), Vec2(caretX + w, top + h)}, caretColor, 0.0f);
     }

@@ -69,20 +69,30 @@ void Joystick::Update(Input& input, Vec2 gamepadStick, bool keysAllowed, Vec2 sc
     input.SetAxis(verticalAxis, v.y);
 }
 
+Vec2 Joystick::DrawnBase(Vec2 screen) const {
+    return m_dragging ? m_base : idleCenter * screen;
+}
+
+Vec2 Joystick::DrawnKnob(Vec2 screen) const {
+    const float r = radius * std::min(screen.x, screen.y);
+    const Vec2 base = DrawnBase(screen);
+    if (!m_dragging) // the keys or a gamepad steer: the knob shows where to
+        return base + Vec2(m_value.x, -m_value.y) * r;
+    const Vec2 d = m_knob - m_base;
+    const float len = std::sqrt(d.x * d.x + d.y * d.y);
+    return len > r ? base + d / len * r : m_knob;
+}
+
 void Joystick::Paint(Painter& p, Vec2 screen) const {
-    if (!m_dragging && !showIdleHint)
+    const bool steered = m_dragging || m_value != Vec2(0.0f);
+    if (!steered && !showIdleHint)
         return;
     const float r = radius * std::min(screen.x, screen.y);
     if (r <= 0.0f)
         return;
-    const Vec2 base = m_dragging ? m_base : idleCenter * screen;
-    Vec2 knob = base;
-    if (m_dragging) {
-        const Vec2 d = m_knob - m_base;
-        const float len = std::sqrt(d.x * d.x + d.y * d.y);
-        knob = len > r ? base + d / len * r : m_knob;
-    }
-    const float a = m_dragging ? 1.0f : 0.35f;
+    const Vec2 base = DrawnBase(screen);
+    const Vec2 knob = DrawnKnob(screen);
+    const float a = steered ? 1.0f : 0.35f;
     p.FillCircle(base, r * 1.1f, Color(0.05f, 0.1f, 0.2f, 0.22f * a));
     p.StrokeCircle(base, r * 1.1f, Color(1.0f, 1.0f, 1.0f, 0.6f * a), std::max(2.0f, r * 0.07f));
     p.FillCircle(knob + Vec2(0.0f, r * 0.06f), r * 0.46f, Color(0.0f, 0.0f, 0.0f, 0.25f * a));

@@ -229,13 +229,20 @@ void UiSystem::ScanOnce(Engine& engine) {
 
 void UiSystem::Paint(Painter& painter, double time) const {
     std::vector<TintEntry> tints;
+    // A joystick on a canvas is drawn over that canvas, so canvases sorted above it (a loading
+    // screen) cover it; one on no canvas is drawn over everything.
+    const auto canvasOf = [](const Joystick& j) { return j.Object().GetComponentInParent<Canvas>(); };
+    const auto paintSticks = [&](const Canvas* canvas) {
+        for (const auto& r : m_joysticks)
+            if (Joystick* j = r.Get(); j && j->IsActiveAndEnabled() && canvasOf(*j) == canvas)
+                j->Paint(painter, m_screenSize);
+    };
     for (Canvas* canvas : Canvases()) {
         const SceneObject& root = canvas->Object();
         PaintObject(root, ResolveLayout(root), painter, time, tints);
+        paintSticks(canvas);
     }
-    for (const auto& r : m_joysticks)
-        if (Joystick* j = r.Get(); j && j->IsActiveAndEnabled())
-            j->Paint(painter, m_screenSize);
+    paintSticks(nullptr);
 }
 
 SceneObject* UiSystem::HitTest(Vec2 screen) const {

@@ -1,5 +1,6 @@
 // The cluster directory in Redis (see directory.h): records, atomic reservation, renewal scripts,
-// and the down / back-again bookkeeping that logs each outage once.
+// the epoch that holds new names back after records may have been lost, and the down / back-again
+// bookkeeping that logs each outage once.
 #include "netservice/cluster/directory.h"
 
 #include "netservice/cluster/redis_command.h"
@@ -9,7 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
+#include <random>
 #include <sstream>
 
 namespace netservice::detail {
@@ -36,7 +39,45 @@ end
 return 0
 )";
 
-constexpr int kMaxBackoffMs = 2000;    // reconnect attempts while Redis is away
+// The directory's epoch, read (and written when needed) at the start of a heartbeat or a
+// reservation. ek: its key; seen: the id this node saw last ("" before its first look); fresh:
+// the id to give a directory that has none; back: this node's first word since an outage.
+// Names are held back (until > now) after the directory lost its records (its id changed, or it
+// has none though this node saw one) and after an outage, which may have let records expire.
+constexpr const char* kEpochLua = R"(
+local function epoch(ek, seen, now, settle, fresh, back)
+  local v = redis.call('GET', ek)
+  local id, untilMs = fresh, 0
+  if v then
+    id = string.match(v, '^([^:]*):') or fresh
+    untilMs = tonumber(string.match(v, ':(%d+)$')) or 0
+  end
+  local lost = seen ~= '' and id ~= seen
+  if lost or back then untilMs = math.max(untilMs, now + settle) end
+  if (not v) or lost or back then
+    redis.call('SET', ek, id .. ':' .. string.format('%d', untilMs))
+  end
+  return {id, string.format('%d', untilMs)}
+end
+)";
+
+// The heartbeat's epoch check. KEYS[1]: the epoch; ARGV[1..5]: seen, now, settle, fresh, back.
+constexpr const char* kEpochScript = R"(
+return epoch(KEYS[1], ARGV[1], tonumber(ARGV[2]), tonumber(ARGV[3]), ARGV[4], ARGV[5] == '1')
+)";
+
+// Reserves a room name unless names are held back. KEYS[1]: the room, KEYS[2]: the epoch;
+// ARGV[1..5] as for the epoch, ARGV[6]: the record, ARGV[7]: its time to live.
+constexpr const char* kReserveScript = R"(
+local now = tonumber(ARGV[2])
+local e = epoch(KEYS[2], ARGV[1], now, tonumber(ARGV[3]), ARGV[4], ARGV[5] == '1')
+if now < tonumber(e[2]) then return {'settling', e[1], e[2]} end
+if redis.call('SET', KEYS[1], ARGV[6], 'NX', 'PX', ARGV[7]) then return {'reserved', e[1], e[2]} end
+return {'taken', e[1], e[2]}
+)";
+
+constexpr const char* kEpochKey = "sb:epoch";
+constexpr int kMaxBackoffMs = 1000;    // reconnect attempts while Redis is away
 constexpr int kMaxOpenRoomsRead = 200; // candidates one random join looks at
 
 std::string OpenKey(const std::string& version) {
@@ -123,6 +164,10 @@ Directory::Directory(const std::string& url, std::string nodeId, int ttlMs, int 
     int port = ToInt(rest.substr(colon + 1));
     if (port > 0 && port < 65536)
         port_ = port;
+    std::random_device rd;
+    char id[17];
+    std::snprintf(id, sizeof id, "%08x%08x", rd(), rd());
+    freshEpoch_ = id;
 }
 
 Directory::~Directory() {
@@ -156,26 +201,52 @@ bool Directory::Connect() {
         backoffMs_ = std::min(kMaxBackoffMs, backoffMs_ ? backoffMs_ * 2 : 250);
         retryAtMs_ = now + static_cast<std::uint64_t>(backoffMs_);
         ++errors_;
+        healthy_ = false;
+        holdOwed_ = true;
         if (!saidDown_) {
             saidDown_ = true;
-            Log(LogLevel::Warn, "relay: cluster directory at ", host_, ":", port_,
-                " unreachable; serving this node's rooms only until it is back");
+            Say(LogLevel::Warn, "relay: cluster directory at " + host_ + ":" + std::to_string(port_) +
+                                    " unreachable; serving this node's rooms only until it is back");
         }
         return false;
     }
     redisSetTimeout(c, tv);
     redisEnableKeepAlive(c);
     ctx_ = c;
+    return true;
+}
+
+void Directory::MarkUp() {
+    healthy_ = true;
     backoffMs_ = 0;
     if (saidDown_)
-        Log(LogLevel::Info,
+        Say(LogLevel::Info,
             "relay: cluster directory reachable again; re-registering this node and its rooms");
     else if (!everUp_)
-        Log(LogLevel::Info, "relay: joined the cluster directory at ", host_, ":", port_, " as node ",
-            nodeId_);
+        Say(LogLevel::Info, "relay: joined the cluster directory at " + host_ + ":" + std::to_string(port_) +
+                                " as node " + nodeId_);
     saidDown_ = false;
     everUp_ = true;
-    return true;
+}
+
+void Directory::Say(LogLevel level, std::string text) const {
+    if (log_)
+        log_(level, std::move(text));
+}
+
+int Directory::SettleMs() const {
+    return ttlMs_ + kMaxBackoffMs + timeoutMs_;
+}
+
+std::vector<std::string> Directory::EpochArgs(std::uint64_t nowMs, bool comingBack) const {
+    return {epoch_, std::to_string(nowMs), std::to_string(SettleMs()), freshEpoch_, comingBack ? "1" : "0"};
+}
+
+void Directory::NoteEpoch(const redisReply* r) {
+    if (!r || r->type != REDIS_REPLY_ARRAY || r->elements < 2)
+        return;
+    epoch_ = Str(r->element[r->elements - 2]);
+    holdOwed_ = false;
 }
 
 void Directory::MarkDown(const std::string& what) {
@@ -184,12 +255,14 @@ void Directory::MarkDown(const std::string& what) {
         redisFree(ctx_);
         ctx_ = nullptr;
     }
-    backoffMs_ = 250;
+    healthy_ = false;
+    holdOwed_ = true;
+    backoffMs_ = std::min(kMaxBackoffMs, backoffMs_ ? backoffMs_ * 2 : 250);
     retryAtMs_ = NowMs() + static_cast<std::uint64_t>(backoffMs_);
     if (!saidDown_) {
         saidDown_ = true;
-        Log(LogLevel::Warn, "relay: cluster directory unreachable (", what,
-            "); serving this node's rooms only until it is back");
+        Say(LogLevel::Warn, "relay: cluster directory unreachable (" + what +
+                                "); serving this node's rooms only until it is back");
     }
 }
 
@@ -201,9 +274,10 @@ redisReply* Directory::Command(const std::vector<std::string>& args) {
         MarkDown(ctx_->errstr[0] ? std::string(ctx_->errstr) : std::string("no reply"));
         return nullptr;
     }
+    MarkUp();
     if (r->type == REDIS_REPLY_ERROR) {
         ++errors_;
-        Log(LogLevel::Warn, "relay: cluster directory refused ", args[0], ": ", Str(r));
+        Say(LogLevel::Warn, "relay: cluster directory refused " + args[0] + ": " + Str(r));
     }
     return r;
 }
@@ -216,6 +290,10 @@ bool Directory::Heartbeat(const NodeRecord& self, const std::vector<RoomRecord>&
     std::string ttl = std::to_string(ttlMs_);
     std::string expiry = std::to_string(now + static_cast<std::uint64_t>(ttlMs_));
     std::vector<std::vector<std::string>> cmds;
+    std::vector<std::string> epoch{"EVAL", std::string(kEpochLua) + kEpochScript, "1", kEpochKey};
+    for (auto& a : EpochArgs(now, holdOwed_))
+        epoch.push_back(std::move(a));
+    cmds.push_back(std::move(epoch));
     cmds.push_back({"SET", NodeKey(nodeId_), NodeValue(self), "PX", ttl});
     cmds.push_back({"ZADD", "sb:nodes", expiry, nodeId_});
     cmds.push_back({"ZREMRANGEBYSCORE", "sb:nodes", "-inf", std::to_string(now)});
@@ -249,8 +327,10 @@ bool Directory::Heartbeat(const NodeRecord& self, const std::vector<RoomRecord>&
         }
         replies.emplace_back(static_cast<redisReply*>(r));
     }
+    MarkUp();
+    NoteEpoch(replies.front().get());
     for (std::size_t i = 0; i < rooms.size(); ++i) {
-        const redisReply* r = replies[3 + i].get();
+        const redisReply* r = replies[4 + i].get();
         if (r->type == REDIS_REPLY_INTEGER && r->integer == 0 && conflicts)
             conflicts->push_back(rooms[i].name);
         else if (r->type == REDIS_REPLY_ERROR)
@@ -296,13 +376,20 @@ bool Directory::LiveNode(const std::string& id, NodeRecord& out) {
 }
 
 Directory::Reserve Directory::ReserveRoom(const RoomRecord& room, int ttlMs) {
-    Reply r(Command({"SET", RoomKey(room.version, room.name), RoomValue(room), "NX", "PX",
-                     std::to_string(std::max(100, ttlMs))}));
-    if (!r)
+    std::vector<std::string> args{"EVAL", std::string(kEpochLua) + kReserveScript, "2",
+                                  RoomKey(room.version, room.name), kEpochKey};
+    for (auto& a : EpochArgs(NowMs(), holdOwed_))
+        args.push_back(std::move(a));
+    args.push_back(RoomValue(room));
+    args.push_back(std::to_string(std::max(100, ttlMs)));
+    Reply r(Command(args));
+    if (!r || r->type != REDIS_REPLY_ARRAY || r->elements != 3)
         return Reserve::Down;
-    if (r->type == REDIS_REPLY_STATUS)
-        return Reserve::Reserved; // "OK"
-    return r->type == REDIS_REPLY_NIL ? Reserve::Taken : Reserve::Down;
+    NoteEpoch(r.get());
+    std::string status = Str(r->element[0]);
+    if (status == "reserved")
+        return Reserve::Reserved;
+    return status == "taken" ? Reserve::Taken : Reserve::Settling;
 }
 
 bool Directory::PublishRoom(const RoomRecord& room) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 namespace netservice::detail {
 
@@ -49,11 +50,19 @@ RoomRecord Server::RecordOf(const Room& r) const {
 }
 
 void Server::PublishRoom(const Room& r) {
-    dir_->PublishRoom(RecordOf(r));
+    dir_->Publish(RecordOf(r));
 }
 
 void Server::UnpublishRoom(const Room& r) {
-    dir_->RemoveRoom(r.version, r.name);
+    dir_->Remove(r.version, r.name);
+}
+
+void Server::LeaveCluster() {
+    // A clean stop leaves the directory at once instead of waiting for the records to expire.
+    if (dir_->Up())
+        for (const auto& [key, r] : rooms_)
+            UnpublishRoom(*r);
+    dir_->Stop();
 }
 
 void Server::ClusterTick(std::uint64_t nowMs, bool force) {
@@ -65,9 +74,10 @@ void Server::ClusterTick(std::uint64_t nowMs, bool force) {
     }
     if (!Clustered())
         return;
-    if (!force && nowMs - lastHeartbeatMs_ < static_cast<std::uint64_t>(std::max(50, cfg_.heartbeatMs)))
+    // While the last heartbeat is still out (Redis is slow or hung), the next one waits for it.
+    if (dir_->HeartbeatOut() ||
+        (!force && nowMs - lastHeartbeatMs_ < static_cast<std::uint64_t>(std::max(50, cfg_.heartbeatMs))))
         return;
-    lastHeartbeatMs_ = nowMs;
     NodeRecord self{dir_->NodeId(),
                     cfg_.advertise,
                     static_cast<int>(sessions_.size()),
@@ -78,12 +88,17 @@ void Server::ClusterTick(std::uint64_t nowMs, bool force) {
     records.reserve(rooms_.size());
     for (const auto& [key, r] : rooms_)
         records.push_back(RecordOf(*r));
-    std::vector<std::string> conflicts;
-    if (dir_->Heartbeat(self, records, &conflicts))
-        placedSince_.clear();
-    for (const auto& name : conflicts)
-        Log(LogLevel::Warn, "relay: room '", name,
-            "' is held by another node in the directory; it keeps running here but is not listed");
+    if (!dir_->Heartbeat(self, std::move(records),
+                         [this](bool ok, const std::vector<std::string>& conflicts) {
+                             if (ok)
+                                 placedSince_.clear();
+                             for (const auto& name : conflicts)
+                                 Log(LogLevel::Warn, "relay: room '", name,
+                                     "' is held by another node in the directory; it keeps running here but "
+                                     "is not listed");
+                         }))
+        return;
+    lastHeartbeatMs_ = nowMs;
     std::uint64_t wall = WallMs();
     std::erase_if(usedNonces_, [&](const auto& n) { return n.second < wall; });
 }
@@ -109,7 +124,7 @@ const NodeRecord* Server::LeastLoadedNode() const {
     return best;
 }
 
-void Server::Redirect(Session& s, const NodeRecord& node, Ticket t) {
+void Server::Redirect(Session& s, const NodeRecord& node, Ticket t, bool counted) {
     std::string host;
     std::uint16_t port = 0;
     // A WebSocket client goes to the node's web port; a node without one cannot take it.
@@ -122,44 +137,94 @@ void Server::Redirect(Session& s, const NodeRecord& node, Ticket t) {
     std::vector<std::uint8_t> sealed = SealTicket(t, cfg_.clusterSecret);
     Send(s, msg::Redirect{host, port, t.kind, sealed});
     ++stats_.redirects;
-    ++placedSince_[node.id];
+    if (!counted)
+        ++placedSince_[node.id];
+}
+
+Session* Server::AnswerFor(std::uint32_t sessionId) {
+    auto it = sessions_.find(sessionId);
+    if (it == sessions_.end())
+        return nullptr;
+    Session& s = *it->second;
+    s.askingDirectory = false;
+    // A client that went, or got into a room meanwhile, has no use for the answer.
+    return s.closing || s.room ? nullptr : &s;
 }
 
 bool Server::RedirectRandomJoin(Session& s) {
-    std::vector<RoomRecord> open;
-    std::vector<NodeRecord> holders;
-    if (!dir_->FindOpenRooms(s.version, open, holders) || open.empty())
+    if (s.askingDirectory) {
+        JoinFailed(s, JoinKind::Random, JoinError::AlreadyInRoom);
+        return true;
+    }
+    if (dir_->Away())
         return false;
-    std::uniform_int_distribution<std::size_t> pick(0, open.size() - 1);
-    const RoomRecord& room = open[pick(rng_)];
-    for (const auto& n : holders)
-        if (n.id == room.node) {
-            Ticket t;
-            t.kind = JoinKind::Random;
-            t.room = room.name;
-            Redirect(s, n, std::move(t));
-            return true;
-        }
-    return false;
+    std::uint32_t id = s.id;
+    std::string version = s.version;
+    bool asked = dir_->Ask([this, id, version](Directory& d) -> DirectoryWorker::Done {
+        auto open = std::make_shared<std::vector<RoomRecord>>();
+        auto holders = std::make_shared<std::vector<NodeRecord>>();
+        bool ok = d.FindOpenRooms(version, *open, *holders);
+        return [this, id, ok, open, holders] {
+            Session* s = AnswerFor(id);
+            if (!s)
+                return;
+            if (ok && !open->empty()) {
+                std::uniform_int_distribution<std::size_t> pick(0, open->size() - 1);
+                const RoomRecord& room = (*open)[pick(rng_)];
+                for (const auto& n : *holders)
+                    if (n.id == room.node) {
+                        Ticket t;
+                        t.kind = JoinKind::Random;
+                        t.room = room.name;
+                        return Redirect(*s, n, std::move(t));
+                    }
+            }
+            JoinFailed(*s, JoinKind::Random, JoinError::NoOpenRoom);
+        };
+    });
+    s.askingDirectory = asked;
+    return asked;
 }
 
 bool Server::RedirectNamedJoin(Session& s, const std::string& name) {
-    RoomRecord room;
-    NodeRecord holder;
-    bool found = false;
-    if (!dir_->FindRoom(s.version, name, room, found) || !found || room.node == dir_->NodeId() ||
-        !dir_->LiveNode(room.node, holder))
+    if (s.askingDirectory) {
+        JoinFailed(s, JoinKind::Named, JoinError::AlreadyInRoom);
+        return true;
+    }
+    if (dir_->Away())
         return false;
-    Ticket t;
-    t.kind = JoinKind::Named;
-    t.room = name;
-    Redirect(s, holder, std::move(t));
-    return true;
+    std::uint32_t id = s.id;
+    std::string version = s.version;
+    bool asked = dir_->Ask([this, id, version, name](Directory& d) -> DirectoryWorker::Done {
+        RoomRecord room;
+        NodeRecord holder;
+        bool found = false;
+        bool ok = d.FindRoom(version, name, room, found) && found && room.node != d.NodeId() &&
+                  d.LiveNode(room.node, holder);
+        return [this, id, ok, name, holder] {
+            Session* s = AnswerFor(id);
+            if (!s)
+                return;
+            if (!ok)
+                return JoinFailed(*s, JoinKind::Named, JoinError::RoomNotFound);
+            Ticket t;
+            t.kind = JoinKind::Named;
+            t.room = name;
+            Redirect(*s, holder, std::move(t));
+        };
+    });
+    s.askingDirectory = asked;
+    return asked;
 }
 
 bool Server::PlaceNewRoom(Session& s, const std::string& requested, bool generated, const RoomOptions& o) {
-    if (!dir_->Up())
-        return false; // the directory is away: the room is made here, unique on this node only
+    // A name that cannot be reserved is refused, as a taken one is: two rooms of one name on
+    // two nodes would each hold half of the players looking for it. The client picks another
+    // name and tries again.
+    if (s.askingDirectory || dir_->Away()) {
+        JoinFailed(s, JoinKind::Create, s.askingDirectory ? JoinError::AlreadyInRoom : JoinError::RoomExists);
+        return true;
+    }
     const NodeRecord* target = LeastLoadedNode();
     if (!target && draining_) {
         JoinFailed(s, JoinKind::Create, JoinError::TooManyRooms);
@@ -167,37 +232,59 @@ bool Server::PlaceNewRoom(Session& s, const std::string& requested, bool generat
     }
     // Before the first heartbeat has listed any node, this node takes the room.
     bool here = !target || target->id == dir_->NodeId();
-    std::string targetId = here ? dir_->NodeId() : target->id;
-    std::string name = requested;
-    for (int attempt = 0; attempt < kNameTries; ++attempt) {
-        RoomRecord reservation{targetId, s.version, name, false, false, 0, o.capacity};
-        // A name reserved for another node holds until its ticket expires; the target then
-        // renews the record as its own.
-        int ttl = here ? cfg_.clusterTtlMs : cfg_.ticketTtlMs + cfg_.clusterTtlMs;
-        switch (dir_->ReserveRoom(reservation, ttl)) {
-        case Directory::Reserve::Down:
-            return false;
-        case Directory::Reserve::Taken:
-            if (!generated) {
-                JoinFailed(s, JoinKind::Create, JoinError::RoomExists);
-                return true;
+    NodeRecord node = here ? NodeRecord{dir_->NodeId(), cfg_.advertise} : *target;
+    std::vector<std::string> names{requested};
+    if (generated)
+        for (int i = 1; i < kNameTries; ++i)
+            names.push_back("room-" + std::to_string(nextRoomName_++));
+    // A name reserved for another node holds until its ticket expires; the target then renews
+    // the record as its own.
+    int ttl = here ? cfg_.clusterTtlMs : cfg_.ticketTtlMs + cfg_.clusterTtlMs;
+    // Counted at once, so that the creations asked for meanwhile spread over the nodes too.
+    if (!here)
+        ++placedSince_[node.id];
+    std::uint32_t id = s.id;
+    std::string version = s.version;
+    int capacity = o.capacity;
+    bool asked = dir_->Ask([=, this](Directory& d) -> DirectoryWorker::Done {
+        Directory::Reserve result = Directory::Reserve::Taken;
+        std::string name;
+        for (const auto& candidate : names) {
+            name = candidate;
+            result = d.ReserveRoom({node.id, version, name, false, false, 0, capacity}, ttl);
+            if (result != Directory::Reserve::Taken)
+                break;
+        }
+        return [=, this] {
+            Session* s = AnswerFor(id);
+            bool reserved = result == Directory::Reserve::Reserved;
+            if (!s || !reserved) {
+                if (reserved && here)
+                    dir_->Remove(version, name); // nobody to create it for
+                if (s)
+                    JoinFailed(*s, JoinKind::Create, JoinError::RoomExists);
+                return;
             }
-            name = "room-" + std::to_string(nextRoomName_++);
-            continue;
-        case Directory::Reserve::Reserved:
-            if (here) {
-                CreateLocalRoom(s, name, o);
-            } else {
+            if (!here) {
                 Ticket t;
                 t.kind = JoinKind::Create;
                 t.room = name;
                 t.options = o;
-                Redirect(s, *target, std::move(t));
+                return Redirect(*s, node, std::move(t), true);
             }
-            return true;
-        }
-    }
-    JoinFailed(s, JoinKind::Create, JoinError::RoomExists);
+            // This node's state may have changed while the directory answered.
+            if (rooms_.count(LocalRoomKey(version, name)))
+                return JoinFailed(*s, JoinKind::Create, JoinError::RoomExists);
+            if (draining_ || static_cast<int>(rooms_.size()) >= cfg_.maxRooms) {
+                dir_->Remove(version, name);
+                return JoinFailed(*s, JoinKind::Create, JoinError::TooManyRooms);
+            }
+            CreateLocalRoom(*s, name, o);
+        };
+    });
+    if (!asked)
+        JoinFailed(s, JoinKind::Create, JoinError::RoomExists);
+    s.askingDirectory = asked;
     return true;
 }
 

@@ -63,7 +63,7 @@ public:
     // Ends it at once with a last word of the cause; no event follows.
     virtual void CloseNow(DisconnectCause cause) = 0;
     // The peer's address without the port, for the per-address limits.
-    virtual const std::string& PeerAddress() const = 0;
+    virtual std::string PeerAddress() const = 0;
     virtual ConnectionKind Kind() const { return ConnectionKind::Enet; }
 
     Session* session = nullptr; // the server's state of this connection; null until admitted

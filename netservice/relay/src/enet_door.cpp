@@ -41,10 +41,13 @@ public:
         session = nullptr;
         enet_peer_disconnect_now(peer, static_cast<std::uint32_t>(cause));
     }
-    const std::string& PeerAddress() const override { return address; }
+    std::string PeerAddress() const override {
+        char ip[64] = "";
+        enet_address_get_host_ip(&peer->address, ip, sizeof ip);
+        return ip;
+    }
 
     ENetPeer* peer = nullptr;
-    std::string address;
 };
 
 class EnetDoor final : public Door {
@@ -92,9 +95,6 @@ private:
         switch (ev.type) {
         case ENET_EVENT_TYPE_CONNECT: {
             c.session = nullptr;
-            char ip[64] = "";
-            enet_address_get_host_ip(&ev.peer->address, ip, sizeof ip);
-            c.address = ip;
             auto t = static_cast<enet_uint32>(timeoutMs_);
             enet_peer_timeout(ev.peer, 0, t, t);
             events.OnConnect(c, ev.data);
@@ -144,7 +144,11 @@ std::unique_ptr<Door> OpenEnetDoor(const ServerSettings& cfg, std::uint16_t& bou
     auto hosts =
         OpenListenHosts(cfg.bindAddress, cfg.port, static_cast<std::size_t>(count), peers, lim, boundPort);
     if (hosts.empty()) {
-        Log(LogLevel::Error, "relay: cannot listen on ", cfg.bindAddress, ":", cfg.port);
+        if (cfg.portMayBeTaken)
+            Log(LogLevel::Info, "relay: ", cfg.bindAddress, ":", cfg.port,
+                " is taken; the relay already listening there is used");
+        else
+            Log(LogLevel::Error, "relay: cannot listen on ", cfg.bindAddress, ":", cfg.port);
         return nullptr;
     }
     Log(LogLevel::Info, "relay: listening on ", cfg.bindAddress, ":", boundPort, " (", hosts.size(),

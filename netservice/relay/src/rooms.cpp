@@ -284,6 +284,12 @@ void Server::RemoveMember(Room& r, PlayerId id) {
     std::sort(reverted.begin(), reverted.end());
     for (auto [vid, back] : reverted)
         Broadcast(r, msg::OwnershipTransferred{vid, back, id}, nullptr);
+    // A player who left has no say in the room any more: its buffered calls go with it, so no
+    // later joiner replays them. What it said as master about room objects stays (a later master
+    // carries the room on from there), and so do the room objects it created.
+    std::erase_if(r.buffered, [&](const BufferedItem& b) {
+        return !b.creation && !b.roomAnnouncement && b.sender == id;
+    });
     for (auto& item : r.buffered)
         if (item.sender == id)
             item.sender = kNoPlayer;
@@ -484,6 +490,7 @@ void Server::On(Session& s, const msg::Rpc& m) {
     msg::RpcEvent ev{m.viewId, m.name, mem->id, m.args};
     if (m.buffered) {
         BufferedItem item{false, v->object, mem->id, {}};
+        item.roomAnnouncement = v->owner == kRoomOwner && r.master == mem->id;
         Encode(ev, item.bytes);
         r.buffered.push_back(std::move(item));
         ++mem->buffered;

@@ -69,7 +69,7 @@ WireLimits LimitsFrom(const ServerSettings& s) {
 Server::Server(const ServerSettings& s)
     : cfg_(s), limits_(LimitsFrom(s)), decoder_(limits_), startNs_(SteadyNs()), rng_(std::random_device{}()) {
     if (!cfg_.clusterUrl.empty())
-        dir_ = std::make_unique<Directory>(cfg_.clusterUrl, cfg_.advertise, cfg_.clusterTtlMs,
+        dir_ = std::make_unique<DirectoryWorker>(cfg_.clusterUrl, cfg_.advertise, cfg_.clusterTtlMs,
                                            cfg_.directoryTimeoutMs);
 }
 
@@ -131,12 +131,8 @@ bool Server::Start() {
 void Server::Shutdown() {
     if (doors_.empty())
         return;
-    if (Clustered() && dir_->Up()) {
-        // A clean stop leaves the directory at once instead of waiting for the records to expire.
-        for (const auto& [key, r] : rooms_)
-            UnpublishRoom(*r);
-        dir_->RemoveNode();
-    }
+    if (Clustered())
+        LeaveCluster();
     for (auto& [id, s] : sessions_)
         if (s->conn)
             s->conn->CloseNow(DisconnectCause::ServerShutdown);
@@ -159,6 +155,8 @@ void Server::Poll(int timeoutMs) {
     }
     for (auto& d : doors_)
         d->Service(*this);
+    if (Clustered())
+        dir_->Deliver();
     for (auto& d : doors_)
         d->Flush();
     Timers();
@@ -190,7 +188,7 @@ void Server::OnConnect(Connection& c, std::uint32_t protocolVersion) {
     };
     if (protocolVersion != kProtocolVersion)
         return refuse(DisconnectCause::ProtocolMismatch);
-    const std::string& addr = c.PeerAddress();
+    std::string addr = c.PeerAddress();
     if (!connectBucket_.Take(now, cfg_.maxConnectsPerSecond, std::max(1, cfg_.maxConnectsPerSecond)))
         return refuse(DisconnectCause::ConnectFlood);
     if (!connectBuckets_[addr].Take(now, cfg_.maxConnectsPerAddressPerSecond,
@@ -331,16 +329,12 @@ void Server::Broadcast(Room& r, const Message& m, const Session* except) {
 }
 
 void Server::ForwardStream(Room& r, const Session& from, Payload& message) {
-    auto forward = [&](Payload& p) {
-        for (auto& mem : r.members)
-            if (mem.session && mem.session != &from)
-                SendPayload(*mem.session, kChannelStream, p);
-    };
     // Streams are unreliable; a client that sent one reliably gets it relayed unreliably.
-    if (!message.Reliable())
-        return forward(message);
     Payload unreliable(message.Bytes(), false);
-    forward(unreliable);
+    Payload& p = message.Reliable() ? unreliable : message;
+    for (auto& mem : r.members)
+        if (mem.session && mem.session != &from)
+            SendPayload(*mem.session, kChannelStream, p);
 }
 
 } // namespace detail

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "connection.h"
-#include "netservice/cluster/directory.h"
+#include "netservice/cluster/directory_worker.h"
 #include "netservice/cluster/ticket.h"
 #include "netservice/relay/server.h"
 #include "netservice/wire/protocol.h"
@@ -49,6 +49,7 @@ struct Session {
     int violations = 0;
     std::uint64_t violationWindowMs = 0;
     int roomsCreated = 0;
+    bool askingDirectory = false; // a join or create waits for the cluster directory's answer
 };
 
 struct Member {
@@ -73,6 +74,8 @@ struct BufferedItem {
     ViewId object = kNoView;
     PlayerId sender = kNoPlayer;
     std::vector<std::uint8_t> bytes; // the encoded call (creations are encoded on replay)
+    // A call on a room object by the master of the time: it outlives its sender in the room.
+    bool roomAnnouncement = false;
 };
 
 struct Room {
@@ -183,19 +186,26 @@ private:
     bool Clustered() const { return dir_ != nullptr; }
     bool Draining() const { return draining_; }
     void ClusterTick(std::uint64_t nowMs, bool force);
+    // Removes this node and its rooms from the directory and stops its worker (a clean stop).
+    void LeaveCluster();
     RoomRecord RecordOf(const Room& r) const;
     void PublishRoom(const Room& r);
     void UnpublishRoom(const Room& r);
-    // Sends s to a room on another node; false when the directory has none (or is down).
+    // Asks the directory for a room on another node for s; the answer redirects s or tells it
+    // that no room was found. False when the directory is away (the caller answers at once).
     bool RedirectRandomJoin(Session& s);
     bool RedirectNamedJoin(Session& s, const std::string& name);
-    // Places a new room in the cluster: true when handled (created here, redirected or refused).
+    // Places a new room in the cluster once its name is reserved (created here or redirected),
+    // and refuses it when the name cannot be reserved. Always handles the request.
     // generated: the name was made up here, so another one may be tried when it is taken.
     bool PlaceNewRoom(Session& s, const std::string& name, bool generated, const RoomOptions& resolved);
-    void Redirect(Session& s, const NodeRecord& node, Ticket t);
+    // The session an answer of the directory is for, when it still waits for it (null otherwise).
+    Session* AnswerFor(std::uint32_t sessionId);
+    // counted: the client was counted in placedSince_ when its node was chosen.
+    void Redirect(Session& s, const NodeRecord& node, Ticket t, bool counted = false);
     const NodeRecord* LeastLoadedNode() const;
 
-    std::unique_ptr<Directory> dir_;
+    std::unique_ptr<DirectoryWorker> dir_;
     std::uint64_t lastHeartbeatMs_ = 0;
     std::atomic<bool> drainRequested_{false};
     bool draining_ = false;

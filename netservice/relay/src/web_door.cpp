@@ -66,7 +66,7 @@ public:
         silent = true;
         server_.Close(id_, CloseCodeOf(cause), ToString(cause));
     }
-    const std::string& PeerAddress() const override { return address_; }
+    std::string PeerAddress() const override { return address_; }
     ConnectionKind Kind() const override { return ConnectionKind::WebSocket; }
 
     bool silent = false; // closed at once: the server hears nothing more of it

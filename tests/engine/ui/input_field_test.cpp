@@ -1,5 +1,8 @@
 // Input fields: focus by click or Tab, a change event on every edit, UTF-8 editing at the caret,
-// the character limit, unsafe input dropped, and the end of an edit.
+// the character limit and its count, unsafe input dropped, characters the font lacks refused, a
+// default selected on focus so typing replaces it, a long text shrunk to fit, and the end of an
+// edit.
+#include "engine/ui/font_glyphs.h"
 #include "ui_fixture.h"
 
 #include <SDL_keycode.h>
@@ -149,6 +152,93 @@ TEST_F(InputFieldTest, AClickElsewhereOrDisablingEndsTheEdit) {
     field->Object().SetActive(false);
     EXPECT_EQ(ends.size(), 2u);
     EXPECT_EQ(ui.FocusedField(), nullptr);
+}
+
+TEST_F(InputFieldTest, ADefaultIsSelectedOnFocusSoTypingReplacesIt) {
+    field->replaceOnFocus = "YOUR NICK";
+    field->SetText("YOUR NICK");
+    ui.Tap({640, 200});
+    EXPECT_TRUE(field->AllSelected());
+    Type("A");
+    EXPECT_EQ(field->GetText(), "A") << "the first letter replaces the default";
+    EXPECT_FALSE(field->AllSelected());
+    Type("nn");
+    EXPECT_EQ(field->GetText(), "Ann");
+
+    // Backspace clears a selected default at once; a caret move keeps it and ends the selection.
+    Key(SDLK_RETURN);
+    field->SetText("YOUR NICK");
+    ui.Tap({640, 200});
+    Key(SDLK_BACKSPACE);
+    EXPECT_EQ(field->GetText(), "");
+    Key(SDLK_RETURN);
+    field->SetText("YOUR NICK");
+    ui.Tap({640, 200});
+    Key(SDLK_LEFT);
+    Type("!");
+    EXPECT_EQ(field->GetText(), "YOUR NIC!K");
+
+    // A text of the player's own is not selected: typing goes on at its end.
+    Key(SDLK_RETURN);
+    field->SetText("Ann");
+    ui.Tap({640, 200});
+    EXPECT_FALSE(field->AllSelected());
+    Type("e");
+    EXPECT_EQ(field->GetText(), "Anne");
+}
+
+TEST_F(InputFieldTest, CharactersTheFontCannotDrawAreRefusedAsTheyAreTyped) {
+    field->acceptCharacter = ui::FontDraws;
+    field->replaceOnFocus = "YOUR NICK";
+    field->SetText("YOUR NICK");
+    ui.Tap({640, 200});
+    Type("\xf0\x9f\x90\xbb"); // a bear emoji alone: refused, the default stays selected
+    EXPECT_EQ(field->GetText(), "YOUR NICK");
+    EXPECT_TRUE(field->AllSelected());
+    Type("Zo\xc3\xab\xf0\x9f\x90\xbb\xe2\x80\x99s"); // Zoë, a bear, a typographic apostrophe, s
+    EXPECT_EQ(field->GetText(), "Zo\xc3\xab\xe2\x80\x99s");
+    EXPECT_FALSE(ui::FontDraws(0x4E2D)) << "no CJK glyphs in the UI font";
+    EXPECT_TRUE(ui::FontDraws(U'\u00e9'));
+}
+
+/// Records the size of every text drawn.
+struct TextSizes : ui::Painter {
+    std::vector<std::pair<std::string, float>> texts;
+    void FillRect(const ui::Rect&, const ui::Color&, float) override {}
+    void StrokeRect(const ui::Rect&, const ui::Color&, float, float) override {}
+    void FillCircle(Vec2, float, const ui::Color&) override {}
+    void StrokeCircle(Vec2, float, const ui::Color&, float) override {}
+    void FillConvex(const Vec2*, int, const ui::Color&) override {}
+    void Polyline(const Vec2*, int, const ui::Color&, float, bool) override {}
+    void Texture(const ui::Rect&, uint64_t, Vec2, Vec2, const ui::Color&) override {}
+    void Text(const ui::Rect&, std::string_view text, const ui::TextStyle& style) override {
+        texts.emplace_back(std::string(text), style.size);
+    }
+    Vec2 MeasureText(std::string_view text, float size) const override {
+        return ui::EstimateTextSize(text, size);
+    }
+    void PushClip(const ui::Rect&) override {}
+    void PopClip() override {}
+};
+
+TEST_F(InputFieldTest, TheCountShowsTheLimitAndALongTextShrinksToFit) {
+    field->characterLimit = 16;
+    field->showCount = true;
+    field->fontSize = 38.0f;
+    field->InsertText("WWWWWWWWWWWWWWWWWW"); // 18: the limit keeps 16
+    EXPECT_EQ(field->GetText(), std::string(16, 'W'));
+    EXPECT_EQ(field->CountLabel(), "16 / 16");
+    TextSizes painter;
+    ui.Paint(painter, 0.0);
+    ASSERT_EQ(painter.texts.size(), 2u);
+    EXPECT_EQ(painter.texts[0].first, "16 / 16");
+    EXPECT_EQ(painter.texts[1].first, std::string(16, 'W'));
+    EXPECT_LT(painter.texts[1].second, 38.0f) << "16 wide letters shrink to fit the field";
+    field->SetText("Ann");
+    painter.texts.clear();
+    ui.Paint(painter, 0.0);
+    EXPECT_EQ(painter.texts[0].first, "3 / 16");
+    EXPECT_FLOAT_EQ(painter.texts[1].second, 38.0f);
 }
 
 } // namespace

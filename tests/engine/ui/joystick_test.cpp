@@ -4,6 +4,7 @@
 #include "ui_fixture.h"
 
 #include <SDL_keycode.h>
+#include <algorithm>
 #include <cmath>
 
 namespace uitest {
@@ -133,6 +134,58 @@ TEST_F(JoystickTest, DisablingTheJoystickZeroesTheAxes) {
     EXPECT_EQ(H(), 0.0f);
     h.Step();
     EXPECT_EQ(H(), 0.0f);
+}
+
+TEST_F(JoystickTest, TheKnobShowsWhereTheKeysOrAGamepadSteer) {
+    const Vec2 screen = ui.ScreenSize();
+    const Vec2 base = joystick->DrawnBase(screen);
+    EXPECT_EQ(joystick->DrawnKnob(screen), base) << "at rest the knob sits on its base";
+    auto& input = h.engine.GetInput();
+    input.KeyDown(SDLK_RIGHT);
+    h.Step();
+    EXPECT_NEAR(joystick->DrawnKnob(screen).x - base.x, radius, 1e-3f);
+    input.KeyUp(SDLK_RIGHT);
+    input.KeyDown(SDLK_UP);
+    h.Step();
+    EXPECT_NEAR(joystick->DrawnKnob(screen).y - base.y, -radius, 1e-3f) << "up the screen";
+    input.KeyUp(SDLK_UP);
+    ui.SetGamepadStick({-1.0f, 0.0f});
+    h.Step();
+    EXPECT_LT(joystick->DrawnKnob(screen).x, base.x);
+}
+
+TEST_F(JoystickTest, AJoystickIsDrawnOverItsOwnCanvasButUnderCanvasesSortedAbove) {
+    // A stick on a canvas of its own (order 0), as a match has it; a loading screen sorts above it.
+    joystick->Object().SetActive(false);
+    SceneObject& stick = h.engine.CreateObject("Stick");
+    stick.AddComponent<ui::Canvas>();
+    stick.AddComponent<ui::Joystick>();
+    SceneObject& loading = h.engine.CreateObject("Loading");
+    loading.AddComponent<ui::Canvas>().sortOrder = 100;
+    SceneObject& cover = h.engine.CreateObject("Cover", &loading);
+    cover.AddComponent<ui::RectTransform>().Stretch();
+    cover.AddComponent<ui::Image>().color = ui::Color(0.1f, 0.1f, 0.1f, 1.0f);
+    Settle();
+    struct Order : ui::Painter {
+        std::vector<std::string> calls;
+        void FillRect(const ui::Rect&, const ui::Color&, float) override { calls.push_back("rect"); }
+        void StrokeRect(const ui::Rect&, const ui::Color&, float, float) override {}
+        void FillCircle(Vec2, float, const ui::Color&) override { calls.push_back("stick"); }
+        void StrokeCircle(Vec2, float, const ui::Color&, float) override {}
+        void FillConvex(const Vec2*, int, const ui::Color&) override {}
+        void Polyline(const Vec2*, int, const ui::Color&, float, bool) override {}
+        void Texture(const ui::Rect&, uint64_t, Vec2, Vec2, const ui::Color&) override {}
+        void Text(const ui::Rect&, std::string_view, const ui::TextStyle&) override {}
+        Vec2 MeasureText(std::string_view t, float size) const override {
+            return ui::EstimateTextSize(t, size);
+        }
+        void PushClip(const ui::Rect&) override {}
+        void PopClip() override {}
+    } order;
+    ui.Paint(order, 0.0);
+    ASSERT_FALSE(order.calls.empty());
+    EXPECT_EQ(order.calls.back(), "rect") << "the loading screen covers the stick";
+    EXPECT_NE(std::find(order.calls.begin(), order.calls.end(), "stick"), order.calls.end());
 }
 
 TEST(JoystickDeadZone, KeepsDirectionAndLimitsLength) {

@@ -30,6 +30,10 @@ TEST_F(LayoutTest, CanvasScaleFollowsTheScreenByTheMatchSetting) {
         {{1280, 1440}, 0.5f, ui::CanvasScaleMode::ScaleWithScreenSize, 1.41421f},
         {{2560, 360}, 0.5f, ui::CanvasScaleMode::ScaleWithScreenSize, 1.0f}, // log-space blend
         {{2560, 1440}, 0.5f, ui::CanvasScaleMode::ConstantPixelSize, 1.5f},
+        {{1280, 720}, 0.5f, ui::CanvasScaleMode::FitReference, 1.0f},
+        {{720, 1280}, 0.5f, ui::CanvasScaleMode::FitReference, 1.0f},       // turned to portrait
+        {{390, 844}, 0.5f, ui::CanvasScaleMode::FitReference, 0.5416667f},  // tall phone: by width
+        {{1600, 500}, 0.5f, ui::CanvasScaleMode::FitReference, 0.6944444f}, // wide, low: by height
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " match " << c.match);

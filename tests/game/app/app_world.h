@@ -44,8 +44,12 @@ private:
 };
 
 // Named like the controllers the director keeps or removes by play mode.
-class SingleplayerScene : public RecordingController {};
-class MultiplayerScene : public RecordingController {};
+class SingleplayerScene : public RecordingController {
+    game::PlayMode Mode() const override { return game::PlayMode::Singleplayer; }
+};
+class MultiplayerScene : public RecordingController {
+    game::PlayMode Mode() const override { return game::PlayMode::Multiplayer; }
+};
 
 /// Builds the scenes; `withLoadingScreen` false leaves the "Loading" scene empty.
 inline void RegisterScenes(engine::Engine& eng, bool withLoadingScreen = true) {

@@ -46,7 +46,7 @@ TEST(SingleplayerStart, SpawnsThePlayerAtTheOriginWithItsModelAndFourBots) {
     // The spawner was asked for four bots; with the player they are the five warriors.
     g.RunSeconds(0.2);
     EXPECT_EQ(g.Bots()->enemies.size(), 4u);
-    EXPECT_EQ(g.Referee()->AllWarriors.size(), 5u);
+    EXPECT_EQ(g.Referee()->AllWarriors().size(), 5u);
 }
 
 TEST(SingleplayerStart, StartingWhileConnectedToARelayDisconnectsFirst) {

@@ -1,5 +1,5 @@
-// The bot brain: the odds of a hunt after a bump by the number of bots left, the 2 s of wall
-// clock between state changes, the first waypoint, and the hunting target.
+// The bot brain: the odds of a hunt after a bump by the number of bots left, the 2 s of the
+// engine's unscaled clock between state changes, the first waypoint, and the hunting target.
 #include "../match/match_fixture.h"
 
 #include "engine/nav/nav_agent.h"
@@ -66,23 +66,32 @@ TEST(Brain, StartsPatrollingAndNeverHeadsForWaypointZeroFirst) {
     }
 }
 
-TEST(Brain, StateChangesComeNoFasterThanEveryTwoSecondsOfWallClock) {
+/// Frames of the fixed step until the engine's unscaled clock has reached `seconds`.
+void RunUntilUnscaled(BrainWorld& w, double seconds) {
+    while (w.h.engine.GetTime().UnscaledNow() < seconds)
+        w.h.Step(1);
+}
+
+TEST(Brain, StateChangesComeNoFasterThanEveryTwoUnscaledSeconds) {
     BrainWorld w(1);
     auto* machine = w.agent->stateMachine.get();
     ASSERT_EQ(machine->State(), w.agent->patrollingState.Get());
-    w.h.wallClock = 1.0;
+    const double entered = machine->lastChange;
+    // A slowed-down game does not slow the brain: the delay runs on unscaled time.
+    w.h.engine.GetTime().SetTimeScale(0.25f);
+    RunUntilUnscaled(w, entered + 1.9);
     w.agent->Hunt();
     EXPECT_EQ(machine->State(), w.agent->patrollingState.Get());
-    w.h.wallClock = 1.999;
-    w.agent->Hunt();
-    EXPECT_EQ(machine->State(), w.agent->patrollingState.Get());
-    w.h.wallClock = 2.0;
+    RunUntilUnscaled(w, entered + 2.0);
     w.agent->Hunt();
     EXPECT_EQ(machine->State(), w.agent->huntingState.Get());
-    // Game time does not count: only the wall clock does.
-    w.h.Step(200);
-    w.agent->Patrol();
+    w.agent->Patrol(); // at once after the hunt began: refused
     EXPECT_EQ(machine->State(), w.agent->huntingState.Get());
+}
+
+/// Moves the brain's last accepted change `seconds` into the past, so the next one is allowed.
+void ForgetLastChange(game::Agent& agent, double seconds = 3.0) {
+    agent.stateMachine->lastChange -= seconds;
 }
 
 double HuntShare(int registry) {
@@ -90,7 +99,7 @@ double HuntShare(int registry) {
     int hunts = 0;
     const int bumps = 200;
     for (int i = 0; i < bumps; ++i) {
-        w.h.wallClock += 3.0;
+        ForgetLastChange(*w.agent);
         w.agent->OnAttackFrom(w.attacker);
         hunts += w.agent->stateMachine->State() == w.agent->huntingState.Get() ? 1 : 0;
     }
@@ -107,7 +116,7 @@ TEST(Brain, HuntOddsFallAsTheArenaFills) {
 TEST(Brain, ABumpWithoutAnAttackerMeansPatrolling) {
     BrainWorld w(1);
     for (int i = 0; i < 20; ++i) {
-        w.h.wallClock += 3.0;
+        ForgetLastChange(*w.agent);
         w.agent->OnAttackFrom(nullptr);
         EXPECT_EQ(w.agent->stateMachine->State(), w.agent->patrollingState.Get());
     }
@@ -128,12 +137,12 @@ TEST(Brain, TheAttackerIsRememberedFourteenSecondsFromTheFirstBump) {
 
 TEST(Brain, HuntingWithNobodyToChaseAsksToPatrol) {
     BrainWorld w(1);
-    w.h.wallClock = 5.0;
+    ForgetLastChange(*w.agent);
     w.agent->Hunt();
     ASSERT_EQ(w.agent->stateMachine->State(), w.agent->huntingState.Get());
     w.h.Step(2); // active from the next frame; no other bot, no preferred enemy
     EXPECT_EQ(w.agent->stateMachine->State(), w.agent->huntingState.Get()); // within 2 s: refused
-    w.h.wallClock = 7.0;
+    ForgetLastChange(*w.agent);
     w.h.Step(1);
     EXPECT_EQ(w.agent->stateMachine->State(), w.agent->patrollingState.Get());
 }

@@ -3,6 +3,7 @@
 #include "match_fixture.h"
 
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "game/match/flags.h"
 
 #include <gtest/gtest.h>
@@ -72,8 +73,12 @@ TEST(Flags, TheGameOverScreenShowsTwoArenaBanners) {
         ++banners;
         const ui::Image* image = flags->Object().GetComponent<ui::Image>();
         ASSERT_NE(image, nullptr);
-        EXPECT_EQ(image->picture.shape, ui::Shape::Stripes);
+        EXPECT_EQ(image->picture.shape, ui::Shape::Pennant);
         EXPECT_EQ(image->picture.name.rfind("banner-", 0), 0u) << image->picture.name;
+        // Beside the title, never over its letters.
+        const ui::Rect banner = flags->Object().GetComponent<ui::RectTransform>()->ScreenRect();
+        const ui::Rect title = flags->Object().Parent()->GetComponent<ui::RectTransform>()->ScreenRect();
+        EXPECT_TRUE(banner.max.x <= title.min.x || banner.min.x >= title.max.x);
     }
     EXPECT_EQ(banners, 2);
 }

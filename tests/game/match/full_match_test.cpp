@@ -24,11 +24,12 @@ TEST(FullMatch, SeededMatchesEndWithExactlyOneWinnerAndTheRewardsPaid) {
             continue; // the last two fell together: back to the menu
         ASSERT_NE(referee, nullptr);
         int winners = 0, living = 0;
-        for (const engine::ObjectRef& w : referee->AllWarriors) {
-            if (!w)
+        for (const game::RosterEntry& w : referee->AllWarriors()) {
+            if (!w.fighter)
                 continue;
-            winners += w->GetComponent<game::Character>()->isWinner ? 1 : 0;
-            living += w->GetComponent<game::Stats>()->IsDead() ? 0 : 1;
+            winners += w.fighter->GetComponent<game::Character>()->isWinner ? 1 : 0;
+            living += w.fighter->GetComponent<game::Stats>()->IsDead() ? 0 : 1;
+            EXPECT_EQ(w.alive, !w.fighter->GetComponent<game::Stats>()->IsDead()) << arena;
         }
         EXPECT_EQ(winners, 1) << arena;
         EXPECT_EQ(living, 1) << arena;

@@ -22,8 +22,6 @@ namespace matchtest {
 struct GameFixture {
     explicit GameFixture(uint64_t seed = 1) : h(seed) {
         game::SetUpHeadlessEngine(h.engine);
-        // The bots' wall clock runs with the game, as it does for a player watching in real time.
-        h.engine.GetTime().SetWallClock([this] { return h.engine.GetTime().UnscaledNow(); });
         content::RegisterAll(h.engine);
         runner = std::make_unique<game::HeadlessRunner>(h.engine, game::HeadlessOptions{});
         booted = runner->Boot();

@@ -147,15 +147,15 @@ TEST(Referee, DestroyedWarriorsAreDroppedFromTheCountWithALogLine) {
     engine::SceneObject& a = w.Spawn("Bot", {3.0f, 5.0f, 0.0f});
     engine::SceneObject& b = w.Spawn("Bot", {-3.0f, 5.0f, 0.0f});
     w.h.Step(2);
-    ASSERT_EQ(w.referee->AllWarriors.size(), 2u);
+    ASSERT_EQ(w.referee->AllWarriors().size(), 2u);
     // An entry whose fighter is gone without leaving the list.
-    w.referee->AllWarriors.insert(w.referee->AllWarriors.begin(),
-                                  engine::ObjectRef(w.h.engine.CreateObject("x")));
-    w.h.engine.DestroyImmediate(*w.referee->AllWarriors.front().Get());
+    engine::SceneObject& gone = w.h.engine.CreateObject("x");
+    w.referee->AllWarriors().Add(gone, true);
+    w.h.engine.DestroyImmediate(gone);
     engine::LogCapture log;
     w.referee->OnCharacterDead();
     EXPECT_TRUE(log.Contains(" OnCharacterDead() null warrior found "));
-    EXPECT_EQ(w.referee->AllWarriors.size(), 2u);
+    EXPECT_EQ(w.referee->AllWarriors().size(), 2u);
     EXPECT_FALSE(w.referee->winnerDetected);
     b.GetComponent<game::Stats>()->SetDead(true);
     w.referee->OnCharacterDead();

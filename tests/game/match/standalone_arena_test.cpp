@@ -57,7 +57,7 @@ TEST_P(StandaloneArena, StartsAMatchWithFiveFightersAndTheCameraOnThePlayer) {
 
     game::SceneController* referee = h.engine.FindObjectOfType<game::SceneController>();
     ASSERT_NE(referee, nullptr);
-    EXPECT_EQ(referee->AllWarriors.size(), 5u);
+    EXPECT_EQ(referee->AllWarriors().size(), 5u);
     // Every fighter shows a model (the placeholder look is hidden once the model arrives), and
     // the bots carry nicknames from the list.
     const std::vector<game::Character*> fighters = h.engine.FindObjectsOfType<game::Character>();
@@ -107,7 +107,10 @@ TEST_F(StandaloneArenaVictory, TheLastFighterStandingGetsTheScreenTheCrownAndThe
     ASSERT_NE(referee, nullptr);
 
     // Drop the bots into the sea one by one while the player stands in the middle.
-    for (const engine::ObjectRef& warrior : std::vector<engine::ObjectRef>(referee->AllWarriors)) {
+    std::vector<engine::ObjectRef> warriors;
+    for (const game::RosterEntry& entry : referee->AllWarriors())
+        warriors.push_back(entry.fighter);
+    for (const engine::ObjectRef& warrior : warriors) {
         engine::SceneObject* o = warrior.Get();
         if (!o || o == &player)
             continue;

@@ -39,7 +39,6 @@ struct Session {
         engine.GetRandom().Seed(seed);
         engine.GetPrefs().Open(prefsPath.string());
         game::SetUpHeadlessEngine(engine);
-        engine.GetTime().SetWallClock([this] { return engine.GetTime().UnscaledNow(); });
         content::RegisterAll(engine);
         game::HeadlessOptions options;
         options.matches = kMatches;

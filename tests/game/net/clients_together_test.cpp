@@ -14,6 +14,7 @@
 #include "game/bots/bots_manager.h"
 #include "game/bots/player_names.h"
 #include "game/match/bump.h"
+#include "game/match/match.h"
 #include "game/match/player.h"
 #include "game/match/scene_controller.h"
 #include "game/netview/net_session.h"
@@ -45,7 +46,6 @@ struct Client {
         : nick(std::move(nickname)) {
         engine.GetRandom().Seed(seed);
         game::SetUpHeadlessEngine(engine);
-        engine.GetTime().SetWallClock([this] { return engine.GetTime().UnscaledNow(); });
         content::RegisterAll(engine);
         runner = std::make_unique<game::HeadlessRunner>(engine, game::HeadlessOptions{});
         booted = runner->Boot();
@@ -218,18 +218,27 @@ protected:
     }
     std::map<game::BotController*, float> heldSpeeds;
 
-    /// On every game, every fighter of an owner is shown with the owner's nickname and look.
+    /// On every game, every fighter of an owner is shown with the owner's nickname and look, on
+    /// the fighter and on the viewer's roster, where only the viewer's own fighter is its own.
     void ExpectEveryoneSeesEveryone() {
         for (auto& viewer : clients)
             for (auto& owner : clients) {
-                if (viewer == owner)
-                    continue;
                 SCOPED_TRACE(viewer->nick + " sees " + owner->nick);
                 ASSERT_NE(owner->OwnView(), nullptr) << "the owner's fighter is gone";
                 engine::SceneObject* copy = viewer->Copy(owner->OwnView()->ViewID());
                 ASSERT_NE(copy, nullptr);
+                const game::Match* match = game::Match::Of(viewer->engine);
+                ASSERT_NE(match, nullptr);
+                const game::RosterEntry* entry = match->Fighters().Find(*copy);
+                ASSERT_NE(entry, nullptr);
+                EXPECT_EQ(entry->nickname, owner->nick);
+                EXPECT_EQ(entry->own, viewer == owner);
+                EXPECT_FALSE(entry->bot);
+                if (viewer == owner)
+                    continue;
                 EXPECT_EQ(copy->Name(), owner->nick);
                 EXPECT_TRUE(Wears(*copy, owner->look)) << owner->look;
+                EXPECT_EQ(entry->look, owner->look);
             }
     }
     /// The game that controls `view` drowns its fighter; the fighter's copies go with it.
@@ -259,7 +268,7 @@ TEST_F(ClientsTogether, ThreeMeetInTheMastersArenaWhereOnlyTheMasterMakesBotsAnd
         EXPECT_EQ(c->session->RoomName(), master.session->RoomName());
         EXPECT_EQ(c->engine.Scenes().ActiveScene()->Name(), level);
         // Five fighters: three players and the two bots the master asked for (5 - players).
-        EXPECT_EQ(c->Referee()->AllWarriors.size(), 5u);
+        EXPECT_EQ(c->Referee()->AllWarriors().size(), 5u);
         EXPECT_EQ(c->Bots().size(), 2u);
     }
     ExpectEveryoneSeesEveryone();
@@ -276,8 +285,8 @@ TEST_F(ClientsTogether, TwoMeetWithThreeBotsAndALaterJoinerSeesEveryFighterWithI
     ASSERT_TRUE(Pump([&] { return late.InArena(); }, 20000));
     ASSERT_TRUE(PlayFor(1.0));
     EXPECT_EQ(late.session->RoomName(), clients[0]->session->RoomName());
-    EXPECT_EQ(clients[0]->Referee()->AllWarriors.size(), 6u) << "first";
-    EXPECT_EQ(late.Referee()->AllWarriors.size(), 6u);
+    EXPECT_EQ(clients[0]->Referee()->AllWarriors().size(), 6u) << "first";
+    EXPECT_EQ(late.Referee()->AllWarriors().size(), 6u);
     EXPECT_EQ(late.Bots().size(), 3u) << "the late joiner makes no bots";
     ExpectEveryoneSeesEveryone();
 }
@@ -392,7 +401,7 @@ TEST_F(ClientsTogether, ADrownedFighterLeavesEveryGameAndEveryRefereeRecounts) {
     ASSERT_TRUE(PlayFor(0.2));
     for (auto& x : clients) {
         SCOPED_TRACE(x->nick);
-        EXPECT_EQ(x->Referee()->AllWarriors.size(), 4u);
+        EXPECT_EQ(x->Referee()->AllWarriors().size(), 4u);
         EXPECT_FALSE(x->Referee()->MatchFinished());
         EXPECT_EQ(x->engine.FindObject(nick), nullptr);
     }

@@ -1,14 +1,16 @@
 // Matchmaking against a real relay on loopback: the real game (content, menus, director) in one
 // engine, and bare relay clients as the other players. Retries then creation, the "n / 4" label,
 // the master's arena for the room, and the two mended faults: a refused creation of "abc" goes back
-// to random joins, and a full "abc" does not keep anyone from playing in a room of their own.
+// to random joins, and a full "abc" does not keep anyone from playing in a room of their own; and
+// the CANCEL button, which leaves the room and goes back to the main menu.
 #include "content/register.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/app/game.h"
-#include "game/tools/launcher.h"
-#include "game/tools/headless_runner.h"
 #include "game/net/matchmaking_manager.h"
 #include "game/netview/net_session.h"
+#include "game/tools/headless_runner.h"
+#include "game/tools/launcher.h"
 #include "net_harness.h"
 #include "support/harness.h"
 
@@ -78,7 +80,8 @@ TEST_F(MatchmakingTest, AloneTheClientRetriesFiveTimesThenCreatesAbcAndLoadsAnAr
 
 TEST_F(MatchmakingTest, JoiningAPeersRoomShowsTwoOfFourAndFollowsTheMastersArena) {
     nettest::TestClient peer;
-    ASSERT_TRUE(relay.Connect(peer, "1." + std::to_string(h.engine.Scenes().BuildIndexOf("SearchingPlayers"))));
+    ASSERT_TRUE(
+        relay.Connect(peer, "1." + std::to_string(h.engine.Scenes().BuildIndexOf("SearchingPlayers"))));
     peer->SetAutomaticallySyncScene(true);
     ASSERT_TRUE(peer->CreateRoom("abc", nettest::GameRoomOptions()));
     ASSERT_TRUE(relay.PumpUntil([&] { return peer.rec.joined == 1; }));
@@ -95,7 +98,8 @@ TEST_F(MatchmakingTest, AFullAbcSendsTheClientBackToRandomJoinsAndThenIntoARoomO
     // "abc" exists but takes nobody else: creating it is refused; the client must not stay on the
     // searching screen for ever.
     nettest::TestClient peer;
-    ASSERT_TRUE(relay.Connect(peer, "1." + std::to_string(h.engine.Scenes().BuildIndexOf("SearchingPlayers"))));
+    ASSERT_TRUE(
+        relay.Connect(peer, "1." + std::to_string(h.engine.Scenes().BuildIndexOf("SearchingPlayers"))));
     netservice::RoomOptions full = nettest::GameRoomOptions();
     full.capacity = 1;
     ASSERT_TRUE(peer->CreateRoom("abc", full));
@@ -105,6 +109,29 @@ TEST_F(MatchmakingTest, AFullAbcSendsTheClientBackToRandomJoinsAndThenIntoARoomO
     EXPECT_NE(session->RoomName(), "abc");
     EXPECT_EQ(session->RoomName().rfind("abc-", 0), 0u);
     EXPECT_TRUE(session->IsMasterClient());
+}
+
+TEST_F(MatchmakingTest, CancelLeavesTheRoomAndGoesBackToTheMainMenuWithoutLoadingAnArena) {
+    nettest::TestClient peer;
+    ASSERT_TRUE(
+        relay.Connect(peer, "1." + std::to_string(h.engine.Scenes().BuildIndexOf("SearchingPlayers"))));
+    ASSERT_TRUE(peer->CreateRoom("abc", nettest::GameRoomOptions()));
+    ASSERT_TRUE(relay.PumpUntil([&] { return peer.rec.joined == 1; }));
+    GoOnline();
+    ASSERT_TRUE(Run([&] { return session->InRoom(); }));
+    ASSERT_TRUE(Run([&] { return peer->Players().size() == 2; }));
+
+    engine::SceneObject* cancel = h.engine.FindObject("CancelButton");
+    ASSERT_NE(cancel, nullptr);
+    cancel->GetComponent<engine::ui::Button>()->onClick.Invoke();
+    ASSERT_TRUE(
+        Run([&] { return Loaded(game::Game::MAIN_SCENE) && !Loaded(game::Game::SEARCHING_PLAYERS); }, 200));
+    EXPECT_FALSE(session->InRoom());
+    EXPECT_TRUE(Run([&] { return peer.rec.left.size() == 1; }, 200)) << "the peer sees the player leave";
+    // Past the search time nothing loads an arena for this player.
+    Run([] { return false; }, 400);
+    EXPECT_FALSE(InArena());
+    EXPECT_TRUE(Loaded(game::Game::MAIN_SCENE));
 }
 
 } // namespace

@@ -2,11 +2,14 @@
 // the room's level sync) against a real relay on loopback, with a bare relay client as the other
 // member: pushes with their two weights and the checks on pushes from peers, the hand-over of a
 // bumped bot, owner-only announcements, a death removed everywhere and the recount, the one
-// "Victory" and "finished", the return to "Main", the too-late path, kill XP, and a lost relay.
+// "Victory" and "finished", the return to "Main", the too-late path, kill XP, a lost relay, and
+// leaving through the pause panel.
 #include "content/register.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "game/app/game.h"
 #include "game/bots/bot_controller.h"
 #include "game/bots/bots_manager.h"
@@ -20,6 +23,8 @@
 #include "game/progression/characters.h"
 #include "game/progression/inventory.h"
 #include "game/tools/headless_runner.h"
+#include "game/ui/match_summary.h"
+#include "game/ui/pause_menu.h"
 #include "net_harness.h"
 #include "support/harness.h"
 
@@ -49,7 +54,6 @@ protected:
 
     void SetUp() override {
         game::SetUpHeadlessEngine(h.engine);
-        h.engine.GetTime().SetWallClock([this] { return h.engine.GetTime().UnscaledNow(); });
         content::RegisterAll(h.engine);
         runner = std::make_unique<game::HeadlessRunner>(h.engine, game::HeadlessOptions{});
         ASSERT_TRUE(runner->Boot());
@@ -253,8 +257,15 @@ TEST_F(RoomMatch, ADeathIsRemovedEverywhereAndTheLastOneStandingIsAnnouncedOnce)
     ASSERT_NE(other, nullptr);
     PlayFor(0.5);
     game::SceneController* referee = Referee();
-    ASSERT_EQ(referee->AllWarriors.size(), 2u);
+    ASSERT_EQ(referee->AllWarriors().size(), 2u);
     const int coins = game::Inventory::Instance->Coins();
+    // Both fighters are players; the scoreboard marks only this client's own as "(YOU)".
+    const game::MatchSummary* summary = h.engine.FindObjectOfType<game::MatchSummary>();
+    ASSERT_NE(summary, nullptr);
+    const std::vector<game::FighterEntry> rows = summary->Ranked();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const game::FighterEntry& r) { return r.player; }),
+              1);
 
     // The peer's fighter drowned there: the peer announces it and removes it from the room.
     const auto otherId = ViewOf(other)->ViewID();
@@ -469,6 +480,30 @@ TEST_F(RoomMatch, ALostRelayBringsTheGameBackToTheMenuWithItsProgressAndItCanGoO
         runner->Frame();
     }
     EXPECT_TRUE(session->IsConnected());
+}
+
+TEST_F(RoomMatch, LeavingFromThePanelTakesTheFighterOutOfTheRoomWithoutStoppingTheMatch) {
+    MeetInArena();
+    const engine::ObjectRef own = Own();
+    auto* menu = h.engine.FindObjectOfType<game::PauseMenu>();
+    ASSERT_NE(menu, nullptr);
+    h.engine.AddSystem<test::PressOnce>(game::PauseMenu::kEscapeKey);
+    runner->Frame();
+    ASSERT_TRUE(menu->IsOpen());
+    EXPECT_FALSE(menu->Paused()) << "a room's match does not stop for one player";
+    EXPECT_EQ(h.engine.GetTime().TimeScale(), 1.0f);
+    engine::SceneObject* panel = h.engine.FindObject("PausePanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->FindChild("Card/ResumeButton")->ActiveSelf()) << "online: LEAVE only";
+    EXPECT_EQ(panel->FindChild("Card/Heading")->GetComponent<engine::ui::Text>()->GetText(),
+              "LEAVE THE MATCH?");
+
+    h.engine.FindObject("LeaveButton")->GetComponent<engine::ui::Button>()->onClick.Invoke();
+    ASSERT_TRUE(Pump([&] { return OnMenu() && !session->InRoom(); }));
+    EXPECT_FALSE(own) << "the fighter went with the arena";
+    ASSERT_TRUE(relay.PumpUntil([&] { return peer.rec.left.size() == 1; }))
+        << "the others see the player leave";
+    EXPECT_EQ(h.engine.GetTime().TimeScale(), 1.0f);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
-// The advertising service and its panel: ready after loading, never during play, off by its
-// setting, at most one per interval, and closed by the player at once.
+// The advertising service and its panel: nothing without a provider, the house advert only when
+// switched on; ready after loading, never during play, never over an arena's screens (an advert
+// asked for after a loss waits for the menu), off by its setting, at most one per interval, and
+// closed by the player at once.
 #include "engine/services/ads.h"
 #include "engine/ui/button.h"
 #include "game/ui/ad_interstitial.h"
@@ -12,7 +14,9 @@ namespace {
 using namespace menutest;
 
 struct AdWorld : MenuWorld {
-    AdWorld() {
+    explicit AdWorld(bool house = true) {
+        if (house)
+            h.engine.AddSystem<game::HouseAds>();
         h.LoadScene("Main", [](engine::Engine& e, engine::Scene&) { game::AdInterstitial::Ensure(e); });
         h.Step();
         ads = engine::ads::AdService::Instance();
@@ -75,6 +79,40 @@ TEST(AdsTest, TheMenuMakesOneServiceHoweverOftenItLoads) {
         w.h.Step();
     }
     EXPECT_EQ(w.h.engine.FindObjectsOfType<engine::ads::AdService>().size(), 1u);
+}
+
+TEST(AdsTest, WithoutAProviderNoAdvertIsEverReady) {
+    AdWorld w(false);
+    ASSERT_NE(w.ads, nullptr);
+    EXPECT_EQ(w.ads->Provider(), "");
+    w.Seconds(30.0);
+    EXPECT_FALSE(w.ads->IsReady());
+    EXPECT_FALSE(w.ads->Show());
+    w.ads->ShowWhenFree();
+    EXPECT_FALSE(w.ads->Waiting()) << "no request waits without a provider";
+    EXPECT_FALSE(w.Overlay()->ActiveSelf());
+
+    w.ads->SetProvider(game::AdInterstitial::kHouseProvider); // the house advert, switched on
+    EXPECT_FALSE(w.ads->IsReady()) << "it loads first";
+    w.Seconds(2.1);
+    EXPECT_TRUE(w.ads->IsReady());
+}
+
+TEST(AdsTest, AnAdvertAskedForOverAnArenaWaitsUntilTheMenu) {
+    AdWorld w;
+    w.Seconds(2.1);
+    w.h.LoadScene("Level0", [](engine::Engine&, engine::Scene&) {}); // an arena with its scoreboard
+    w.h.Step();
+    EXPECT_FALSE(w.ads->IsReady()) << "the arena's screens stay in view";
+    w.ads->ShowWhenFree();
+    EXPECT_TRUE(w.ads->Waiting());
+    w.Seconds(1.0);
+    EXPECT_FALSE(w.ads->IsShowing());
+    w.h.LoadScene("Main", [](engine::Engine& e, engine::Scene&) { game::AdInterstitial::Ensure(e); });
+    w.h.Step(2);
+    EXPECT_TRUE(w.ads->IsShowing()) << "back on the menu, the advert shows";
+    EXPECT_FALSE(w.ads->Waiting());
+    EXPECT_EQ(w.ads->ShownCount(), 1);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // The real menu scenes, headless: every screen builds from the start-up scene, its buttons lead
-// where they should, a purchase and a choice made through them land in the inventory, and the
-// layout follows the screen's shape.
+// where they should, a purchase and a choice made through them land in the inventory, the
+// nickname field replaces its default, refuses what the font cannot draw and counts to its limit,
+// the gift shows what it paid and the coins their gain, a lone fighter's arrow says where more
+// are, and the layout follows the screen's shape.
 #include "content/register.h"
 #include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
@@ -11,6 +14,7 @@
 #include "game/progression/characters.h"
 #include "game/progression/inventory.h"
 #include "game/tools/headless_runner.h"
+#include "game/ui/gain_pop.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +151,59 @@ TEST_F(MenuScenesTest, TheSelectedTabStaysTallWhenTheScreenTurns) {
     h.Step();
     EXPECT_FLOAT_EQ(height("CharacterTab"), 120.0f);
     EXPECT_FLOAT_EQ(height("SkinTab"), 100.0f);
+}
+
+TEST_F(MenuScenesTest, TheNicknameFieldReplacesItsDefaultRefusesWhatTheFontLacksAndCountsToItsLimit) {
+    h.Step(2);
+    auto* field = h.engine.FindObject("NickInput")->GetComponent<engine::ui::InputField>();
+    auto& ui = *engine::ui::FindUiSystem(h.engine);
+    ASSERT_EQ(field->GetText(), game::Inventory::kDefaultNick) << "a first start holds the stored default";
+    EXPECT_EQ(field->CountLabel(), "9 / 16");
+    ui.Tap(field->Object().GetComponent<engine::ui::RectTransform>()->ScreenRect().Center());
+    ASSERT_TRUE(field->IsFocused());
+    ui.QueueText("\xf0\x9f\x90\xbb"); // an emoji: refused
+    h.Step();
+    EXPECT_EQ(game::Inventory::Instance->ChosenPlayerNickName(), game::Inventory::kDefaultNick);
+    ui.QueueText("Ann\xf0\x9f\x8e\x89"); // the first letter replaces the default; the emoji goes
+    h.Step();
+    EXPECT_EQ(game::Inventory::Instance->ChosenPlayerNickName(), "Ann");
+    ui.QueueText("abcdefghijklmnopq");
+    h.Step();
+    EXPECT_EQ(field->GetText(), "Annabcdefghijklm");
+    EXPECT_EQ(field->CountLabel(), "16 / 16");
+}
+
+TEST_F(MenuScenesTest, TheGiftShowsWhatItPaidAndTheCoinsTheirGainForAMoment) {
+    h.Step(2);
+    const int32_t before = game::Inventory::Instance->Coins();
+    ASSERT_TRUE(Click("GiftButton"));
+    h.Step(2);
+    EXPECT_EQ(game::Inventory::Instance->Coins(), before + 25);
+    EXPECT_EQ(TextOf("GiftLabel"), "+25");
+    game::GainPop* coins = nullptr;
+    for (game::GainPop* pop : h.engine.FindObjectsOfType<game::GainPop>())
+        if (pop->kind == game::GainPop::Kind::Coins && pop->Object().ActiveInHierarchy())
+            coins = pop;
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(coins->Shown(), 25);
+    EXPECT_EQ(coins->Object().GetComponent<engine::ui::Text>()->GetText(), "+25");
+    h.Step(150); // 3 s
+    EXPECT_EQ(coins->Shown(), 0);
+    EXPECT_EQ(coins->Object().GetComponent<engine::ui::Text>()->GetText(), "");
+    EXPECT_NE(TextOf("GiftLabel"), "+25") << "back to the countdown";
+    game::Inventory::Instance->RemoveCoins(10);
+    h.Step(2);
+    EXPECT_EQ(coins->Shown(), 0) << "spending shows nothing";
+}
+
+TEST_F(MenuScenesTest, WithOneFighterOwnedTheArrowSaysTheStoreHasMore) {
+    ASSERT_TRUE(Click("CharacterButton"));
+    ASSERT_TRUE(WaitFor(game::Game::CHARACTER_SCREEN));
+    Settle();
+    EXPECT_EQ(TextOf("Hint"), "YOUR FIGHTER IN THE NEXT MATCH");
+    ASSERT_TRUE(Click("NextButton"));
+    h.Step();
+    EXPECT_EQ(TextOf("Hint"), "MORE FIGHTERS IN THE STORE");
 }
 
 } // namespace

@@ -97,7 +97,7 @@ TEST_F(CharacterScreenTest, StylesAreListedInPurchaseOrderAndWrapAround) {
         labels.push_back(w.name->GetText());
         chosen.push_back(world.characters().ChosenStyleIndex());
     }
-    EXPECT_EQ(labels, (std::vector<std::string>{"normal", "zombie", "clothed", "normal"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"NORMAL", "ZOMBIE", "CLOTHED", "NORMAL"}));
     EXPECT_EQ(chosen, (std::vector<int32_t>{0, 3, 1, 0}));
     w.previous->Click();
     EXPECT_EQ(Shown(*skin), ModelPath(0, 1));
@@ -157,7 +157,7 @@ TEST_F(ArenaScreenTest, ALockedArenaIsDarkShowsItsProgressAndLeavesTheChosenAren
 
     w.next->Click();
     EXPECT_EQ(w.name->GetText(), "MORTIS");
-    EXPECT_EQ(w.price->GetText(), "10 / 200");
+    EXPECT_EQ(w.price->GetText(), "10 / 200 XP");
     EXPECT_TRUE(w.price->Object().ActiveSelf());
     EXPECT_FALSE(w.get->ActiveInHierarchy());
     EXPECT_FALSE(w.check->ActiveInHierarchy());

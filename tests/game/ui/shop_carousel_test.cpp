@@ -180,7 +180,7 @@ TEST_F(ShopTest, TheStyleTabOfACharacterNotOwnedOffersNothingToBuy) {
 
     screen.w.next->Click();
     EXPECT_EQ(s.instance->TemplateName(), ModelPath(5, 1));
-    EXPECT_EQ(screen.w.name->GetText(), "clothed");
+    EXPECT_EQ(screen.w.name->GetText(), "CLOTHED");
     EXPECT_FALSE(GetShown());
     const int coins = world.inventory().Coins();
     s.OnGet();
@@ -247,7 +247,7 @@ TEST_F(ShopTest, ABoostIsBoughtOnceAndACarouselOfOneItemHidesItsStepButtons) {
     SelectTab(2);
     EXPECT_FALSE(screen.w.next->Object().ActiveSelf());
     EXPECT_FALSE(screen.w.previous->Object().ActiveSelf());
-    EXPECT_EQ(screen.w.name->GetText(), "boost");
+    EXPECT_EQ(screen.w.name->GetText(), "BOOST") << "names show in capitals";
     ClickGet();
     EXPECT_EQ(world.inventory().Coins(), 30);
     EXPECT_TRUE(world.inventory().IsBoostAvailable(0));

@@ -1,5 +1,5 @@
-// Headless test harness: an engine with an exact frame time, a fixed wall clock the test moves,
-// and helpers to register and load a scene built by a lambda.
+// Headless test harness: an engine with an exact frame time and helpers to register and load a scene built by
+// a lambda.
 #pragma once
 
 #include "engine/core/engine.h"
@@ -12,10 +12,7 @@ namespace test {
 
 class Harness {
 public:
-    explicit Harness(uint64_t seed = 1) {
-        engine.GetRandom().Seed(seed);
-        engine.GetTime().SetWallClock([this] { return wallClock; });
-    }
+    explicit Harness(uint64_t seed = 1) { engine.GetRandom().Seed(seed); }
 
     /// Runs `count` frames of `dt` seconds (default: one physics step per frame).
     void Step(int count = 1, float dt = engine::Time::kFixedStep) { engine.Frames(count, dt); }
@@ -37,7 +34,6 @@ public:
     }
 
     engine::Engine engine;
-    double wallClock = 0.0;
 };
 
 /// Presses a key in the input step of the next frame, once.

@@ -18,6 +18,29 @@ void AdService::OnDisable() {
     m_showing = false;
 }
 
+void AdService::SetProvider(std::string name) {
+    m_provider = std::move(name);
+    m_loadStart = Now();
+    if (m_provider.empty()) {
+        m_waiting = false;
+        Dismiss();
+    }
+}
+
+void AdService::OnFrameTick() {
+    if (m_waiting && IsReady()) {
+        m_waiting = false;
+        Show();
+    }
+}
+
+void AdService::ShowWhenFree() {
+    if (m_provider.empty() || !Enabled())
+        return;
+    if (!Show())
+        m_waiting = true;
+}
+
 double AdService::Now() const {
     return GetEngine().GetTime().UnscaledNow();
 }
@@ -28,14 +51,16 @@ bool AdService::Enabled() const {
 
 void AdService::SetEnabled(bool enabled) {
     GetEngine().GetPrefs().SetInt(kEnabledKey, enabled ? 1 : 0);
-    if (!enabled)
+    if (!enabled) {
+        m_waiting = false;
         Dismiss();
+    }
 }
 
 bool AdService::IsReady() const {
-    if (!Enabled() || m_showing)
+    if (m_provider.empty() || !Enabled() || m_showing)
         return false;
-    if (playInProgress && playInProgress())
+    if ((playInProgress && playInProgress()) || (mustStayInView && mustStayInView()))
         return false;
     const double now = Now();
     return now >= m_loadStart + loadSeconds && now - m_lastShown >= minInterval;
@@ -47,7 +72,7 @@ bool AdService::Show() {
     m_showing = true;
     m_lastShown = Now();
     ++m_shownCount;
-    LogInfo("Ads: interstitial shown");
+    LogInfo("Ads: interstitial shown (" + m_provider + ")");
     shown.Raise();
     return true;
 }

@@ -1,9 +1,8 @@
-// Frame time, the fixed physics step, the time scale and the frame count, plus an injectable wall
-// clock. The engine advances it; tests step frames with an exact frame time.
+// Frame time, the fixed physics step, the time scale and the frame count. The engine advances it;
+// tests step frames with an exact frame time.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 namespace engine {
 
@@ -31,11 +30,6 @@ public:
     int64_t PhysicsStepCount() const { return m_physicsSteps; }
     bool InPhysicsStep() const { return m_inPhysics; }
 
-    /// Seconds on the wall clock (monotonic); injectable for tests.
-    double WallClock() const { return m_wallClock ? m_wallClock() : DefaultWallClock(); }
-    void SetWallClock(std::function<double()> clock) { m_wallClock = std::move(clock); }
-    static double DefaultWallClock();
-
 private:
     friend class Engine;
     float m_deltaTime = 0.0f;
@@ -48,7 +42,6 @@ private:
     int64_t m_physicsSteps = 0;
     double m_physicsAccumulator = 0.0;
     bool m_inPhysics = false;
-    std::function<double()> m_wallClock;
 };
 
 } // namespace engine

@@ -59,6 +59,7 @@ public:
     float DpiScale() const;
 
     void SetFullscreen(bool fullscreen);
+    void ToggleFullscreen() { SetFullscreen(!m_fullscreen); }
     bool Fullscreen() const { return m_fullscreen; }
 
     /// Writes the next presented frame (3D scene and UI) to a PNG before it is shown.
@@ -80,6 +81,9 @@ private:
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;
     bool m_fullscreen = false;
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } m_windowed; // the window's place and size before it went full screen
     struct Listener {
         ListenerId id;
         EventListener callback;

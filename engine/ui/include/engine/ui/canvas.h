@@ -13,6 +13,10 @@ namespace engine::ui {
 enum class CanvasScaleMode {
     ConstantPixelSize,   // one canvas unit = scaleFactor screen pixels
     ScaleWithScreenSize, // scale from referenceResolution, blended by matchWidthOrHeight
+    /// The reference, turned to the screen's shape (taller than wide: width and height swapped),
+    /// fits inside the screen: the canvas is never smaller than the layout it was made for, so
+    /// unusual shapes (a tall phone, a wide monitor) add room instead of squeezing the layout.
+    FitReference,
 };
 
 class Canvas : public Component {

@@ -20,10 +20,12 @@ enum class Shape {
     ArrowLeft,
     ArrowRight,
     Play,
+    Pause, // two upright bars
     Star,
     Coin,
     Lock,
     Stripes, // bands of `bands` colours, across the rectangle (or down it when `vertical`)
+    Pennant, // a swallow-tailed pennant hanging from a rod, in columns of `bands` colours
 };
 
 struct Picture {
@@ -32,7 +34,7 @@ struct Picture {
     uint64_t texture = 0; // GL texture name; 0 draws the shape instead
     Vec2 uv0{0.0f, 0.0f};
     Vec2 uv1{1.0f, 1.0f};
-    std::vector<Color> bands; // Stripes only
+    std::vector<Color> bands; // Stripes and Pennant
     bool vertical = false;    // Stripes only
     std::string name;         // for logs and tests
 
@@ -54,6 +56,13 @@ struct Picture {
         p.shape = Shape::Stripes;
         p.bands = std::move(bands);
         p.vertical = vertical;
+        p.name = std::move(name);
+        return p;
+    }
+    static Picture Pennant(std::vector<Color> bands, std::string name) {
+        Picture p;
+        p.shape = Shape::Pennant;
+        p.bands = std::move(bands);
         p.name = std::move(name);
         return p;
     }

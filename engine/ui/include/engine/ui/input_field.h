@@ -3,8 +3,12 @@
 // edit raises onValueChanged with the new text. While a field is focused the UI system turns on
 // SDL text input, which brings up the on-screen keyboard on touch devices.
 //
-// The field draws its own text (or the placeholder when empty) and caret inside its rectangle;
-// put an Image on the same object for the background.
+// The field draws its own text (or the placeholder when empty) and caret inside its rectangle,
+// shrinking a long text to fit before it scrolls, and with showCount the count against the limit
+// at its right end; put an Image on the same object for the background.
+//
+// A default the player is meant to change (replaceOnFocus) is selected whole when the field gains
+// focus while holding it: typing replaces it, Backspace or Delete clears it, a caret move keeps it.
 #pragma once
 
 #include "engine/core/utf8.h"
@@ -12,6 +16,7 @@
 #include "engine/ui/ui_event.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +36,14 @@ public:
     Color caretColor{0.1f, 0.35f, 0.9f, 1.0f};
     float padding = 16.0f; // canvas units, left and right
     TextAlign alignment = TextAlign::MiddleLeft;
+    /// Characters (code points) it returns false for are refused as they are typed; null: all.
+    std::function<bool(uint32_t)> acceptCharacter;
+    /// A text that, held when the field gains focus, is selected whole (see above); "" for none.
+    std::string replaceOnFocus;
+    /// Draws "n / limit" at the right end (with a characterLimit).
+    bool showCount = false;
+    /// A long text shrinks down to this share of fontSize to fit before it scrolls.
+    float minFitScale = 0.65f;
 
     const std::string& GetText() const { return m_text; }
     /// Replaces the text and raises onValueChanged (also when the text is the same: code that
@@ -39,6 +52,10 @@ public:
     void SetTextWithoutNotify(std::string text);
 
     bool IsFocused() const { return m_focused; }
+    /// Whether the whole text is selected (the next typing replaces it).
+    bool AllSelected() const { return m_allSelected; }
+    /// "n / limit", or "" without a limit.
+    std::string CountLabel() const;
     void Focus();
     /// Ends the edit: raises onEndEdit if the field was focused.
     void Unfocus();
@@ -50,8 +67,14 @@ public:
     void Delete();
     void MoveCaretLeft();
     void MoveCaretRight();
-    void MoveCaretHome() { m_caret = 0; }
-    void MoveCaretEnd() { m_caret = m_text.size(); }
+    void MoveCaretHome() {
+        m_allSelected = false;
+        m_caret = 0;
+    }
+    void MoveCaretEnd() {
+        m_allSelected = false;
+        m_caret = m_text.size();
+    }
     /// Caret position as a byte offset into the text (always on a code point boundary).
     size_t Caret() const { return m_caret; }
 
@@ -61,10 +84,13 @@ public:
 
 private:
     void Changed();
+    /// Empties a selected text ahead of an edit; true if there was one.
+    bool ClearSelection();
 
     std::string m_text;
     size_t m_caret = 0;
     bool m_focused = false;
+    bool m_allSelected = false;
     bool m_notifying = false;
     double m_focusTime = 0.0;
 };

@@ -47,6 +47,10 @@ public:
     Vec2 BaseCenter() const { return m_base; }
     Vec2 KnobCenter() const { return m_knob; }
 
+    /// Where the stick is drawn on a screen of `screenSize` pixels: its base, and its knob (under
+    /// the finger, or pushed the way the keys or a gamepad steer).
+    Vec2 DrawnBase(Vec2 screenSize) const;
+    Vec2 DrawnKnob(Vec2 screenSize) const;
     /// Whether a press at `screen` starts a drag (inside the region).
     bool InRegion(Vec2 screen, Vec2 screenSize) const;
 

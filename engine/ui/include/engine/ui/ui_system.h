@@ -7,7 +7,8 @@
 //   input step   pointer presses and releases (from engine Input), queued keys and text, the
 //                gamepad stick, then every joystick publishes its axes
 //   late step    world-anchored labels follow their points through the main camera
-//   render step  (with a window) canvases in sortOrder, joysticks, then the debug GUI: each
+//   render step  (with a window) canvases in sortOrder, each joystick over its own canvas (or
+//                over all of them when it is on none), then the debug GUI: each
 //                component's OnDebugGui inside one Dear ImGui frame (write it with plain ImGui
 //                calls, #include <imgui.h>; screen coordinates are window pixels from the top left)
 //
@@ -61,7 +62,8 @@ public:
     Vec2 ScreenSize() const { return m_screenSize; }
     /// Sets the headless screen size; an attached window overrides it every frame.
     void SetScreenSize(Vec2 size);
-    /// Paints every canvas (by sortOrder) and the joysticks through `painter`.
+    /// Paints every canvas (by sortOrder) and the joysticks through `painter`: a joystick right
+    /// after the canvas it is on, one on no canvas last.
     void Paint(Painter& painter, double time) const;
 
     // --- pointer ------------------------------------------------------------------------------

@@ -8,12 +8,23 @@
 //   sb:room:<len(version)>:<version>:<name>   room record (its first line is the owning node)
 //   sb:open:<len(version)>:<version>   sorted set of room names of that version, scored by expiry
 //
-// All calls are synchronous with a short timeout. When Redis cannot be reached the directory
-// says so once in the log, answers "down" and reconnects with a growing back-off; the node then
-// serves its own rooms only until Heartbeat() finds Redis again and re-registers everything.
+//   sb:epoch                           "<id>:<until ms>": which life of the directory this is, and
+//                                      until when new names are held back after it lost records
+//
+// All calls are synchronous with a short timeout; the relay makes them on a worker thread
+// (directory_worker.h), never on its loop. An outage is one log line when it starts (the first
+// failed call) and one when it ends (the first answered call). The node then serves its own rooms
+// only until Heartbeat() finds Redis again and re-registers everything.
+//
+// Records may be lost while Redis is away: they expire while it is stopped, or it comes back
+// empty. So after an outage new names are held back (Reserve::Settling) for long enough that
+// every live node has re-registered its rooms, and no name is granted twice.
 #pragma once
 
+#include "netservice/wire/log.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,12 +56,17 @@ class Directory {
 public:
     // url: "redis://HOST:PORT" (or "HOST:PORT"). Does not connect yet.
     Directory(const std::string& url, std::string nodeId, int ttlMs, int timeoutMs);
+    // Where log lines go (the relay hands them to its loop); nothing is logged without one.
+    using LogSink = std::function<void(LogLevel, std::string)>;
+    void SetLogSink(LogSink sink) { log_ = std::move(sink); }
     ~Directory();
     Directory(const Directory&) = delete;
     Directory& operator=(const Directory&) = delete;
 
     bool Valid() const { return port_ > 0; } // the url parsed
-    bool Up() const { return ctx_ != nullptr; }
+    // Redis answered the last call (a connection alone is not enough: a stopped Redis still
+    // accepts connections, it just never answers).
+    bool Up() const { return healthy_; }
     const std::string& NodeId() const { return nodeId_; }
     std::uint64_t Errors() const { return errors_; }
 
@@ -62,7 +78,8 @@ public:
     // Live nodes as of the last heartbeat, this one included.
     const std::vector<NodeRecord>& Nodes() const { return nodes_; }
 
-    enum class Reserve { Reserved, Taken, Down };
+    // Settling: the directory lost records lately and live nodes may not have re-registered yet.
+    enum class Reserve { Reserved, Taken, Settling, Down };
     // Reserves the room's name for room.node for ttlMs (the owner renews it from then on).
     Reserve ReserveRoom(const RoomRecord& room, int ttlMs);
     // Writes a room record of this node (when the name is free or already this node's).
@@ -88,7 +105,16 @@ private:
     bool ReadNodes(const std::vector<std::string>& ids, std::vector<NodeRecord>& out);
     bool Connect();
     void MarkDown(const std::string& what);
+    void MarkUp();
+    void Say(LogLevel level, std::string text) const;
+    // Arguments of the epoch check shared by the heartbeat and the reservation scripts.
+    std::vector<std::string> EpochArgs(std::uint64_t nowMs, bool comingBack) const;
+    // Takes in the script's answer {id, until}.
+    void NoteEpoch(const redisReply* r);
     std::uint64_t NowMs() const;
+    // How long names are held back after records may have been lost: every node's records
+    // expire within the TTL, and a node that was away reconnects within the longest back-off.
+    int SettleMs() const;
 
     std::string host_;
     int port_ = 0;
@@ -96,8 +122,13 @@ private:
     int ttlMs_;
     int timeoutMs_;
     redisContext* ctx_ = nullptr;
+    LogSink log_;
+    bool healthy_ = false;
     bool everUp_ = false;
     bool saidDown_ = false;
+    bool holdOwed_ = false;  // an outage ended (or is on): the directory has not held names back yet
+    std::string freshEpoch_; // the id this node gives the directory when it finds none
+    std::string epoch_;      // the directory's id as last seen ("" before the first look)
     std::uint64_t retryAtMs_ = 0;
     int backoffMs_ = 0;
     std::uint64_t errors_ = 0;

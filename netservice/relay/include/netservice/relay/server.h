@@ -27,6 +27,9 @@ struct ServerSettings {
     // webPort < 0; 0 picks a free port (see RelayServer::WebPort()).
     int webPort = -1;
     std::string webRoot; // empty: no files, WebSockets only
+    // The caller uses whichever relay already holds the port when it is taken: a failure to listen
+    // is then logged as information, not as an error.
+    bool portMayBeTaken = false;
 
     // Connections.
     int maxClients = 4000;

@@ -1,0 +1,32 @@
+// The layout check: opens every menu screen, the searching and no-connection screens and each end
+// screen of a match, headless, at each of a list of screen sizes, audits what would be drawn
+// (engine::ui::AuditLayout) and prints one line per screen and size:
+//
+//   layout <screen> <W>x<H> overlaps=<n> offscreen=<n> [overlap:<a>+<b> ...] [offscreen:<c> ...]
+//
+// It fails (non-zero exit) when any screen at any size has an overlap or an element off-screen.
+#pragma once
+
+#include "engine/core/math.h"
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace game {
+
+/// From the smallest phone held upright to a wide desktop monitor.
+std::vector<engine::Vec2> DefaultLayoutSizes();
+/// Parses "WxH"; false when it is not two whole numbers from 240 to 8192.
+bool ParseLayoutSize(const std::string& text, engine::Vec2& size);
+
+/// Checks every screen at every size; returns the exit code (0: every screen fits).
+int RunLayoutCheck(const std::vector<engine::Vec2>& sizes,
+                   const std::function<void(engine::Engine&)>& registerContent, std::ostream& out);
+
+} // namespace game
