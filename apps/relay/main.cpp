@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
     app.add_option("--advertise", s.advertise, "HOST:PORT other nodes send clients to (cluster mode)")
         ->group(cluster);
     app.add_option("--advertise-web", s.advertiseWeb,
-                   "HOST:PORT of this node's web port, where WebSocket clients are sent (cluster mode)")
+                   "HOST:PORT of this node's web port, where WebSocket clients are sent (cluster mode; "
+                   "default: the --advertise host and the web port)")
         ->group(cluster);
     app.add_option("--cluster-secret-file", secretFile,
                    "File holding the cluster's shared secret (else $SPLASHBRAWL_CLUSTER_SECRET)")

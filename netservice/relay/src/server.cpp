@@ -70,7 +70,7 @@ Server::Server(const ServerSettings& s)
     : cfg_(s), limits_(LimitsFrom(s)), decoder_(limits_), startNs_(SteadyNs()), rng_(std::random_device{}()) {
     if (!cfg_.clusterUrl.empty())
         dir_ = std::make_unique<DirectoryWorker>(cfg_.clusterUrl, cfg_.advertise, cfg_.clusterTtlMs,
-                                           cfg_.directoryTimeoutMs);
+                                                 cfg_.directoryTimeoutMs);
 }
 
 Server::~Server() {
@@ -106,9 +106,9 @@ bool Server::Start() {
                 " bytes");
             return false;
         }
-        if (cfg_.webPort >= 0 && (cfg_.advertiseWeb.rfind(':') == std::string::npos ||
-                                  cfg_.advertiseWeb.find('\n') != std::string::npos)) {
-            Log(LogLevel::Error, "relay: a clustered web port needs --advertise-web HOST:PORT");
+        if (!cfg_.advertiseWeb.empty() && (cfg_.advertiseWeb.rfind(':') == std::string::npos ||
+                                           cfg_.advertiseWeb.find('\n') != std::string::npos)) {
+            Log(LogLevel::Error, "relay: --advertise-web must be HOST:PORT");
             return false;
         }
     }
@@ -123,6 +123,10 @@ bool Server::Start() {
             return false;
         }
         doors_.push_back(std::move(web));
+        // Unless told otherwise, WebSocket clients are sent to the advertised host's web port.
+        if (Clustered() && cfg_.advertiseWeb.empty())
+            cfg_.advertiseWeb =
+                cfg_.advertise.substr(0, cfg_.advertise.rfind(':')) + ":" + std::to_string(webPort_);
     }
     ClusterTick(NowMs(), true); // registers the node at once
     return true;

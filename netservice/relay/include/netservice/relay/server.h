@@ -69,7 +69,8 @@ struct ServerSettings {
     // least-loaded node, and clients are redirected there with a sealed, short-lived ticket.
     std::string clusterUrl;       // "redis://HOST:PORT" of the directory
     std::string advertise;        // "HOST:PORT" other nodes send clients to; the node's id
-    std::string advertiseWeb;     // "HOST:PORT" of the web port, where WebSocket clients are sent
+    std::string advertiseWeb;     // "HOST:PORT" of the web port for WebSocket clients; empty: the
+                                  // advertised host and the bound web port
     std::string clusterSecret;    // seals redirect tickets; the same on every node; never logged
     int clusterTtlMs = 3000;      // a dead node and its rooms leave the directory within this
     int heartbeatMs = 1000;       // how often the node renews its records
