@@ -2,6 +2,8 @@
 // the service round (receiving, holding messages back while paused, dispatching) and clock pings.
 #include "client_impl.h"
 
+#include "websocket_transport.h"
+
 #include "netservice/wire/log_internal.h"
 
 #include <algorithm>
@@ -230,6 +232,11 @@ bool Client::Connect(const ClientSettings& settings) {
     Impl& I = *impl_;
     if (I.transport->Open() || I.pendingBadAddress)
         return false;
+    if (settings.transport != I.cfg.transport || settings.webPath != I.cfg.webPath)
+        I.transport =
+            settings.transport == TransportKind::WebSocket
+                ? detail::MakeWebSocketTransport(detail::MakeNativeWebSocketPort(), settings.webPath)
+                : detail::MakeEnetTransport();
     I.cfg = settings;
     I.sendRate = settings.sendRate;
     switch (I.OpenConnection(settings.host, settings.port)) {

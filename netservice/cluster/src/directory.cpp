@@ -90,6 +90,8 @@ std::string NodeKey(const std::string& id) {
 std::string NodeValue(const NodeRecord& n) {
     std::ostringstream s;
     s << n.address << '\n' << n.clients << '\n' << n.rooms << '\n' << (n.draining ? 1 : 0);
+    if (!n.webAddress.empty())
+        s << '\n' << n.webAddress;
     return s.str();
 }
 
@@ -122,9 +124,9 @@ int ToInt(const std::string& s) {
 
 bool ParseNode(const std::string& id, const std::string& v, NodeRecord& out) {
     auto l = Lines(v);
-    if (l.size() != 4)
+    if (l.size() != 4 && l.size() != 5)
         return false;
-    out = {id, l[0], ToInt(l[1]), ToInt(l[2]), l[3] == "1"};
+    out = {id, l[0], ToInt(l[1]), ToInt(l[2]), l[3] == "1", l.size() == 5 ? l[4] : std::string()};
     return true;
 }
 

@@ -78,8 +78,12 @@ void Server::ClusterTick(std::uint64_t nowMs, bool force) {
     if (dir_->HeartbeatOut() ||
         (!force && nowMs - lastHeartbeatMs_ < static_cast<std::uint64_t>(std::max(50, cfg_.heartbeatMs))))
         return;
-    NodeRecord self{dir_->NodeId(), cfg_.advertise, static_cast<int>(sessions_.size()),
-                    static_cast<int>(rooms_.size()), draining_};
+    NodeRecord self{dir_->NodeId(),
+                    cfg_.advertise,
+                    static_cast<int>(sessions_.size()),
+                    static_cast<int>(rooms_.size()),
+                    draining_,
+                    webPort_ != 0 ? cfg_.advertiseWeb : std::string()};
     std::vector<RoomRecord> records;
     records.reserve(rooms_.size());
     for (const auto& [key, r] : rooms_)
@@ -123,7 +127,8 @@ const NodeRecord* Server::LeastLoadedNode() const {
 void Server::Redirect(Session& s, const NodeRecord& node, Ticket t, bool counted) {
     std::string host;
     std::uint16_t port = 0;
-    if (!SplitAddress(node.address, host, port))
+    // A WebSocket client goes to the node's web port; a node without one cannot take it.
+    if (!SplitAddress(s.web ? node.webAddress : node.address, host, port))
         return JoinFailed(s, t.kind,
                           t.kind == JoinKind::Random ? JoinError::NoOpenRoom : JoinError::RoomNotFound);
     t.node = node.id;

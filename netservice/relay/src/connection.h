@@ -4,6 +4,7 @@
 // services the doors in turn, so connections of any transport share the same rooms.
 #pragma once
 
+#include "netservice/relay/server.h"
 #include "netservice/wire/types.h"
 
 #include <cstdint>
@@ -50,6 +51,8 @@ private:
     Release release_ = nullptr;
 };
 
+enum class ConnectionKind { Enet, WebSocket };
+
 class Connection {
 public:
     // Queues the payload on a channel (kChannel...); false when the transport refused it.
@@ -61,6 +64,7 @@ public:
     virtual void CloseNow(DisconnectCause cause) = 0;
     // The peer's address without the port, for the per-address limits.
     virtual std::string PeerAddress() const = 0;
+    virtual ConnectionKind Kind() const { return ConnectionKind::Enet; }
 
     Session* session = nullptr; // the server's state of this connection; null until admitted
 
@@ -91,6 +95,8 @@ public:
     virtual void Service(ConnectionEvents& events) = 0;
     // Sends what has been queued.
     virtual void Flush() = 0;
+    // Adds the door's own counters to the server's.
+    virtual void AddStats(ServerStats&) const {}
 };
 
 } // namespace netservice::detail

@@ -29,6 +29,8 @@ std::string PrometheusText(const MetricsSample& m) {
     const ServerStats& s = m.stats;
     std::ostringstream o;
     Metric(o, "splashbrawl_relay_clients", "gauge", "Connected clients.", static_cast<double>(s.clients));
+    Metric(o, "splashbrawl_relay_web_clients", "gauge", "Connected clients on WebSockets (of the clients).",
+           static_cast<double>(s.webClients));
     Metric(o, "splashbrawl_relay_rooms", "gauge", "Rooms on this node.", static_cast<double>(s.rooms));
     Metric(o, "splashbrawl_relay_messages_in_total", "counter", "Messages received from clients.",
            static_cast<double>(s.messagesIn));
@@ -48,6 +50,18 @@ std::string PrometheusText(const MetricsSample& m) {
     Metric(o, "splashbrawl_relay_disconnected_for_abuse_total", "counter",
            "Clients disconnected for too many invalid messages.",
            static_cast<double>(s.disconnectedForAbuse));
+    Metric(o, "splashbrawl_relay_web_requests_total", "counter", "HTTP requests on the web port.",
+           static_cast<double>(s.webRequests));
+    Metric(o, "splashbrawl_relay_web_files_served_total", "counter", "Files served on the web port.",
+           static_cast<double>(s.webFilesServed));
+    Metric(o, "splashbrawl_relay_web_frames_refused_total", "counter",
+           "WebSocket frames refused (text, fragmented, oversized, broken).",
+           static_cast<double>(s.webFramesRefused));
+    Metric(o, "splashbrawl_relay_web_handshake_timeouts_total", "counter",
+           "Web connections that never finished a request or upgrade.",
+           static_cast<double>(s.webHandshakeTimeouts));
+    Metric(o, "splashbrawl_relay_web_connects_refused_total", "counter",
+           "Web connections refused by the web port's caps.", static_cast<double>(s.webConnectsRefused));
     Metric(o, "splashbrawl_relay_redirects_total", "counter", "Clients sent to another node.",
            static_cast<double>(s.redirects));
     Metric(o, "splashbrawl_relay_directory_errors_total", "counter", "Failed calls to the cluster directory.",

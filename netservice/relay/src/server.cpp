@@ -4,6 +4,7 @@
 
 #include "enet_door.h"
 #include "netservice/wire/log_internal.h"
+#include "web_door.h"
 
 #include <algorithm>
 #include <chrono>
@@ -69,7 +70,7 @@ Server::Server(const ServerSettings& s)
     : cfg_(s), limits_(LimitsFrom(s)), decoder_(limits_), startNs_(SteadyNs()), rng_(std::random_device{}()) {
     if (!cfg_.clusterUrl.empty())
         dir_ = std::make_unique<DirectoryWorker>(cfg_.clusterUrl, cfg_.advertise, cfg_.clusterTtlMs,
-                                           cfg_.directoryTimeoutMs);
+                                                 cfg_.directoryTimeoutMs);
 }
 
 Server::~Server() {
@@ -105,11 +106,28 @@ bool Server::Start() {
                 " bytes");
             return false;
         }
+        if (!cfg_.advertiseWeb.empty() && (cfg_.advertiseWeb.rfind(':') == std::string::npos ||
+                                           cfg_.advertiseWeb.find('\n') != std::string::npos)) {
+            Log(LogLevel::Error, "relay: --advertise-web must be HOST:PORT");
+            return false;
+        }
     }
     auto door = OpenEnetDoor(cfg_, port_);
     if (!door)
         return false;
     doors_.push_back(std::move(door));
+    if (cfg_.webPort >= 0) {
+        auto web = OpenWebDoor(cfg_, webPort_);
+        if (!web) {
+            doors_.clear();
+            return false;
+        }
+        doors_.push_back(std::move(web));
+        // Unless told otherwise, WebSocket clients are sent to the advertised host's web port.
+        if (Clustered() && cfg_.advertiseWeb.empty())
+            cfg_.advertiseWeb =
+                cfg_.advertise.substr(0, cfg_.advertise.rfind(':')) + ":" + std::to_string(webPort_);
+    }
     ClusterTick(NowMs(), true); // registers the node at once
     return true;
 }
@@ -125,6 +143,7 @@ void Server::Shutdown() {
     for (auto& d : doors_)
         d->Flush();
     sessions_.clear();
+    webSessions_ = 0;
     rooms_.clear();
     doors_.clear();
 }
@@ -148,6 +167,7 @@ void Server::Poll(int timeoutMs) {
     std::lock_guard lock(snapshotMutex_);
     snapshot_ = stats_;
     snapshot_.clients = sessions_.size();
+    snapshot_.webClients = webSessions_;
     snapshot_.rooms = rooms_.size();
     snapshot_.activeRooms = static_cast<std::size_t>(std::count_if(
         rooms_.begin(), rooms_.end(), [](const auto& r) { return r.second->ActiveCount() > 0; }));
@@ -155,6 +175,8 @@ void Server::Poll(int timeoutMs) {
     snapshot_.directoryUp = Clustered() && dir_->Up();
     snapshot_.directoryErrors = Clustered() ? dir_->Errors() : 0;
     snapshot_.draining = draining_;
+    for (const auto& d : doors_)
+        d->AddStats(snapshot_);
 }
 
 ServerStats Server::Snapshot() const {
@@ -185,6 +207,8 @@ void Server::OnConnect(Connection& c, std::uint32_t protocolVersion) {
     auto s = std::make_unique<Session>();
     s->id = nextSession_++;
     s->conn = &c;
+    s->web = c.Kind() == ConnectionKind::WebSocket;
+    webSessions_ += s->web ? 1 : 0;
     s->address = addr;
     s->connectedMs = now;
     c.session = s.get();
@@ -199,12 +223,18 @@ void Server::OnDisconnect(Connection& c, DisconnectCause cause) {
         return;
     s->conn = nullptr;
     bool quit = cause == DisconnectCause::ClientQuit;
+    // A WebSocket the web port closed for a refused frame is kicked as for invalid messages: it
+    // leaves its room for good.
+    bool refused = s->web && cause == DisconnectCause::BadInput && !s->closing;
+    if (refused)
+        ++stats_.disconnectedForAbuse;
     if (s->room)
-        LeaveRoom(*s, !quit && !s->closing);
+        LeaveRoom(*s, !quit && !refused && !s->closing);
     Log(LogLevel::Debug, "relay: client ", s->id, quit ? " quit" : " dropped");
     auto it = perAddress_.find(s->address);
     if (it != perAddress_.end() && --it->second <= 0)
         perAddress_.erase(it);
+    webSessions_ -= s->web ? 1 : 0;
     sessions_.erase(s->id);
 }
 
@@ -368,6 +398,9 @@ bool RelayServer::Start() {
 }
 std::uint16_t RelayServer::Port() const {
     return impl_->server.Port();
+}
+std::uint16_t RelayServer::WebPort() const {
+    return impl_->server.WebPort();
 }
 void RelayServer::Poll(int timeoutMs) {
     impl_->server.Poll(timeoutMs);

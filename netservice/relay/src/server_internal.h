@@ -37,6 +37,7 @@ struct Session {
     std::uint32_t id = 0;
     Connection* conn = nullptr; // null once the connection is gone
     std::string address;        // the peer's, for the per-address limits
+    bool web = false;           // came through the web port (redirects name a web address)
     std::uint64_t connectedMs = 0;
     bool helloDone = false;
     bool closing = false; // kicked: further messages are ignored
@@ -104,6 +105,7 @@ public:
 
     bool Start();
     std::uint16_t Port() const { return port_; }
+    std::uint16_t WebPort() const { return webPort_; }
     void Poll(int timeoutMs);
     void Shutdown();
     ServerStats Snapshot() const;
@@ -216,6 +218,8 @@ private:
     std::vector<std::unique_ptr<Door>> doors_;
     std::vector<pollfd> waitFds_;
     std::uint16_t port_ = 0;
+    std::uint16_t webPort_ = 0;
+    std::size_t webSessions_ = 0; // sessions that came through the web port
     std::uint64_t startNs_ = 0;
     std::uint32_t nextSession_ = 1;
     std::uint64_t nextUser_ = 1;

@@ -19,10 +19,16 @@
 
 namespace netservice {
 
+// How the client reaches the relay: ENet over UDP, or a WebSocket to the relay's web port (what a
+// browser can do).
+enum class TransportKind { Enet, WebSocket };
+
 struct ClientSettings {
     std::string host = "127.0.0.1";
-    std::uint16_t port = 17777;
-    std::string gameVersion = "1"; // only clients of the same version meet in a room
+    std::uint16_t port = 17777; // the UDP port, or the web port for a WebSocket
+    TransportKind transport = TransportKind::Enet;
+    std::string webPath = "/relay"; // the WebSocket's path on the web port
+    std::string gameVersion = "1";  // only clients of the same version meet in a room
     int connectTimeoutMs = 5000;
     int peerTimeoutMs = 5000;       // the server is given up after this long without an answer
     double sendRate = 20;           // state-stream writes per second

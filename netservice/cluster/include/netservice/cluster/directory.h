@@ -39,6 +39,7 @@ struct NodeRecord {
     int clients = 0;
     int rooms = 0;
     bool draining = false;
+    std::string webAddress; // host:port of the node's web port for WebSocket clients; empty: none
 };
 
 struct RoomRecord {

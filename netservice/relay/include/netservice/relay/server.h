@@ -22,6 +22,11 @@ struct ServerSettings {
     // Where to listen.
     std::string bindAddress = "127.0.0.1";
     std::uint16_t port = 17777; // 0 picks a free port (see RelayServer::Port())
+    // The web port, a TCP port on the same address: serves the browser build's files from webRoot
+    // and takes WebSocket clients on /relay into the same rooms, under the same limits. Off when
+    // webPort < 0; 0 picks a free port (see RelayServer::WebPort()).
+    int webPort = -1;
+    std::string webRoot; // empty: no files, WebSockets only
     // The caller uses whichever relay already holds the port when it is taken: a failure to listen
     // is then logged as information, not as an error.
     bool portMayBeTaken = false;
@@ -64,6 +69,8 @@ struct ServerSettings {
     // least-loaded node, and clients are redirected there with a sealed, short-lived ticket.
     std::string clusterUrl;       // "redis://HOST:PORT" of the directory
     std::string advertise;        // "HOST:PORT" other nodes send clients to; the node's id
+    std::string advertiseWeb;     // "HOST:PORT" of the web port for WebSocket clients; empty: the
+                                  // advertised host and the bound web port
     std::string clusterSecret;    // seals redirect tickets; the same on every node; never logged
     int clusterTtlMs = 3000;      // a dead node and its rooms leave the directory within this
     int heartbeatMs = 1000;       // how often the node renews its records
@@ -96,6 +103,12 @@ struct ServerStats {
     std::uint64_t disconnectedForAbuse = 0;
     std::uint64_t connectsRefused = 0; // flood, per-address or capacity limits
     std::size_t clients = 0;
+    std::size_t webClients = 0;    // of those, WebSocket clients
+    std::uint64_t webRequests = 0; // HTTP requests on the web port (the upgrades included)
+    std::uint64_t webFilesServed = 0;
+    std::uint64_t webFramesRefused = 0;     // text, fragmented, oversized or broken frames
+    std::uint64_t webHandshakeTimeouts = 0; // connections that never finished a request or upgrade
+    std::uint64_t webConnectsRefused = 0;   // TCP connections over the web port's caps
     std::size_t rooms = 0;
     std::size_t activeRooms = 0; // rooms with at least one connected member
     std::uint64_t redirects = 0; // clients sent to another node
@@ -119,6 +132,8 @@ public:
     bool Start();
     // The bound port (useful with port 0), valid after Start().
     std::uint16_t Port() const;
+    // The bound web port, 0 when there is none.
+    std::uint16_t WebPort() const;
     // Services the network once, waiting up to timeoutMs for traffic. Use from one thread only.
     void Poll(int timeoutMs);
     // Runs Poll() on a thread of its own until Stop().
