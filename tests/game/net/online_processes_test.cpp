@@ -2,7 +2,7 @@
 // started together against one relay on loopback meet in one room and one arena, each sees the
 // five fighters (three players and the master's two bots), and all three name the same winner,
 // which only its owner counts as its own.
-#include "netservice/server.h"
+#include "netservice/relay/server.h"
 
 #include <gtest/gtest.h>
 
