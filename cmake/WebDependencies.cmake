@@ -2,6 +2,12 @@
 # SDL2, SDL2_mixer, Bullet and Dear ImGui built with emcmake by scripts/build-web.sh into
 # SPLASH_WEB_PREFIX, and the header-only libraries of the Debian packages, seen through a staged
 # folder of their own so that no system C header reaches the WebAssembly compiler.
+# Routines resume each other by symmetric transfer, which needs WebAssembly tail calls; this
+# libc++ has coroutines only as <experimental/coroutine> (engine/core/coroutine.h), which clang
+# warns about on every routine.
+add_compile_options(-mtail-call -Wno-deprecated-experimental-coroutine)
+add_link_options(-mtail-call)
+
 set(SPLASH_WEB_PREFIX "" CACHE PATH "Install prefix of the libraries built for the browser")
 if(NOT EXISTS ${SPLASH_WEB_PREFIX}/lib/libSDL2.a)
   message(FATAL_ERROR "SPLASH_WEB_PREFIX (${SPLASH_WEB_PREFIX}) holds no browser libraries: "

@@ -69,7 +69,7 @@ int Launch(const LaunchOptions& options, const std::function<void(engine::Engine
     // (controller rumble with a window, only recorded otherwise) and the UI, which draws over the
     // renderer's frame and so comes after it.
     eng.AddSystem<engine::audio::AudioSystem>(engine::audio::AudioOptions{.silent = eng.Headless()});
-    eng.AddSystem<engine::fx::Haptics>(eng.Headless() ? nullptr : engine::fx::Haptics::OpenSdlBackend());
+    eng.AddSystem<engine::fx::Haptics>(eng.Headless() ? nullptr : engine::fx::Haptics::OpenDeviceBackend());
     eng.AddSystem<engine::ui::UiSystem>();
     if (options.debugKeys)
         eng.AddSystem<DebugKeys>();

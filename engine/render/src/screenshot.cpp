@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
-#include <epoxy/gl.h>
+#include "gl/gl_api.h"
 #include <vector>
 
 #include <stb_image_write.h> // implemented in the system's libstb
