@@ -44,7 +44,7 @@ const puppeteer = () => createRequire(join(webCache, 'node', 'package.json'))('p
 
 /// Starts the browser. Its profile folder (IndexedDB included) is `profile`, so a second launch
 /// with the same folder is the same browser after a restart. Only loopback is reachable.
-export async function launch(profile) {
+export async function launch(profile, extraArgs = []) {
   return puppeteer().launch({
     executablePath: chromiumPath,
     headless: 'new',
@@ -55,6 +55,7 @@ export async function launch(profile) {
       '--no-first-run', '--no-default-browser-check', '--disable-sync', '--disable-background-networking',
       '--disable-component-update', '--disable-domain-reliability', '--metrics-recording-only',
       '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
+      ...extraArgs,
     ],
   });
 }
