@@ -18,8 +18,10 @@ SDL_VERSION=2.26.5+dfsg-1
 MIXER_VERSION=2.6.2+dfsg-2
 BULLET_VERSION=3.24+dfsg-2
 IMGUI_VERSION=1.86+ds-1
-# Raise when the way the libraries are built changes, so the cache is rebuilt.
-RECIPE=3
+# Raise when the way the libraries are built changes, so the cache is rebuilt; the files the
+# ImGui build reads from here count too.
+RECIPE=4
+recipe_files=(scripts/web/imgui-CMakeLists.txt engine/ui/web/imgui_gl_state.h)
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -73,7 +75,8 @@ EOF
   $SUDO apt-get update -q
 fi
 
-key="libs-sdl${SDL_VERSION}-mixer${MIXER_VERSION}-bullet${BULLET_VERSION}-imgui${IMGUI_VERSION}-emcc${emversion}-r${RECIPE}"
+recipe_hash=$(cat "${recipe_files[@]}" | sha1sum | cut -c1-8)
+key="libs-sdl${SDL_VERSION}-mixer${MIXER_VERSION}-bullet${BULLET_VERSION}-imgui${IMGUI_VERSION}-emcc${emversion}-r${RECIPE}-${recipe_hash}"
 key=${key//+/_}
 prefix="$cache/$key"
 sources="$cache/sources"
@@ -101,7 +104,7 @@ em_cmake() { # source build [cmake options...]
 
 if [ ! -f "$prefix/done" ]; then
   echo "build-web: building the libraries into $prefix (once)"
-  rm -rf "$prefix" "$cache/work"
+  rm -rf "$cache"/libs-* "$cache/work" # earlier versions' builds
   mkdir -p "$prefix" "$cache/work"
   sdl_src=$(fetch libsdl2 "$SDL_VERSION" 'libsdl2-2.*')
   mixer_src=$(fetch libsdl2-mixer "$MIXER_VERSION" 'libsdl2-mixer-2.*')
@@ -127,7 +130,8 @@ if [ ! -f "$prefix/done" ]; then
 
   echo "build-web: Dear ImGui (SDL and OpenGL ES 3 backends)"
   cp "$root/scripts/web/imgui-CMakeLists.txt" "$imgui_src/CMakeLists.txt"
-  em_cmake "$imgui_src" "$cache/work/imgui" -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+  em_cmake "$imgui_src" "$cache/work/imgui" -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
+    -DSPLASH_IMGUI_GL_STATE="$root/engine/ui/web/imgui_gl_state.h"
 
   touch "$prefix/done"
   rm -rf "$cache/work"

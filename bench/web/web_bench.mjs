@@ -49,8 +49,9 @@ try {
   }
   console.log(`main menu taking input: ${menus.map((m) => m.toFixed(0)).join(', ')} ms after navigation`);
 
-  // Frames: the arena as a match, two seconds of warm-up, then every animation frame for 5 s.
-  const page = await phonePage(browser);
+  // Frames: the arena as a match, two seconds of warm-up, then every animation frame for 5 s. A
+  // pixel ratio of 1, so that the page draws the desktop window's 390x844 pixels.
+  const page = await phonePage(browser, 390, 844, 1);
   await page.goto(`${server.url}?scene=Level0`);
   await waitFor(page, 'the arena', 60, () => window.Module && Module.splashProbe && Module.splashProbe.scene('Level0'));
   await sleep(2000);

@@ -105,7 +105,8 @@ const std::string& Client::CurrentLevel() const {
 ViewId Client::Instantiate(const std::string&, Vec3, Quat, const Values&, const InstantiateOptions&) {
     return kNoView;
 }
-ViewId Client::InstantiateRoomObject(const std::string&, Vec3, Quat, const Values&, const InstantiateOptions&) {
+ViewId Client::InstantiateRoomObject(const std::string&, Vec3, Quat, const Values&,
+                                     const InstantiateOptions&) {
     return kNoView;
 }
 bool Client::Destroy(ViewId) {

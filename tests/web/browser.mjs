@@ -61,9 +61,9 @@ export async function launch(profile, extraArgs = []) {
 }
 
 /// A phone-sized page that records every console error and uncaught exception.
-export async function phonePage(browser, width = 390, height = 844) {
+export async function phonePage(browser, width = 390, height = 844, pixelRatio = 2) {
   const page = await browser.newPage();
-  await page.setViewport({ width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await page.setViewport({ width, height, deviceScaleFactor: pixelRatio, isMobile: true, hasTouch: true });
   page.errors = [];
   page.on('console', (m) => {
     if (m.type() === 'error') page.errors.push(m.text());

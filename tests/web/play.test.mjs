@@ -1,5 +1,6 @@
 // The browser build played as on a phone: headless Chromium at 390x844 with touch loads the page
-// from a local server, reaches the main menu, claims the gift and buys BULL in the store, taps
+// from a local server, reaches the main menu, turns to landscape and back, claims the gift and
+// buys BULL in the store, taps
 // PLAY, drags the joystick through a whole match to the end screen, goes home; then reloads the
 // page and, after that, restarts the browser, and each time finds BULL still owned and the coins
 // as they were. Screenshots of every step go to the folder given as the first argument. Any
@@ -65,6 +66,16 @@ try {
   await open();
   await shot('main');
   noErrors('on the way to the main menu');
+
+  // Turned to landscape and back, the menu is laid out anew and PLAY stays on the screen.
+  for (const [width, height, name] of [[844, 390, 'main-landscape'], [390, 844, 'main-portrait']]) {
+    await page.setViewport({ width, height, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    await sleep(800);
+    const play = await widget(page, 'SingleplayerButton');
+    check(play.x >= 0 && play.y >= 0 && play.x + play.width <= width && play.y + play.height <= height,
+          `PLAY lies on the ${width}x${height} screen`);
+    await shot(name);
+  }
 
   // The first touch also starts the sound. The gift adds coins; then BULL is bought.
   await tap(page, 'GiftButton');

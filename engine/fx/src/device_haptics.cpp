@@ -14,7 +14,8 @@ namespace engine::fx {
 
 namespace {
 
-EM_JS(int, PageCanVibrate, (), { return typeof navigator !== 'undefined' && 'vibrate' in navigator ? 1 : 0; });
+EM_JS(int, PageCanVibrate, (),
+      { return typeof navigator != = 'undefined' && 'vibrate' in navigator ? 1 : 0; });
 EM_JS(void, PageVibrate, (int ms), {
     try {
         navigator.vibrate(ms);

@@ -3,8 +3,8 @@
 
 #include "engine/core/log.h"
 
-#include <algorithm>
 #include "gl/gl_api.h"
+#include <algorithm>
 #include <vector>
 
 #include <stb_image_write.h> // implemented in the system's libstb

@@ -39,7 +39,8 @@ bool WindowSystem::Open() {
     }
     m_context = SDL_GL_CreateContext(m_window);
     if (!m_context) {
-        LogWarning(Str("render: no ", kContextName, " context (", SDL_GetError(), "), using the null renderer"));
+        LogWarning(
+            Str("render: no ", kContextName, " context (", SDL_GetError(), "), using the null renderer"));
         Close();
         return false;
     }

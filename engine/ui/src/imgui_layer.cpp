@@ -4,6 +4,9 @@
 
 #include "engine/core/log.h"
 #include "engine/render/window.h"
+#ifdef __EMSCRIPTEN__
+#include "web/imgui_gl_state.h"
+#endif
 
 #include <SDL.h>
 #include <algorithm>
@@ -308,6 +311,10 @@ void ImGuiLayer::NewFrame() {
 void ImGuiLayer::Render() {
     ImGui::SetCurrentContext(m_context);
     ImGui::Render();
+#ifdef __EMSCRIPTEN__
+    const glm::ivec2 drawable = render::DrawablePixels(m_window);
+    const KnownGlState known(drawable.x, drawable.y);
+#endif
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 

@@ -57,14 +57,16 @@ dtStatus dtNavMeshQuery::findNearestPoly(const float* center, const float* halfE
     return DT_SUCCESS; // like Detour: no polygon in range is a success with reference 0
 }
 
-dtStatus dtNavMeshQuery::findPath(dtPolyRef startRef, dtPolyRef endRef, const float* startPos, const float* endPos,
-                                  const dtQueryFilter*, dtPolyRef* path, int* pathCount, int maxPath) const {
+dtStatus dtNavMeshQuery::findPath(dtPolyRef startRef, dtPolyRef endRef, const float* startPos,
+                                  const float* endPos, const dtQueryFilter*, dtPolyRef* path, int* pathCount,
+                                  int maxPath) const {
     const int n = NavFindPath(m_mesh, startRef, endRef, startPos, endPos, path, maxPath);
     *pathCount = std::max(0, n);
     return Status(n >= 0);
 }
 
-dtStatus dtNavMeshQuery::closestPointOnPoly(dtPolyRef ref, const float* pos, float* closest, bool* posOverPoly) const {
+dtStatus dtNavMeshQuery::closestPointOnPoly(dtPolyRef ref, const float* pos, float* closest,
+                                            bool* posOverPoly) const {
     if (posOverPoly)
         *posOverPoly = false;
     return Status(NavClosestOnPoly(m_mesh, ref, pos, closest) != 0);
@@ -72,8 +74,8 @@ dtStatus dtNavMeshQuery::closestPointOnPoly(dtPolyRef ref, const float* pos, flo
 
 dtStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* endPos, const dtPolyRef* path,
                                           int pathSize, float* straightPath, unsigned char* straightPathFlags,
-                                          dtPolyRef* straightPathRefs, int* straightPathCount, int maxStraightPath,
-                                          int) const {
+                                          dtPolyRef* straightPathRefs, int* straightPathCount,
+                                          int maxStraightPath, int) const {
     const int n = NavStraightPath(m_mesh, startPos, endPos, path, pathSize, straightPath, straightPathFlags,
                                   straightPathRefs, maxStraightPath);
     *straightPathCount = std::max(0, n);
@@ -138,8 +140,8 @@ bool dtPathCorridor::movePosition(const float* npos, dtNavMeshQuery* navquery, c
     float result[3];
     dtPolyRef visited[kMaxVisited];
     int nvisited = 0;
-    if (dtStatusFailed(navquery->moveAlongSurface(m_path.front(), m_pos, npos, filter, result, visited, &nvisited,
-                                                  kMaxVisited)))
+    if (dtStatusFailed(navquery->moveAlongSurface(m_path.front(), m_pos, npos, filter, result, visited,
+                                                  &nvisited, kMaxVisited)))
         return false;
     // The path now starts where the move ended and goes back over the polygons it crossed to the
     // furthest one on the old path, then on along the old path from there.

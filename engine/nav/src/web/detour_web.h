@@ -53,12 +53,13 @@ public:
                       const dtQueryFilter* filter, dtPolyRef* path, int* pathCount, int maxPath) const;
     dtStatus closestPointOnPoly(dtPolyRef ref, const float* pos, float* closest, bool* posOverPoly) const;
     dtStatus findStraightPath(const float* startPos, const float* endPos, const dtPolyRef* path, int pathSize,
-                              float* straightPath, unsigned char* straightPathFlags, dtPolyRef* straightPathRefs,
-                              int* straightPathCount, int maxStraightPath, int options = 0) const;
+                              float* straightPath, unsigned char* straightPathFlags,
+                              dtPolyRef* straightPathRefs, int* straightPathCount, int maxStraightPath,
+                              int options = 0) const;
     /// Moves from startPos toward endPos along the mesh surface; visited holds the polygons crossed.
     dtStatus moveAlongSurface(dtPolyRef startRef, const float* startPos, const float* endPos,
-                              const dtQueryFilter* filter, float* resultPos, dtPolyRef* visited, int* visitedCount,
-                              int maxVisitedSize) const;
+                              const dtQueryFilter* filter, float* resultPos, dtPolyRef* visited,
+                              int* visitedCount, int maxVisitedSize) const;
     dtStatus getPolyHeight(dtPolyRef ref, const float* pos, float* height) const;
 
 private:

@@ -13,9 +13,9 @@
 #include "engine/render/water.h"
 #include "gl/shaders.h"
 
+#include "gl/gl_api.h"
 #include <algorithm>
 #include <cmath>
-#include "gl/gl_api.h"
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 

@@ -147,7 +147,8 @@ void main() {
 }
 )";
 
-const char* const kSkyVertex = R"(// A full-screen triangle at the far plane; the view ray is linear in screen position, so it is
+const char* const kSkyVertex =
+    R"(// A full-screen triangle at the far plane; the view ray is linear in screen position, so it is
 // built per vertex and only normalised per pixel.
 uniform vec3 uForward;
 uniform vec3 uRight; // scaled by tan(half fov x)
