@@ -28,7 +28,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
 # --- packages ---------------------------------------------------------------------------------
-packages=(emscripten node-acorn chromium dpkg-dev xz-utils nodejs npm cmake ninja-build ccache
+packages=(emscripten node-acorn chromium dpkg-dev xz-utils python3 nodejs npm cmake ninja-build ccache fonts-dejavu-core
   libglm-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libtweeny-dev libstb-dev libcli11-dev
   libmsgpack-cxx-dev)
 missing=()
@@ -59,18 +59,34 @@ emversion=$(emcc --version | head -n 1 | sed -E 's/.* ([0-9]+\.[0-9]+\.[0-9]+).*
 src_list=/etc/apt/sources.list.d/splashbrawl-web-src.sources
 if ! apt-cache showsrc libsdl2 2> /dev/null | grep -q '^Package:'; then
   echo "build-web: adding deb-src entries next to the machine's deb entries"
-  python3 - /etc/apt/sources.list.d/*.sources << 'EOF' | $SUDO tee "$src_list" > /dev/null
-import sys
+  python3 - /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list \
+    << 'EOF' | $SUDO tee "$src_list" > /dev/null
+import os, re, sys
 entries = []
 for path in sys.argv[1:]:
-    for block in open(path).read().split("\n\n"):
-        lines = [l for l in block.splitlines() if l.strip() and not l.startswith("#")]
-        fields = dict(l.split(": ", 1) for l in lines if ": " in l)
-        if fields.get("Types", "").split() != ["deb"]:
+    if not os.path.isfile(path):
+        continue
+    text = open(path).read()
+    if path.endswith(".sources"):  # deb822 stanzas
+        for block in text.split("\n\n"):
+            lines = [l for l in block.splitlines() if l.strip() and not l.startswith("#")]
+            fields = dict(l.split(": ", 1) for l in lines if ": " in l)
+            if fields.get("Types", "").split() == ["deb"] and fields.get("Enabled", "yes") != "no":
+                fields["Types"] = "deb-src"
+                entries.append(fields)
+        continue
+    for line in text.splitlines():  # one-line entries: deb [options] URI suite components...
+        m = re.match(r"\s*deb\s+(?:\[([^\]]*)\]\s+)?(\S+)\s+(\S+)(.*)", line.split("#", 1)[0])
+        if not m:
             continue
-        fields["Types"] = "deb-src"
-        entries.append("\n".join(f"{k}: {v}" for k, v in fields.items()))
-print("\n\n".join(entries))
+        options = dict(o.split("=", 1) for o in (m.group(1) or "").split() if "=" in o)
+        fields = {"Types": "deb-src", "URIs": m.group(2), "Suites": m.group(3)}
+        if m.group(4).split():
+            fields["Components"] = " ".join(m.group(4).split())
+        if "signed-by" in options:
+            fields["Signed-By"] = options["signed-by"]
+        entries.append(fields)
+print("\n\n".join("\n".join(f"{k}: {v}" for k, v in e.items()) for e in entries))
 EOF
   $SUDO apt-get update -q
 fi

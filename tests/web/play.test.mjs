@@ -1,6 +1,6 @@
 // The browser build played as on a phone: headless Chromium at 390x844 with touch loads the page
 // from a local server, reaches the main menu, turns to landscape and back, claims the gift and
-// buys BULL in the store, taps
+// buys BULL in the store, opens the options, finds ONLINE showing the no-connection screen, taps
 // PLAY, drags the joystick through a whole match to the end screen, goes home; then reloads the
 // page and, after that, restarts the browser, and each time finds BULL still owned and the coins
 // as they were. Screenshots of every step go to the folder given as the first argument. Any
@@ -101,6 +101,13 @@ try {
   await shot('options');
   await tap(page, 'BackButton');
   await sceneLoaded(page, 'Main');
+  // ONLINE: the browser has no relay connection yet, so the no-connection screen.
+  await tap(page, 'MultiplayerButton');
+  await widget(page, 'MainMenuButton', 30);
+  await shot('online-no-connection');
+  await tap(page, 'MainMenuButton');
+  await sceneLoaded(page, 'Main');
+  await widget(page, 'SingleplayerButton');
   await tap(page, 'SingleplayerButton');
   await sceneLoaded(page, 'Playground');
   await sleep(1200);
