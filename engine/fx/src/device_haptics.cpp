@@ -14,8 +14,10 @@ namespace engine::fx {
 
 namespace {
 
-EM_JS(int, PageCanVibrate, (),
-      { return typeof navigator != = 'undefined' && 'vibrate' in navigator ? 1 : 0; });
+// clang-format off
+EM_JS(int, PageCanVibrate, (), {
+    return typeof navigator !== 'undefined' && 'vibrate' in navigator ? 1 : 0;
+});
 EM_JS(void, PageVibrate, (int ms), {
     try {
         navigator.vibrate(ms);
@@ -23,6 +25,7 @@ EM_JS(void, PageVibrate, (int ms), {
         // Browsers refuse vibration before the first touch; the pulse is simply not felt.
     }
 });
+// clang-format on
 
 class VibrateBackend final : public HapticBackend {
 public:
