@@ -114,13 +114,16 @@ export async function tap(page, name, seconds = 15) {
   await sleep(150);
 }
 
-/// The thumb drags the joystick from the lower middle of the screen toward (dx, dy) for `ms`.
-export async function drag(page, dx, dy, ms) {
+/// The thumb drags the joystick from the lower middle of the screen toward (dx, dy) for `ms`;
+/// `during` (if given) runs while the thumb holds it.
+export async function drag(page, dx, dy, ms, during = null) {
   const vp = page.viewport();
   const x = vp.width * 0.5, y = vp.height * 0.8, reach = 0.2 * Math.min(vp.width, vp.height);
   await page.touchscreen.touchStart(x, y);
   const steps = 5;
   for (let i = 1; i <= steps; ++i) await page.touchscreen.touchMove(x + (dx * reach * i) / steps, y + (dy * reach * i) / steps);
-  await sleep(ms);
+  const started = Date.now();
+  if (during) await during();
+  await sleep(Math.max(0, ms - (Date.now() - started)));
   await page.touchscreen.touchEnd();
 }

@@ -123,20 +123,28 @@ try {
   for (let i = 0; !end; ++i) {
     if (Date.now() > deadline) throw new Error('the match did not end within 240 s');
     const [dx, dy] = moves[i % moves.length];
-    await drag(page, dx, dy, 4000);
-    if (i === 1) await shot('match-dragging');
+    await drag(page, dx, dy, 4000, i === 0 ? () => shot('match-dragging') : null);
     end = await page.evaluate((names) => names.find((n) => Module.splashProbe.widget(n)) || null, ends);
   }
   console.log(`the match ended: ${end}`);
   await sleep(1500);
   await shot('end-screen');
-  if (await probe(page, 'AdClose')) {
-    await tap(page, 'AdClose');
-    await sleep(500);
+  // A lost match may bring an advert over the end screen, also a moment later: it is closed
+  // whenever it shows before HOME is tapped.
+  for (let attempt = 1; ; ++attempt) {
+    if (await probe(page, 'AdClose')) {
+      await tap(page, 'AdClose');
+      await sleep(500);
+      await shot('end-screen-closed-advert');
+    }
+    await tap(page, 'HomeButton');
+    try {
+      await sceneLoaded(page, 'Main', 10);
+      break;
+    } catch (error) {
+      if (attempt === 3) throw error;
+    }
   }
-  await shot('end-screen-closed-advert');
-  await tap(page, 'HomeButton');
-  await sceneLoaded(page, 'Main');
   noErrors('during the match');
 
   // A reload, then a browser restart: the purchase and the coins stay.
