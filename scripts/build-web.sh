@@ -166,10 +166,11 @@ fi
 
 # --- the game ---------------------------------------------------------------------------------
 echo "build-web: the game into $out"
+mkdir -p "$out"
 emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSPLASH_WEB=ON \
   -DSPLASH_WEB_PREFIX="$prefix" -DSPLASH_WEB_NODE_MODULES="$node_dir/node_modules" \
   -DSPLASH_BUILD_TESTS=OFF -DSPLASH_BUILD_BENCH=OFF -DCMAKE_CROSSCOMPILING_EMULATOR="node;--no-experimental-fetch" \
-  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache > "$out.log" 2>&1 ||
-  { tail -n 40 "$out.log"; exit 1; }
+  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache > "$out/configure.log" 2>&1 ||
+  { tail -n 40 "$out/configure.log"; exit 1; }
 cmake --build "$out" -j "$jobs" || exit 1
 echo "build-web: done: $out/index.html"
