@@ -1,5 +1,5 @@
-// A damaged preference store in the browser is handled as on the desktop: the page starts with
-// the defaults, the damaged file is kept aside under a name of its own when progress is next
+// A damaged preference store in the browser is handled as on the desktop: with the stored file
+// replaced by bytes that are not JSON while no game runs, the page starts with the defaults, the damaged file is kept aside under a name of its own when progress is next
 // saved, and the progress saved after it survives a reload. Runs in headless Chromium as a
 // 390x844 touch phone against a loopback server.
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -41,13 +41,32 @@ try {
   const saved = await coins();
   check((await files()).includes('prefs.json'), 'the store is saved in the preference folder');
 
-  // The saved store is overwritten with bytes that are not JSON, and written to IndexedDB.
-  await page.evaluate((dir) => {
-    FS.writeFile(`${dir}/prefs.json`, '\u0000\u0007 not a store {{{');
-    Module.splashFlushStorage();
-  }, folder);
-  await sleep(1500);
-  await page.close();
+  await page.close(); // the game saves once more as its page goes away
+
+  // With no game running (a page of the same origin without it), the store in IndexedDB is
+  // overwritten with bytes that are not JSON.
+  const bare = await phonePage(browser);
+  await bare.goto(`${server.url}nav/index.mjs`);
+  const replaced = await bare.evaluate((path) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('/libsdl');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const files = open.result.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
+      const get = files.get(path);
+      get.onsuccess = () => {
+        if (!get.result) return resolve(false);
+        const entry = get.result;
+        entry.contents = new TextEncoder().encode('\u0000\u0007 not a store {{{');
+        entry.timestamp = new Date();
+        const put = files.put(entry, path);
+        put.onsuccess = () => resolve(true);
+        put.onerror = () => reject(put.error);
+      };
+      get.onerror = () => reject(get.error);
+    };
+  }), `${folder}/prefs.json`);
+  check(replaced, 'the stored preference file is replaced with bytes that are not JSON');
+  await bare.close();
 
   await open();
   check((await coins()) !== saved, `the damaged store gives the default coins (${await coins()}, was ${saved})`);
