@@ -49,12 +49,13 @@ try {
   }
   console.log(`main menu taking input: ${menus.map((m) => m.toFixed(0)).join(', ')} ms after navigation`);
 
-  // Frames: the arena as a match, two seconds of warm-up, then 5 s of frames. WebGL only queues
-  // commands for the GPU process, so each frame ends with one blocking read of GL state, which
-  // waits until the frame is drawn (as the desktop's swap waits for Mesa); a frame is the time
-  // from the start of one main-loop pass to the start of the next. A pixel ratio of 1, so that
-  // the page draws the desktop window's 390x844 pixels.
+  // Frames: the arena as a match, two seconds of warm-up, a second to settle, then 5 s of
+  // frames. WebGL only queues commands for the GPU process, so each frame ends with one blocking
+  // read of GL state, which waits until the frame is drawn (as the desktop's swap waits for
+  // Mesa); a frame is the time from the start of one main-loop pass to the start of the next. A
+  // pixel ratio of 1, so that the page draws the desktop window's 390x844 pixels.
   const page = await phonePage(browser, 390, 844, 1);
+  await page.bringToFront(); // only the tab in front gets animation frames
   await page.goto(`${server.url}?scene=Level0`);
   await waitFor(page, 'the arena', 60, () => window.Module && Module.splashProbe && Module.splashProbe.scene('Level0'));
   await sleep(2000);
@@ -68,11 +69,14 @@ try {
       last = now;
     };
     Module.postMainLoop = () => gl.getParameter(gl.BLEND_SRC_RGB);
+    // The first second lets the frames queued before the hooks drain.
+    setTimeout(() => gaps.splice(0), 1000);
     setTimeout(() => {
       Module.preMainLoop = Module.postMainLoop = null;
-      resolve(gaps.slice(1)); // the first spans the set-up of the hooks
-    }, 5000);
+      resolve(gaps);
+    }, 6000);
   }));
+  if (frames.length < 30) throw new Error(`only ${frames.length} frames in 5 s`);
   const webMs = median(frames);
   console.log(`browser (SwiftShader), Level0 match at 390x844: median ${webMs.toFixed(2)} ms over ${frames.length} frames`);
   if (page.errors.length) throw new Error(`console errors: ${page.errors.join(' | ')}`);
