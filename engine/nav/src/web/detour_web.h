@@ -12,7 +12,6 @@ using dtStatus = unsigned int;
 
 inline constexpr dtStatus DT_SUCCESS = 1u << 30;
 inline constexpr dtStatus DT_FAILURE = 1u << 31;
-inline constexpr unsigned char DT_STRAIGHTPATH_START = 0x01;
 inline constexpr unsigned char DT_STRAIGHTPATH_END = 0x02;
 inline constexpr unsigned char DT_STRAIGHTPATH_OFFMESH_CONNECTION = 0x04;
 
