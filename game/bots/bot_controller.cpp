@@ -247,6 +247,8 @@ void BotController::OnSceneObjectDestroy(const std::string& /*name*/, int /*view
 }
 
 void BotController::Victory() {
+    if (isWinner)
+        return;
     Character::Victory();
     if (Stats* stats = Object().GetComponent<Stats>())
         stats->Victory(false);

@@ -49,8 +49,10 @@ void NickName::SetMyNameRandomly() {
 }
 
 void NickName::SetMyNameAndNotifyRemote(const std::string& newName) {
-    Rename(newName);
-    OnNickChange(newName, kLocalCallId);
+    // The room sees the name as every peer would clean it.
+    const std::string name = net::CleanNickname(newName);
+    Rename(name);
+    OnNickChange(name, kLocalCallId);
 }
 
 void NickName::SetMyNameRandomlyAndNotifyRemote() {

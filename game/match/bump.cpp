@@ -42,7 +42,7 @@ void Bump::OnCreate() {
                               return;
                           }
                           const engine::Vec3 force(push->x, push->y, push->z);
-                          if (!match::PlausiblePush(force, *otherSize)) {
+                          if (!match::PlausiblePushOn(Object(), force, *otherSize)) {
                               if (session)
                                   session->CountDropped(net::Dropped::BadValue);
                               return;
@@ -84,6 +84,16 @@ void Bump::HandleBump(engine::SceneObject& otherObject) {
     hasCollision = true;
     lastCollisionId = otherObject.InstanceId();
     lastCollidedEnemy = otherObject;
+    lastContactTime = GetEngine().GetTime().Now();
+    // A request for this fighter that came before this client saw the contact that justifies it.
+    if (m_PendingRequester != netservice::kNoPlayer) {
+        net::NetworkView* view = match::ViewOf(Object());
+        if (view && view->IsMine() && lastContactTime <= m_RequestDeadline &&
+            SawContactWith(m_PendingRequester, lastContactTime))
+            view->TransferOwnership(m_PendingRequester);
+        if (lastContactTime > m_RequestDeadline || (view && !view->IsMine()))
+            m_PendingRequester = netservice::kNoPlayer;
+    }
     Bump* b = otherObject.GetComponent<Bump>();
     otherBump = b;
     engine::SceneObject& self = Object();
@@ -162,20 +172,33 @@ void Bump::TakeDamage(engine::Vec3 pushForce, float otherSize) {
 void Bump::OnOwnershipRequest(net::NetworkView& view, netservice::PlayerId requester) {
     engine::LogInfo("OnOwnershipRequest(): Player " + std::to_string(requester) +
                     " requests ownership of: " + view.Describe() + " " + std::to_string(view.ViewID()) + ".");
-    // Granted only to a player whose own fighter bumped this one here, or stands close enough to
-    // have bumped it there (copies are shown a moment late): a peer cannot take fighters it
-    // never touched.
-    const engine::Vec3 here = view.Object().Position();
-    for (Bump* bump : GetEngine().FindObjectsOfType<Bump>()) {
-        net::NetworkView* bumper = match::ViewOf(bump->Object());
-        if (!bumper || bumper->Controller() != requester || &bump->Object() == &view.Object())
-            continue;
-        if (bump->other.Get() == &view.Object() ||
-            engine::Length(bump->Object().Position() - here) <= match_tuning::kHandOverReach) {
-            view.TransferOwnership(requester);
-            return;
-        }
+    // Granted only for a contact between the requester's fighter and this one that this client
+    // saw itself, within the hand-over window before the request or after it: a peer cannot take
+    // fighters it never touched, nor one it merely stands beside.
+    const double now = GetEngine().GetTime().Now();
+    if (SawContactWith(requester, now)) {
+        m_PendingRequester = netservice::kNoPlayer;
+        view.TransferOwnership(requester);
+        return;
     }
+    m_PendingRequester = requester;
+    m_RequestDeadline = now + match_tuning::kHandOverWindow;
+}
+
+bool Bump::SawContactWith(netservice::PlayerId requester, double now) const {
+    const auto recent = [&](double t) { return t >= 0.0 && now - t <= match_tuning::kHandOverWindow; };
+    // This fighter touched one of the requester's, or one of the requester's touched this one.
+    if (const engine::SceneObject* last = lastCollidedEnemy.Get(); last && recent(lastContactTime))
+        if (const net::NetworkView* bumper = match::ViewOf(*last);
+            bumper && bumper->Controller() == requester)
+            return true;
+    for (const Bump* bump : GetEngine().FindObjectsOfType<Bump>()) {
+        const net::NetworkView* bumper = match::ViewOf(bump->Object());
+        if (bumper && bumper->Controller() == requester && bump != this && bump->other.Get() == &Object() &&
+            recent(bump->lastContactTime))
+            return true;
+    }
+    return false;
 }
 
 engine::Routine Bump::ApplyForceSequentially(engine::Vec3 pushForce, float otherSize) {

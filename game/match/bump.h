@@ -45,6 +45,8 @@ public:
     /// Multiplayer: the other fighter of the last contact and its network view.
     engine::ObjectRef other;
     engine::Ref<net::NetworkView> otherView;
+    /// The match clock's time of the last processed contact, seconds (negative before any).
+    double lastContactTime = -1.0;
 
     float Size() const { return size; }
     engine::SceneObject* LastCollidedEnemy() const { return lastCollidedEnemy.Get(); }
@@ -74,7 +76,12 @@ public:
 
 private:
     engine::physics::RigidBody* Body();
+    /// This client saw `requester`'s fighter touch this one within the hand-over window of `now`.
+    bool SawContactWith(netservice::PlayerId requester, double now) const;
     engine::Ref<engine::physics::RigidBody> m_Body;
+    /// A request for this fighter's view waiting for the contact that would justify it.
+    netservice::PlayerId m_PendingRequester = netservice::kNoPlayer;
+    double m_RequestDeadline = 0.0;
 };
 
 } // namespace game

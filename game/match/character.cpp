@@ -16,14 +16,12 @@ namespace game {
 
 void Character::OnCreate() {
     sceneController = FindSceneController();
-    // The winner's owner tells the others; their copies then take the common victory step.
+    // The winner's owner tells the others; the referee here judges the claim (RoomVerdict).
     if (net::NetworkView* view = match::ViewOf(Object()))
         view->RegisterRpc("Victory", *this, net::RpcPolicy::OwnerOnly,
                           [this](const netservice::Values&, const net::RpcInfo&) {
-                              // The room has its winner: this client's referee crowns no other.
                               if (SceneController* referee = sceneController.Get())
-                                  referee->winnerDetected = true;
-                              Victory();
+                                  referee->OnVictoryClaim(*this);
                           });
 }
 
@@ -66,20 +64,20 @@ void Character::StopMovementImmediately() {
 void Character::Victory() {
     if (isWinner)
         return;
-    // In a room the winner's owner announces the victory, once per room (a room whose match is
-    // already finished has had its announcement), and closes the room to joining.
-    if (InRoom() && net::IsMine(Object()))
-        if (net::NetSession* session = CurrentMatch()->Session())
-            if (!match::RoomMatchFinished(GetEngine())) {
-                if (net::NetworkView* view = match::ViewOf(Object()))
-                    view->Rpc("Victory", netservice::RpcTarget::Others, true, {});
-                session->SetRoomProperty(match::kFinishedProperty, match::kFinishedValue);
-                // Nobody new is sent into a decided match; one whose join was already under way
-                // meets the too-late screen.
-                session->SetRoomOpen(false);
-            }
+    // In a room the winner's owner claims the victory and closes the room to joining; a client
+    // that joined a decided match claims nothing.
+    SceneController* referee = sceneController.Get();
+    if (InRoom() && net::IsMine(Object()) && !(referee && referee->JoinedTooLate()))
+        if (net::NetSession* session = CurrentMatch()->Session()) {
+            if (net::NetworkView* view = match::ViewOf(Object()))
+                view->Rpc("Victory", netservice::RpcTarget::Others, true, {});
+            session->SetRoomProperty(match::kFinishedProperty, match::kFinishedValue);
+            // Nobody new is sent into a decided match; one whose join was already under way
+            // meets the too-late screen.
+            session->SetRoomOpen(false);
+        }
     isWinner = true;
-    if (SceneController* referee = sceneController.Get())
+    if (referee)
         referee->SetMatchFinished(true);
     StopMovementImmediately();
 }

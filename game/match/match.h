@@ -10,6 +10,8 @@
 #include "game/match/roster.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace game {
 
@@ -55,14 +57,23 @@ public:
     /// Lists `fighter` as this client's own, shown as `nickname` (its object name when empty).
     void SetOwnFighter(engine::SceneObject& fighter, const std::string& nickname);
     /// A fighter's nickname changed to `name`; this client's own fighter keeps a nickname given
-    /// with SetOwnFighter.
+    /// with SetOwnFighter. Names are cleaned (CleanNickname). In a room no two fighters show the
+    /// same name: of the fighters that chose one name, the one with the lowest view id (the
+    /// earliest made: the room's bots, then the players in the order they came) shows it as it is
+    /// and the others show it with " 2", " 3" and so on, the same on every client, the own
+    /// client included.
     void NameFighter(const engine::SceneObject& fighter, const std::string& name);
 
 private:
+    /// Gives the fighters that chose `chosen` their shown names (see NameFighter).
+    void ShowUniqueNames(const std::string& chosen);
+
     PlayMode m_Mode = PlayMode::Singleplayer;
     bool m_ModeChosen = false;
     Roster m_Fighters;
     std::string m_OwnNickname;
+    /// The name each named fighter chose, before any suffix.
+    std::vector<std::pair<engine::ObjectRef, std::string>> m_Chosen;
 };
 
 } // namespace game

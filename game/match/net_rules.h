@@ -25,8 +25,10 @@ namespace game::match {
 net::NetworkView* ViewOf(const engine::SceneObject& fighter);
 /// The engine's session while it is in a room, else null.
 net::NetSession* RoomSession(const engine::Engine& engine);
-/// The room's "finished" property holds a value.
-bool RoomMatchFinished(const engine::Engine& engine);
+/// The room's match was decided before this client joined: the "finished" property holds a value
+/// that came with the room's state on joining. A value some member sets while this client is in
+/// the room decides nothing here: this client's referee decides the match from what it sees.
+bool RoomFinishedBeforeJoin(const engine::Engine& engine);
 
 /// What a removal announcement carries: the fighter's object name, its view id, and whether the
 /// call came from the room (false for this client's own call to everyone).
@@ -47,5 +49,11 @@ inline constexpr float kMaxFighterSize = 128.0f;
 /// finite, horizontal, the size between the start size and kMaxFighterSize, and the push no
 /// longer than the strongest bump that size gives (a boosted hit at the same-way angle factor).
 bool PlausiblePush(const engine::Vec3& push, float otherSize);
+/// Whether a "TakeDamage" push on `pushed` can come from a bump with a fighter this client knows:
+/// some other fighter alive here must be close enough to touch `pushed` (their two reaches, plus
+/// what its speed cap covers in kPushLagSeconds), the claimed size must not exceed the size that
+/// fighter has on this client's roster (the start size plus the victims seen here), and the push
+/// must be no stronger than that size gives (a boosted hit only from a player's fighter).
+bool PlausiblePushOn(const engine::SceneObject& pushed, const engine::Vec3& push, float otherSize);
 
 } // namespace game::match

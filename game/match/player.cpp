@@ -105,7 +105,7 @@ engine::Routine Player::Start_delayed() {
 }
 
 bool Player::IsMatchFinished() {
-    if (!match::RoomMatchFinished(GetEngine()))
+    if (!match::RoomFinishedBeforeJoin(GetEngine()))
         return false;
     tempEnabled = false;
     StopMovementImmediately();
@@ -151,7 +151,9 @@ void Player::OnContactBegin(const engine::Contact& contact) {
         return;
     if (other->Layer() == fightLayer)
         return;
-    if (other->Layer() == waterLayer)
+    // In a room only the owner lets its fighter drown: a copy here is shown a little in the past
+    // and goes out when its owner announces the death.
+    if (other->Layer() == waterLayer && (!InRoom() || net::IsMine(Object())))
         OnDeathAreaEnter();
 }
 
@@ -203,10 +205,15 @@ void Player::OnPlayerDestroy(const std::string& /*name*/, int /*viewId*/) {
 }
 
 void Player::Victory() {
+    if (isWinner)
+        return;
     Character::Victory();
+    // Only this client's own fighter's victory pays and plays the victory sound; another
+    // player's copy wears the crown.
+    const bool own = net::IsMine(Object());
     if (Stats* stats = Object().GetComponent<Stats>())
-        stats->Victory(true);
-    if (SoundManager::Instance)
+        stats->Victory(own);
+    if (own && SoundManager::Instance)
         SoundManager::Instance->PlayVictory();
 }
 

@@ -17,6 +17,7 @@
 #include "game/match/net_rules.h"
 #include "game/match/player.h"
 #include "game/netview/net_session.h"
+#include "game/netview/network_view.h"
 #include "game/progression/inventory.h"
 
 namespace game {
@@ -69,6 +70,8 @@ void SceneController::OnDestroy() {
 }
 
 void SceneController::OnFrameTick() {
+    if (!winnerDetected && m_Verdict.Waiting())
+        JudgeRoomMatch();
     if (DebugKeyPressed(GetEngine(), kDebugVictoryKey))
         Victory(true);
     if (GetMatch().InRoom() && DebugKeyPressed(GetEngine(), kDebugTakeBotsKey))
@@ -85,6 +88,10 @@ void SceneController::OnCharacterDead() {
     Roster& warriors = AllWarriors();
     for (int gone = warriors.Prune(); gone > 0; --gone)
         engine::LogError(Describe() + " OnCharacterDead() null warrior found ");
+    if (GetMatch().InRoom()) {
+        JudgeRoomMatch();
+        return;
+    }
     int living = 0;
     engine::SceneObject* lastLiving = nullptr;
     for (const RosterEntry& warrior : warriors)
@@ -97,11 +104,46 @@ void SceneController::OnCharacterDead() {
         BackToMenu();
         return;
     }
-    if (living == 1) {
-        winnerDetected = true;
-        if (Character* character = lastLiving->GetComponent<Character>())
-            character->Victory();
+    if (living == 1)
+        Crown(*lastLiving);
+}
+
+void SceneController::OnVictoryClaim(Character& claimant) {
+    if (winnerDetected || m_JoinedTooLate) {
+        if (!claimant.isWinner)
+            engine::LogWarning(Describe() + " Victory claim for " + claimant.Object().Name() +
+                               " ignored: the match has been decided here");
+        return;
     }
+    m_Verdict.Claim(claimant.Object(), GetEngine().GetTime().Now());
+    JudgeRoomMatch();
+}
+
+void SceneController::JudgeRoomMatch() {
+    if (winnerDetected || m_JoinedTooLate || m_MenuRequested)
+        return;
+    const RoomVerdict::Outcome outcome =
+        m_Verdict.Decide(AllWarriors(), GetEngine().GetTime().Now(),
+                         [](const engine::SceneObject& fighter) { return net::IsMine(fighter); });
+    if (!outcome.ignoredClaim.empty())
+        engine::LogWarning(Describe() + " Victory claim ignored: " + outcome.ignoredClaim);
+    switch (outcome.decision) {
+    case RoomVerdict::Decision::Crown:
+        Crown(*outcome.winner);
+        break;
+    case RoomVerdict::Decision::Draw:
+        engine::LogError(Describe() + " OnCharacterDead() NO alive warrior found ");
+        BackToMenu();
+        break;
+    case RoomVerdict::Decision::None:
+        break;
+    }
+}
+
+void SceneController::Crown(engine::SceneObject& winner) {
+    winnerDetected = true;
+    if (Character* character = winner.GetComponent<Character>())
+        character->Victory();
 }
 
 bool SceneController::IsActive(const engine::ObjectRef& screen) {
@@ -123,7 +165,8 @@ void SceneController::Victory(bool showLabel) {
         follow->SetActive(false);
     if (GetMatch().InRoom() && !autoLeavingIsRunning)
         StartRoutine(AutoLeaveRoom());
-    if (Inventory* rewards = GetMatch().Rewards(); showLabel && rewards) {
+    // The reward is for this client's own fighter's victory, once a match.
+    if (Inventory* rewards = GetMatch().Rewards(); showLabel && rewards && rewardsPaid == 0) {
         rewards->AddCoins(Config::COINS_ON_VICTORY);
         rewards->AddXP(Config::XP_ON_VICTORY);
         ++rewardsPaid;
@@ -147,6 +190,11 @@ void SceneController::GameOver() {
 }
 
 void SceneController::OnRoomJoinedAfterFinish() {
+    m_JoinedTooLate = true;
+    // Nobody else is sent into a decided match (its winner's client closed the room already,
+    // unless this join overtook that).
+    if (net::NetSession* session = GetMatch().Session())
+        session->SetRoomOpen(false);
     if (tooLateScreen)
         tooLateScreen->SetActive(true);
     if (FollowTarget* follow = match::CameraFollow(GetEngine()))

@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "game/match/istats.h"
+#include "game/match/room_verdict.h"
 #include "game/match/roster.h"
 
 #include <array>
@@ -14,6 +15,7 @@
 
 namespace game {
 
+class Character;
 class Match;
 
 class SceneController : public engine::Component, public IStats {
@@ -42,6 +44,11 @@ public:
     void OnDestroy() override;
     void OnFrameTick() override;
     void OnCharacterDead();
+    /// The owner of `claimant` says it won ("Victory"): judged by the room's winner rule
+    /// (RoomVerdict), crowned here only when that agrees.
+    void OnVictoryClaim(Character& claimant);
+    /// This client joined the room after its match was decided: it decides and claims nothing.
+    bool JoinedTooLate() const { return m_JoinedTooLate; }
     void Victory(bool showLabel);
     void Victory() override;
     void GameOver() override;
@@ -53,11 +60,17 @@ public:
     engine::Routine AutoLeaveRoom();
     engine::Routine VictoryEffect_delayed();
 
-    /// How many times the victory reward was paid in this match (for tests and the headless run).
+    /// How many times the victory reward was paid in this match (for tests and the headless run):
+    /// at most once.
     int rewardsPaid = 0;
 
 private:
     static bool IsActive(const engine::ObjectRef& screen);
+    /// A room's match: applies the winner rule to the roster as it stands here.
+    void JudgeRoomMatch();
+    void Crown(engine::SceneObject& winner);
+    RoomVerdict m_Verdict;
+    bool m_JoinedTooLate = false;
     engine::Ref<Match> m_Match;
     bool _matchFinished = false;
     bool m_MenuRequested = false; // "Main" has been asked for: the arena is on its way out

@@ -4,11 +4,15 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "game/match/character.h"
+#include "game/match/match.h"
+#include "game/match/match_tuning.h"
 #include "game/netview/net_checks.h"
 #include "game/netview/net_session.h"
 
 #include <SDL_timer.h>
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
 namespace game {
@@ -30,12 +34,40 @@ void TransformInterpolation::OnStreamRead(netservice::StreamReader& in, double s
     const auto rot = in.Read<netservice::Quat>(netservice::Quat{});
     engine::Vec3 p(0.0f);
     engine::Quat q = engine::IdentityQuat();
-    if (!net::ToEngineChecked(pos, p) || !net::ToEngineChecked(rot, q) || !std::isfinite(sendTime)) {
+    if (!net::ToEngineChecked(pos, p) || !net::ToEngineChecked(rot, q) || !std::isfinite(sendTime) ||
+        !PlausibleSample(sendTime, p)) {
         if (net::NetSession* session = net::NetSession::Find(GetEngine()))
             session->CountDropped(net::Dropped::BadStream);
         return;
     }
     Push(sendTime, p, q);
+}
+
+bool TransformInterpolation::PlausibleSample(double sendTime, const engine::Vec3& pos) const {
+    const Match* match = Match::Of(GetEngine());
+    if (!match)
+        return true; // no arena: nothing to measure against
+    const engine::Vec3 centre = match->Object().Position();
+    const engine::Vec3 off = pos - centre;
+    if (off.x * off.x + off.z * off.z > match_tuning::kArenaReach * match_tuning::kArenaReach ||
+        std::fabs(off.y) > match_tuning::kArenaDepth)
+        return false;
+    if (m_TimestampCount == 0)
+        return true;
+    // A push raises the pushed fighter's cap by the pusher's size: allow the biggest one here.
+    float biggest = match_tuning::kStartSize;
+    for (const RosterEntry& entry : match->Fighters())
+        biggest = std::max(biggest, entry.size);
+    const Character* character = Object().GetComponent<Character>();
+    const float cap =
+        std::max(character ? character->vMax : match_tuning::kDefaultVMax, match_tuning::kDefaultVMax) +
+        biggest;
+    const State& newest = m_BufferedState[0];
+    const double dt = std::fabs(sendTime - newest.timestamp);
+    const engine::Vec3 d = pos - newest.pos;
+    const float reach =
+        cap * match_tuning::kStreamSpeedMargin * static_cast<float>(dt) + match_tuning::kStreamSlack;
+    return d.x * d.x + d.z * d.z <= reach * reach;
 }
 
 void TransformInterpolation::Push(double sendTime, const engine::Vec3& pos, const engine::Quat& rot) {

@@ -39,6 +39,10 @@ public:
     void Interpolate(double sharedTime, float frameSeconds);
     /// Stores one received sample (newest first) and logs send-time inversions.
     void Push(double sendTime, const engine::Vec3& pos, const engine::Quat& rot);
+    /// Whether a received position can be where the owner really had its fighter: within the
+    /// arena's bounds, and no farther from the newest kept sample than the fighter's speed cap
+    /// (with a margin for lag and pushes) covers between the two send times.
+    bool PlausibleSample(double sendTime, const engine::Vec3& pos) const;
 
 private:
     engine::Ref<net::NetworkView> m_View;

@@ -22,6 +22,25 @@ std::size_t SequenceLength(unsigned char lead) {
         return 4;
     return 0;
 }
+/// The code point of the valid UTF-8 sequence of `n` bytes at `s`.
+char32_t CodePoint(const unsigned char* s, std::size_t n) {
+    if (n == 1)
+        return s[0];
+    char32_t cp = s[0] & (0xFF >> (n + 1));
+    for (std::size_t k = 1; k < n; ++k)
+        cp = (cp << 6) | (s[k] & 0x3F);
+    return cp;
+}
+
+/// Characters that change how text around them is shown without showing themselves: direction
+/// marks, embeddings, overrides and isolates, zero-width spaces and joiners, invisible operators,
+/// the soft hyphen, the byte-order mark. A name with them can read as another name, or reorder a
+/// line it is printed in.
+bool IsFormatCharacter(char32_t cp) {
+    return cp == 0x00AD || cp == 0x061C || cp == 0x180E || (cp >= 0x200B && cp <= 0x200F) ||
+           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x206F) || cp == 0xFEFF ||
+           (cp >= 0xFFF9 && cp <= 0xFFFB);
+}
 } // namespace
 
 bool FiniteWithin(const netservice::Vec3& v, float limit) {
@@ -58,8 +77,10 @@ std::string CleanNickname(std::string_view text, std::size_t maxChars) {
             ++i; // a stray byte: dropped
             continue;
         }
-        const bool control = (n == 1 && (lead < 0x20 || lead == 0x7F)) ||
-                             (n == 2 && lead == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0);
+        const char32_t cp = CodePoint(reinterpret_cast<const unsigned char*>(text.data() + i), n);
+        const bool overlong = (n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+                              (cp >= 0xD800 && cp <= 0xDFFF);
+        const bool control = overlong || cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || IsFormatCharacter(cp);
         if (!control) {
             out.append(text.substr(i, n));
             ++chars;

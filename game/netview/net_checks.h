@@ -37,8 +37,9 @@ template <typename T> const T* Arg(const netservice::Values& args, std::size_t i
     return i < args.size() ? args[i].Get<T>() : nullptr;
 }
 
-/// A nickname from a peer made safe to name an object or a label: control characters (and
-/// broken UTF-8) removed, then cut to `maxChars` characters on a character boundary.
+/// A nickname made safe to name an object, a label or a result line: control characters, format
+/// characters (direction overrides and isolates, zero-width characters) and broken UTF-8
+/// removed, then cut to `maxChars` characters on a character boundary.
 std::string CleanNickname(std::string_view text, std::size_t maxChars = kNicknameMaxChars);
 
 } // namespace game::net

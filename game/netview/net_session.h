@@ -129,6 +129,11 @@ public:
     std::optional<std::string> RoomProperty(const std::string& key) const {
         return m_Client.RoomProperty(key);
     }
+    /// The member who set the property's value, or kNoPlayer when it was already in the room when
+    /// this client joined.
+    netservice::PlayerId RoomPropertySetter(const std::string& key) const {
+        return m_Client.RoomPropertySetter(key);
+    }
 
     // --- peers are not trusted -----------------------------------------------------------------
     void CountDropped(Dropped kind);

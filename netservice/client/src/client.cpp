@@ -199,7 +199,13 @@ void Client::SetRoomProperty(const std::string& key, const std::string& value) {
     if (!I.inRoom)
         return;
     I.props[key] = value;
+    I.propSetters[key] = I.me;
     I.SendMsg(msg::SetProperty{key, value});
+}
+
+PlayerId Client::RoomPropertySetter(const std::string& key) const {
+    auto it = impl_->propSetters.find(key);
+    return it == impl_->propSetters.end() ? kNoPlayer : it->second;
 }
 
 std::optional<std::string> Client::RoomProperty(const std::string& key) const {

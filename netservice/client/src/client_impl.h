@@ -79,6 +79,7 @@ struct Client::Impl {
     };
     std::unordered_map<ViewId, ViewState> views;
     std::map<std::string, std::string> props;
+    std::map<std::string, PlayerId> propSetters; // kNoPlayer: in the room's state on joining
     ViewId nextRoomView = 1;
     ViewId nextOwnSuffix = 1;
 

@@ -17,6 +17,7 @@ void Client::Impl::ResetRoom() {
     objects.clear();
     views.clear();
     props.clear();
+    propSetters.clear();
     observed.clear();
     nextRoomView = nextOwnSuffix = 1;
 }
@@ -164,6 +165,7 @@ void Client::Impl::On(const msg::SetRoomOpen& o) {
 
 void Client::Impl::On(const msg::PropertyChanged& p) {
     props[p.key] = p.value;
+    propSetters[p.key] = p.sender;
     listener->OnRoomPropertyChanged(p.key, p.value);
 }
 

@@ -136,6 +136,9 @@ void Client::SetRoomProperty(const std::string&, const std::string&) {}
 std::optional<std::string> Client::RoomProperty(const std::string&) const {
     return std::nullopt;
 }
+PlayerId Client::RoomPropertySetter(const std::string&) const {
+    return kNoPlayer;
+}
 
 struct RelayServer::Impl {};
 

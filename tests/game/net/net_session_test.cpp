@@ -247,7 +247,7 @@ TEST(NetSessionEmbeddedRelay, ASecondCopyMeetsTheFirstOnItsInProcessRelay) {
     ASSERT_TRUE(pump([&] { return second.session.InRoom() && first.session.PlayerCount() == 2; }));
 }
 
-TEST(NetChecks, NicknamesFromPeersAreCutAndCleaned) {
+TEST(NetChecks, NicknamesAreCutAndCleanedOfControlAndFormatCharacters) {
     const struct {
         std::string in, out;
     } cases[] = {
@@ -260,6 +260,19 @@ TEST(NetChecks, NicknamesFromPeersAreCutAndCleaned) {
          "ok"},                                         // broken UTF-8 removed
         {"\xc2\x85x", "x"},                             // a C1 control character
         {std::string(16, '\xc3') + "\xa9", "\xc3\xa9"}, // stray lead bytes
+        {"\xe2\x80\xae"
+         "nimda",
+         "nimda"}, // a right-to-left override
+        {"\xe2\x81\xa7"
+         "a"
+         "\xe2\x81\xa9",
+         "a"}, // an isolate and its end
+        {"H\xe2\x80\x8bo\xe2\x80\x8dn\xef\xbb\xbf"
+         "1",
+         "Hon1"},               // zero-width space, joiner, BOM
+        {"x\xc2\xady", "xy"},   // a soft hyphen
+        {"\xe0\x80\xafz", "z"}, // an overlong '/'
+        {"\xed\xa0\x80z", "z"}, // a surrogate half
     };
     for (const auto& c : cases)
         EXPECT_EQ(CleanNickname(c.in), c.out) << c.in;

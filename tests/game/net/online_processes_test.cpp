@@ -1,6 +1,7 @@
 // End to end with separate game processes: three headless `splashbrawl --online-matches 1` copies
-// started together against one relay on loopback meet in one room and one arena, and each sees
-// the five fighters (three players and the master's two bots).
+// started together against one relay on loopback meet in one room and one arena, each sees the
+// five fighters (three players and the master's two bots), and all three name the same winner,
+// which only its owner counts as its own.
 #include "netservice/relay/server.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ TEST(OnlineProcesses, ThreeCopiesStartedTogetherLandInOneRoomAndOneArenaWithFive
     for (const char* nick : {"Ann", "Bob", "Cat"})
         games.push_back(std::make_unique<GameProcess>(
             std::vector<std::string>{"--headless", "--online-matches", "1", "--relay", address, "--nick",
-                                     nick, "--seed", "3", "--online-time-limit", "15"}));
+                                     nick, "--seed", "3", "--online-time-limit", "45"}));
     std::vector<std::map<std::string, std::string>> lines;
     for (auto& g : games) {
         int status = -1;
@@ -98,6 +99,22 @@ TEST(OnlineProcesses, ThreeCopiesStartedTogetherLandInOneRoomAndOneArenaWithFive
         ASSERT_FALSE(lines.back().empty()) << output;
         EXPECT_NE(output.find("online-summary matches=1 "), std::string::npos) << output;
     }
+    // Every game that saw the match decided (a loser's game may leave before that, "-") names the
+    // same winner; a player's win is its own game's only.
+    const auto unquoted = [](std::string s) {
+        std::erase(s, '"');
+        return s;
+    };
+    std::string winner = "-";
+    for (const auto& l : lines)
+        if (const std::string w = unquoted(l.at("winner")); w != "-") {
+            EXPECT_TRUE(winner == "-" || winner == w) << winner << " and " << w;
+            winner = w;
+        }
+    const char* nicks[] = {"Ann", "Bob", "Cat"};
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].at("mine") == "1", winner == nicks[i] && unquoted(lines[i].at("winner")) == winner)
+            << "game " << i;
     for (const auto& l : lines) {
         EXPECT_EQ(l.at("room"), lines[0].at("room"));
         EXPECT_EQ(l.at("arena"), lines[0].at("arena"));

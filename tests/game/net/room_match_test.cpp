@@ -174,8 +174,11 @@ TEST_F(RoomMatch, ABumpSendsBothPushesToTheRoomAndEachCopyTakesItsWeight) {
         EXPECT_FLOAT_EQ(push->x, b->force.x);
         EXPECT_EQ(r.args[1], netservice::Value(2.0f));
     }
-    // A push from the peer moves this client's fighter with the owner's weight.
+    // A push from the peer moves this client's fighter with the owner's weight, while the two
+    // stand close enough here to have touched.
     PlayFor(1.0);
+    own->SetPosition(other->Position() + engine::Vec3(1.5f, 0.0f, 0.0f));
+    PlayFor(0.1);
     const engine::Vec3 before = VelocityOf(*own);
     peer->Rpc(ViewOf(own)->ViewID(), "TakeDamage", RpcTarget::Others, false,
               {netservice::Vec3{40.0f, 0.0f, 0.0f}, 2.0f});
@@ -189,6 +192,10 @@ TEST_F(RoomMatch, PushesThatNoRealBumpCanMakeAreDroppedAndCounted) {
     engine::SceneObject* own = Own();
     auto* bump = own->GetComponent<game::Bump>();
     const auto id = ViewOf(own)->ViewID();
+    // The only fighter that can have pushed it: the peer's, beside it, of the start size 2.
+    engine::SceneObject* other = PeerFighter({own->Position().x - 1.5f, 0.0f, own->Position().z});
+    ASSERT_NE(other, nullptr);
+    PlayFor(0.5);
     const struct {
         Values args;
         Dropped kind;
@@ -199,6 +206,9 @@ TEST_F(RoomMatch, PushesThatNoRealBumpCanMakeAreDroppedAndCounted) {
         {{netservice::Vec3{10.0f, 50.0f, 0}, 2.0f}, Dropped::BadValue}, // pushes are horizontal
         {{netservice::Vec3{10.0f, 0, 0}, NAN}, Dropped::BadValue},
         {{netservice::Vec3{10.0f, 0, 0}, 1e6f}, Dropped::BadValue},
+        {{netservice::Vec3{10.0f, 0, 0}, 4.0f}, Dropped::BadValue},   // no fighter here is that big
+        {{netservice::Vec3{900.0f, 0, 0}, 4.0f}, Dropped::BadValue},  // nor pushes that hard
+        {{netservice::Vec3{10.0f, 0, 0}, 128.0f}, Dropped::BadValue}, // the old bound of any size
         {{netservice::Vec3{10.0f, 0, 0}}, Dropped::BadArguments},
         {{std::string("x"), 2.0f}, Dropped::BadArguments},
     };
@@ -211,6 +221,15 @@ TEST_F(RoomMatch, PushesThatNoRealBumpCanMakeAreDroppedAndCounted) {
     // The strongest real push of a size-2 fighter still arrives.
     peer->Rpc(id, "TakeDamage", RpcTarget::Others, false, {netservice::Vec3{540.0f, 0, 0}, 2.0f});
     EXPECT_TRUE(Pump([&] { return bump->pushesStarted == 1; }));
+    // Seven metres from the only other fighter, no push can have come from a bump.
+    own->SetPosition(other->Position() + engine::Vec3(0.0f, 0.0f, 7.0f));
+    own->GetComponent<engine::physics::RigidBody>()->SetVelocity(engine::Vec3(0.0f));
+    PlayFor(0.1);
+    ASSERT_GT(engine::Length(own->Position() - other->Position()), 6.0f);
+    const auto before = session->Drops().Of(Dropped::BadValue);
+    peer->Rpc(id, "TakeDamage", RpcTarget::Others, false, {netservice::Vec3{10.0f, 0, 0}, 2.0f});
+    EXPECT_TRUE(Pump([&] { return session->Drops().Of(Dropped::BadValue) == before + 1; }));
+    EXPECT_EQ(bump->pushesStarted, 1);
 }
 
 TEST_F(RoomMatch, AnnouncementsAboutAFighterAreTakenOnlyFromItsOwner) {

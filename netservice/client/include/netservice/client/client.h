@@ -160,6 +160,9 @@ public:
     bool ClockSynchronised() const;
     void SetRoomProperty(const std::string& key, const std::string& value);
     std::optional<std::string> RoomProperty(const std::string& key) const;
+    // Who set the property's current value: the member, this client itself, or kNoPlayer when the
+    // value was already in the room when this client joined (or the property is unset).
+    PlayerId RoomPropertySetter(const std::string& key) const;
 
 private:
     struct Impl;

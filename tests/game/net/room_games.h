@@ -1,0 +1,241 @@
+// Several whole games in one process and one thread, each with its own engine and NetSession,
+// their frames taking turns, through a real relay on loopback: the games (`Client`) and the
+// fixture that runs them, shared by the tests of games together in one room.
+#pragma once
+
+#include "content/register.h"
+#include "engine/core/engine.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/app/game.h"
+#include "game/bots/bot_controller.h"
+#include "game/bots/bot_tuning.h"
+#include "game/bots/bots_manager.h"
+#include "game/bots/player_names.h"
+#include "game/match/bump.h"
+#include "game/match/match.h"
+#include "game/match/player.h"
+#include "game/match/scene_controller.h"
+#include "game/netview/net_session.h"
+#include "game/netview/network_view.h"
+#include "game/progression/characters.h"
+#include "game/progression/inventory.h"
+#include "game/tools/headless_runner.h"
+#include "net_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace roomgames {
+
+using game::net::NetSession;
+using game::net::NetworkView;
+
+/// One game: engine, runner and session, with its own nickname and fighter look.
+struct Client {
+    Client(std::uint16_t relayPort, std::uint64_t seed, std::string nickname, int character)
+        : nick(std::move(nickname)) {
+        engine.GetRandom().Seed(seed);
+        game::SetUpHeadlessEngine(engine);
+        content::RegisterAll(engine);
+        runner = std::make_unique<game::HeadlessRunner>(engine, game::HeadlessOptions{});
+        booted = runner->Boot();
+        session = &NetSession::Of(engine);
+        game::net::RelayAddress address;
+        address.port = relayPort;
+        address.embeddedDefault = false;
+        session->SetRelay(address);
+        engine::EngineScope scope(engine);
+        if (!booted || !game::Game::Instance || !game::Inventory::Instance || !game::Characters::Instance)
+            return;
+        game::Inventory::Instance->SetChosenPlayerNickName(nick);
+        game::Characters::Instance->SetChosenCharacterIndex(character);
+        game::Characters::Instance->SetChosenStyleIndex(0);
+        look = game::Characters::Instance->GetPlayerTemplate();
+        game::Game::Instance->SetChosenSceneMode(game::Game::MULTIPLAYER_SCENE);
+    }
+    ~Client() { engine.Shutdown(); }
+
+    void GoOnline() {
+        engine::EngineScope scope(engine);
+        engine.Scenes().Load(game::Game::SEARCHING_PLAYERS);
+    }
+    engine::SceneObject* Own() {
+        engine::EngineScope scope(engine);
+        return game::Game::Instance ? game::Game::Instance->Player() : nullptr;
+    }
+    NetworkView* OwnView() {
+        engine::SceneObject* o = Own();
+        return o ? o->GetComponent<NetworkView>() : nullptr;
+    }
+    bool InArena() {
+        const engine::Scene* s = engine.Scenes().ActiveScene();
+        NetworkView* v = OwnView();
+        return s && s->Name().rfind("Level", 0) == 0 && v && v->ViewID() != netservice::kNoView &&
+               !session->LevelLoading();
+    }
+    std::string Label() {
+        auto* o = engine.FindObject("PlayersCount");
+        auto* t = o ? o->GetComponent<engine::ui::Text>() : nullptr;
+        return t ? t->GetText() : "<none>";
+    }
+    game::SceneController* Referee() { return engine.FindObjectOfType<game::SceneController>(); }
+    /// This client's copy of the object of view `id`, or null.
+    engine::SceneObject* Copy(netservice::ViewId id) {
+        NetworkView* v = session->FindView(id);
+        return v ? &v->Object() : nullptr;
+    }
+    std::vector<NetworkView*> Bots() {
+        std::vector<NetworkView*> out;
+        for (game::BotController* b : engine.FindObjectsOfType<game::BotController>())
+            if (auto* v = b->Object().GetComponent<NetworkView>(); v && v->ViewID() != netservice::kNoView)
+                out.push_back(v);
+        return out;
+    }
+
+    engine::Engine engine;
+    std::unique_ptr<game::HeadlessRunner> runner;
+    NetSession* session = nullptr;
+    std::string nick, look;
+    bool booted = false;
+};
+
+/// The object carries the fighter model `look`, shown.
+inline bool Wears(const engine::SceneObject& o, const std::string& look) {
+    for (size_t i = 0; i < o.ChildCount(); ++i)
+        if (const engine::SceneObject* c = o.Child(i); c->TemplateName() == look && c->ActiveSelf())
+            return true;
+    return false;
+}
+
+inline float Distance(const engine::Vec3& a, const engine::Vec3& b) {
+    const engine::Vec3 d = a - b;
+    return std::sqrt(d.x * d.x + d.z * d.z);
+}
+
+class RoomGames : public ::testing::Test {
+protected:
+    nettest::Harness relay;
+    std::vector<std::unique_ptr<Client>> clients;
+
+    Client& Add(const std::string& nick, int character) {
+        clients.push_back(
+            std::make_unique<Client>(relay.server.Port(), 10 + clients.size(), nick, character));
+        return *clients.back();
+    }
+    /// Frames of every live game in turn (and the relay) until `pred` holds, for at most `ms`.
+    /// In the arena the rounds keep to the wall clock, one frame's time each, as a real game's
+    /// frames do: the relay's shared clock, which stamps the state streams, runs on it too. Own
+    /// fighters are held still from the moment they arrive: unsteered, they would drive into the sea.
+    bool Pump(const std::function<bool()>& pred, int ms = 10000) {
+        using Clock = std::chrono::steady_clock;
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        const auto frame = std::chrono::microseconds(static_cast<int>(game::kHeadlessFrameTime * 1e6f));
+        auto next = Clock::now();
+        while (Clock::now() < end) {
+            relay.PumpOnce();
+            for (auto& c : clients)
+                if (c)
+                    c->runner->Frame();
+            HoldOwnFighters();
+            if (pred())
+                return true;
+            next += frame;
+            if (paced && next > Clock::now())
+                std::this_thread::sleep_until(next);
+            else
+                next = Clock::now();
+        }
+        return pred();
+    }
+    /// Frames for `seconds` of game time; false when the games' clock stalls.
+    [[nodiscard]] bool PlayFor(double seconds) {
+        Client& any = *First();
+        const double end = any.engine.GetTime().Now() + seconds;
+        return Pump([&] { return any.engine.GetTime().Now() >= end; },
+                    static_cast<int>(seconds * 2000.0) + 2000);
+    }
+    void HoldOwnFighters() {
+        for (auto& c : clients)
+            if (engine::SceneObject* own = c ? c->Own() : nullptr)
+                if (auto* p = own->GetComponent<game::Player>())
+                    p->tempEnabled = false;
+    }
+    bool paced = false; // the matchmaking before the arena runs unpaced, for speed
+    Client* First() {
+        for (auto& c : clients)
+            if (c)
+                return c.get();
+        return nullptr;
+    }
+    bool All(const std::function<bool(Client&)>& pred) {
+        for (auto& c : clients)
+            if (c && !pred(*c))
+                return false;
+        return true;
+    }
+
+    /// `n` games go online: the first alone (it makes the room), the others once it is in; all
+    /// reach the master's arena. Checks the count label on the way. Own fighters stand still.
+    void MeetInArena(int n) {
+        const char* nicks[] = {"Ann", "Bob", "Cyd", "Dee"};
+        for (int i = 0; i < n; ++i)
+            ASSERT_TRUE(Add(nicks[i], i).booted);
+        clients[0]->GoOnline();
+        ASSERT_TRUE(Pump([&] { return clients[0]->session->InRoom(); }));
+        for (int i = 1; i < n; ++i)
+            clients[i]->GoOnline();
+        ASSERT_TRUE(Pump([&] { return All([&](Client& c) { return c.session->PlayerCount() == n; }); }));
+        const std::string label = std::to_string(n) + " / 4";
+        EXPECT_TRUE(Pump([&] { return All([&](Client& c) { return c.Label() == label; }); }, 3000))
+            << clients[0]->Label();
+        ASSERT_TRUE(Pump([&] { return All([](Client& c) { return c.InArena(); }); }));
+        paced = true;
+        HoldBots(true);
+        ASSERT_TRUE(PlayFor(1.0)); // the others' fighters and the bots arrive
+        HoldBots(true);
+    }
+    /// Bots stop (or go on) steering where they are driven, so that no fighter is pushed into the
+    /// water while a test looks elsewhere.
+    void HoldBots(bool hold) {
+        for (auto& c : clients)
+            for (NetworkView* v : c ? c->Bots() : std::vector<NetworkView*>{})
+                if (v->IsMine()) {
+                    auto* bot = v->Object().GetComponent<game::BotController>();
+                    if (hold && bot->vMax > 0.0f)
+                        heldSpeeds[bot] = bot->vMax;
+                    bot->vMax = hold ? 0.0f : (heldSpeeds.count(bot) ? heldSpeeds[bot] : bot->vMax);
+                }
+    }
+    std::map<game::BotController*, float> heldSpeeds;
+
+    /// On every game, every fighter of an owner is shown with the owner's nickname and look, on
+    /// the fighter and on the viewer's roster, where only the viewer's own fighter is its own.
+    /// The game that controls `view` drowns its fighter; the fighter's copies go with it.
+    void Drown(netservice::ViewId view) {
+        for (auto& c : clients) {
+            NetworkView* v = c ? c->session->FindView(view) : nullptr;
+            if (!v || !v->IsMine())
+                continue;
+            engine::EngineScope scope(c->engine);
+            if (auto* p = v->Object().GetComponent<game::Player>())
+                p->OnDeathAreaEnter();
+            else if (auto* b = v->Object().GetComponent<game::BotController>())
+                b->OnDeathAreaEnter();
+            return;
+        }
+        ADD_FAILURE() << "nobody controls view " << view;
+    }
+};
+
+} // namespace roomgames
