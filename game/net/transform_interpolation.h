@@ -1,8 +1,8 @@
 // TransformInterpolation: keeps the copies of a networked fighter on the other clients moving
-// smoothly. The owner streams the local position and rotation (with a label and a tick count);
-// every other client keeps the last 20 samples and shows the object 0.15 s in the past,
-// interpolating between the two samples around that moment, or easing toward the newest one when
-// even that is older.
+// smoothly. The owner streams the local position and rotation (with a label and a tick count, and
+// after them the fighter's kill count, which the copies take for the scoreboard); every other
+// client keeps the last 20 samples and shows the object 0.15 s in the past, interpolating between
+// the two samples around that moment, or easing toward the newest one when even that is older.
 #pragma once
 
 #include "engine/core/component.h"
@@ -41,6 +41,8 @@ public:
     void Push(double sendTime, const engine::Vec3& pos, const engine::Quat& rot);
 
 private:
+    /// A sample without the kill count (a sender that streams only the four items).
+    static constexpr std::int32_t kNoKills = -1;
     engine::Ref<net::NetworkView> m_View;
 };
 
