@@ -84,8 +84,15 @@ OnlineResult PlayOne(engine::Engine& eng, PacedFrames& frames, const OnlineOptio
         SceneController* s = referee.Get();
         return s && s->tooLateScreen && s->tooLateScreen->ActiveSelf();
     };
+    // The scoreboard is read until its arena goes, so the lines are the last ones the player saw
+    // (a player who fell early is back on the menu before the others have finished).
+    const auto readBoard = [&] {
+        if (const MatchSummary* summary = eng.FindObjectOfType<MatchSummary>())
+            r.board = summary->Ranked();
+    };
     frames.Until(
         [&] {
+            readBoard();
             SceneController* s = referee.Get();
             return !s || s->winnerDetected || tooLate() || SceneLoaded(eng, Game::MAIN_SCENE);
         },
@@ -98,13 +105,7 @@ OnlineResult PlayOne(engine::Engine& eng, PacedFrames& frames, const OnlineOptio
                 r.winner = w.nickname;
                 r.mine = w.own;
             }
-    // The end screen, then the automatic return to the menu; a match nobody decided is left. The
-    // scoreboard is read until its arena goes, so its last lines are the ones the player saw.
-    const auto readBoard = [&] {
-        if (const MatchSummary* summary = eng.FindObjectOfType<MatchSummary>())
-            r.board = summary->Ranked();
-    };
-    readBoard();
+    // The end screen, then the automatic return to the menu; a match nobody decided is left.
     if (!frames.Until(
             [&] {
                 readBoard();

@@ -189,7 +189,7 @@ void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneContro
 
     // Notices about the room, over everything else of the match screen.
     engine::SceneObject& notices = engine.CreateObject("RoomNotices", &canvas);
-    notices.AddComponent<ui::RectTransform>().Place({0.5f, 0.0f}, {0.0f, 230.0f}, {620.0f, 150.0f});
+    notices.AddComponent<ui::RectTransform>().Place({0.5f, 0.0f}, {0.0f, 170.0f}, {620.0f, 130.0f});
     auto& noticeText = notices.AddComponent<ui::Text>();
     noticeText.SetFontSize(40.0f);
     noticeText.fitWidth = true;
