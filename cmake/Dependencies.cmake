@@ -46,6 +46,13 @@ target_include_directories(dep_header_only SYSTEM INTERFACE ${TWEENY_INCLUDE_DIR
 add_library(dep::tweeny ALIAS dep_header_only)
 add_library(dep::stb ALIAS dep_header_only)
 
+# Boost.Asio and Boost.Beast (header-only) for the relay's web port, in one source file only.
+find_package(Boost 1.74 REQUIRED)
+add_library(dep_boost INTERFACE)
+target_link_libraries(dep_boost INTERFACE Boost::headers Threads::Threads)
+target_compile_definitions(dep_boost INTERFACE BOOST_ASIO_NO_DEPRECATED)
+add_library(dep::boost ALIAS dep_boost)
+
 # msgpack-cxx is used without Boost.
 add_library(dep_msgpack INTERFACE)
 target_compile_definitions(dep_msgpack INTERFACE MSGPACK_NO_BOOST)

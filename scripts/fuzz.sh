@@ -7,8 +7,9 @@ cd "$(dirname "$0")/.."
 out=build-fuzz
 seconds=${FUZZ_SECONDS:-60}
 mkdir -p "$out/corpus"
-srcs=(netservice/src/codec.cpp netservice/src/common.cpp netservice/src/protocol.cpp netservice/src/stream.cpp)
-flags=(-std=c++20 -O1 -g -DMSGPACK_NO_BOOST -Inetservice/include -Inetservice/src)
+srcs=(netservice/wire/src/codec.cpp netservice/wire/src/common.cpp netservice/wire/src/decoding.cpp netservice/wire/src/protocol.cpp
+  netservice/wire/src/stream.cpp)
+flags=(-std=c++20 -O1 -g -DMSGPACK_NO_BOOST -Inetservice/wire/include)
 clang++ "${flags[@]}" -fsanitize=fuzzer,address "${srcs[@]}" netservice/fuzz/decode_fuzzer.cpp \
   -o "$out/decode_fuzzer"
 clang++ "${flags[@]}" "${srcs[@]}" netservice/fuzz/make_seeds.cpp -o "$out/make_seeds"

@@ -9,8 +9,8 @@ PACKAGES=(
   # engine libraries
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libglm-dev libimgui-dev libstb-dev
   libbullet-dev librecast-dev libtweeny-dev nlohmann-json3-dev libspdlog-dev libcli11-dev
-  # networking service; cluster mode (Redis directory, ticket seals, HTTP metrics)
-  libenet-dev libmsgpack-cxx-dev redis-server libhiredis-dev libssl-dev libcpp-httplib-dev
+  # networking service; cluster mode (Redis directory, ticket seals, HTTP metrics); the web port
+  libenet-dev libmsgpack-cxx-dev redis-server libhiredis-dev libssl-dev libcpp-httplib-dev libboost-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils
   # syntax checks of the deploy files (systemd-analyze, PyYAML)

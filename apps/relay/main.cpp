@@ -3,9 +3,9 @@
 // a Redis directory; --metrics-port serves Prometheus metrics and a health check; SIGTERM drains
 // the node for up to --drain-seconds before it exits, SIGINT stops it at once.
 #include "metrics_http.h"
-#include "netservice/log.h"
-#include "netservice/metrics.h"
-#include "netservice/server.h"
+#include "netservice/relay/metrics.h"
+#include "netservice/relay/server.h"
+#include "netservice/wire/log.h"
 
 #include <CLI/CLI.hpp>
 
@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
     app.option_defaults()->always_capture_default();
     app.add_option("--bind", s.bindAddress, "Address to listen on");
     app.add_option("--port", s.port, "UDP port to listen on (0 picks a free one)");
+    app.add_option("--web-port", s.webPort,
+                   "TCP port serving the browser build and WebSockets on /relay (0 picks one; -1: none)");
+    app.add_option("--web-root", s.webRoot, "Folder of the browser build to serve on the web port");
     app.add_option("--log-level", logLevel, "debug, info, warn or error")
         ->check(CLI::IsMember({"debug", "info", "warn", "error"}));
     app.add_option("--stats-interval", statsSeconds, "Seconds between statistics lines (0: none)");
@@ -121,6 +124,10 @@ int main(int argc, char** argv) {
         ->group(cluster);
     app.add_option("--advertise", s.advertise, "HOST:PORT other nodes send clients to (cluster mode)")
         ->group(cluster);
+    app.add_option("--advertise-web", s.advertiseWeb,
+                   "HOST:PORT of this node's web port, where WebSocket clients are sent (cluster mode; "
+                   "default: the --advertise host and the web port)")
+        ->group(cluster);
     app.add_option("--cluster-secret-file", secretFile,
                    "File holding the cluster's shared secret (else $SPLASHBRAWL_CLUSTER_SECRET)")
         ->group(cluster);
@@ -158,6 +165,8 @@ int main(int argc, char** argv) {
     if (!server.Start())
         return 1;
     std::printf("splashbrawl-relay listening on %s:%u\n", s.bindAddress.c_str(), server.Port());
+    if (server.WebPort() != 0)
+        std::printf("splashbrawl-relay web port on %s:%u\n", s.bindAddress.c_str(), server.WebPort());
     MetricsHttp metrics;
     if (metricsPort >= 0) {
         if (!metrics.Start(metricsBind, metricsPort)) {
@@ -209,12 +218,13 @@ int main(int argc, char** argv) {
         if (statsSeconds > 0 && now >= nextStats) {
             nextStats += std::chrono::seconds(statsSeconds);
             auto st = server.Stats();
-            std::printf("clients %zu rooms %zu in %llu out %llu rejected %llu kicked %llu refused %llu\n",
-                        st.clients, st.rooms, static_cast<unsigned long long>(st.messagesIn),
-                        static_cast<unsigned long long>(st.messagesOut),
-                        static_cast<unsigned long long>(st.rejectedTotal),
-                        static_cast<unsigned long long>(st.disconnectedForAbuse),
-                        static_cast<unsigned long long>(st.connectsRefused));
+            std::printf(
+                "clients %zu rooms %zu in %llu out %llu rejected %llu kicked %llu refused %llu web %zu\n",
+                st.clients, st.rooms, static_cast<unsigned long long>(st.messagesIn),
+                static_cast<unsigned long long>(st.messagesOut),
+                static_cast<unsigned long long>(st.rejectedTotal),
+                static_cast<unsigned long long>(st.disconnectedForAbuse),
+                static_cast<unsigned long long>(st.connectsRefused), st.webClients);
             std::fflush(stdout);
         }
     }

@@ -23,7 +23,7 @@
 #include "game/tools/online_runner.h"
 #include "game/tools/paced_frames.h"
 #include "measure.h"
-#include "netservice/server.h"
+#include "netservice/relay/server.h"
 #include "udp_meter.h"
 
 #include <fcntl.h>

@@ -3,10 +3,13 @@
 // protocol, no checks: the baseline), then through the relay, in the same run. Reports delivered
 // messages per second, end-to-end latency (and what the relay adds over the forwarder), server
 // CPU and memory per room. Each server runs in a child process so its CPU and memory are its own.
+// Then the same load again with the clients on WebSockets to the relay's web port, against the
+// relay with ENet clients: what the WebSocket door costs in throughput and in latency.
 #include "measure.h"
-#include "netservice/protocol.h"
-#include "netservice/server.h"
-#include "netservice/transport.h"
+#include "netservice/enet/hosts.h"
+#include "netservice/relay/server.h"
+#include "netservice/web/ws_client_socket.h"
+#include "netservice/wire/protocol.h"
 
 #include <enet/enet.h>
 
@@ -20,6 +23,7 @@
 #include <memory>
 #include <poll.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -120,11 +124,12 @@ void RunRelay(const Options& o, int portPipe) {
     s.maxConnectsPerAddressPerSecond = 100000;
     s.maxRooms = o.rooms + 10;
     s.handshakeTimeoutMs = 30000;
+    s.webPort = 0;
     RelayServer server(s);
     if (!server.Start())
         return;
-    std::uint16_t port = server.Port();
-    if (write(portPipe, &port, sizeof port) != sizeof port)
+    std::uint16_t ports[2] = {server.Port(), server.WebPort()};
+    if (write(portPipe, ports, sizeof ports) != sizeof ports)
         return;
     while (!g_stop)
         server.Poll(2);
@@ -133,6 +138,7 @@ void RunRelay(const Options& o, int portPipe) {
 struct Child {
     pid_t pid = -1;
     std::uint16_t port = 0;
+    std::uint16_t webPort = 0; // the relay's
 };
 
 Child StartServer(const Options& o, bool relay) {
@@ -153,8 +159,12 @@ Child StartServer(const Options& o, bool relay) {
     close(fds[1]);
     Child c;
     c.pid = pid;
-    if (read(fds[0], &c.port, sizeof c.port) != sizeof c.port)
-        c.port = 0;
+    std::uint16_t ports[2] = {};
+    std::size_t want = relay ? sizeof ports : sizeof ports[0];
+    if (read(fds[0], ports, want) == static_cast<ssize_t>(want)) {
+        c.port = ports[0];
+        c.webPort = ports[1];
+    }
     close(fds[0]);
     return c;
 }
@@ -206,7 +216,9 @@ std::int64_t NowNs(Clock::time_point t0) {
 struct Shared {
     Options opt;
     bool relay = false;
+    bool web = false; // the clients use WebSockets to the relay's web port
     std::uint16_t port = 0;
+    std::uint16_t webPort = 0;
     Clock::time_point t0;
     std::unique_ptr<std::atomic<bool>[]> roomReady;
     std::atomic<int> ready{0};
@@ -217,6 +229,7 @@ struct Shared {
 
 struct Bot {
     ENetPeer* peer = nullptr;
+    std::unique_ptr<web::WsClientSocket> ws; // instead of the peer
     int room = 0;
     int index = 0; // in the room; 0 creates it
     int stage = 0; // 0 connecting, 1 hello sent, 2 join sent, 3 ready
@@ -231,12 +244,15 @@ struct ThreadResult {
     std::uint64_t sent = 0;
 };
 
-void Send(ENetPeer* peer, const Message& m, std::uint8_t channel, bool reliable,
-          std::vector<std::uint8_t>& buf) {
+void Send(Bot& b, const Message& m, std::uint8_t channel, bool reliable, std::vector<std::uint8_t>& buf) {
     buf.clear();
     Encode(m, buf);
+    if (b.ws) {
+        b.ws->Send(buf);
+        return;
+    }
     ENetPacket* p = enet_packet_create(buf.data(), buf.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-    if (enet_peer_send(peer, channel, p) != 0)
+    if (enet_peer_send(b.peer, channel, p) != 0)
         enet_packet_destroy(p);
 }
 
@@ -248,7 +264,7 @@ void ClientThread(Shared& sh, int thread, ThreadResult& out) {
         mine.push_back(i);
     std::vector<ENetHost*> hosts;
     std::size_t perHost = (mine.size() + o.hostsPerThread - 1) / o.hostsPerThread;
-    for (int h = 0; h < o.hostsPerThread; ++h) {
+    for (int h = 0; h < (sh.web ? 0 : o.hostsPerThread); ++h) {
         ENetHost* host = enet_host_create(nullptr, std::max<std::size_t>(perHost, 1), kChannelCount, 0, 0);
         BigBuffers(host);
         hosts.push_back(host);
@@ -260,9 +276,15 @@ void ClientThread(Shared& sh, int thread, ThreadResult& out) {
     for (std::size_t i = 0; i < mine.size(); ++i) {
         bots[i].room = mine[i] / o.perRoom;
         bots[i].index = mine[i] % o.perRoom;
+        if (sh.web) {
+            bots[i].ws = std::make_unique<web::WsClientSocket>();
+            bots[i].ws->Open("127.0.0.1", sh.webPort);
+            continue;
+        }
         bots[i].peer = enet_host_connect(hosts[i / perHost], &addr, kChannelCount, kProtocolVersion);
         bots[i].peer->data = &bots[i];
     }
+    std::vector<pollfd> fds;
     Decoder decoder(WireLimits{256, 4096, 64, 1024, 64, 1024, 16384});
     Message m;
     std::vector<std::uint8_t> buf;
@@ -273,8 +295,7 @@ void ClientThread(Shared& sh, int thread, ThreadResult& out) {
         b.stage = 3;
         ++sh.ready;
     };
-    auto onReceive = [&](Bot& b, ENetPacket* p) {
-        std::span<const std::uint8_t> bytes(p->data, p->dataLength);
+    auto onReceive = [&](Bot& b, std::span<const std::uint8_t> bytes) {
         if (decoder.Decode(bytes, m) != DecodeStatus::Ok)
             return;
         std::int64_t sentNs = -1;
@@ -291,7 +312,7 @@ void ClientThread(Shared& sh, int thread, ThreadResult& out) {
             if (b.index == 0) {
                 RoomOptions ro;
                 ro.capacity = o.perRoom;
-                Send(b.peer, msg::CreateRoom{"r" + std::to_string(b.room), ro}, kChannelReliable, true, buf);
+                Send(b, msg::CreateRoom{"r" + std::to_string(b.room), ro}, kChannelReliable, true, buf);
                 b.stage = 2;
             } else {
                 b.stage = 10; // waits for the room
@@ -299,7 +320,7 @@ void ClientThread(Shared& sh, int thread, ThreadResult& out) {
         } else if (auto* j = std::get_if<msg::Joined>(&m)) {
             b.player = j->localPlayer;
             b.view = b.player * kViewIdBlock + 1;
-            Send(b.peer, msg::Instantiate{"Player", {}, {}, 0, {b.view}, OwnershipOption::Fixed, false, {}},
+            Send(b, msg::Instantiate{"Player", {}, {}, 0, {b.view}, OwnershipOption::Fixed, false, {}},
                  kChannelReliable, true, buf);
             if (b.index == 0)
                 sh.roomReady[b.room] = true;
@@ -326,7 +347,7 @@ void ClientThread(Shared& sh, int thread, ThreadResult& out) {
                 auto* b = static_cast<Bot*>(ev.peer->data);
                 if (ev.type == ENET_EVENT_TYPE_CONNECT && b->stage == 0) {
                     if (sh.relay) {
-                        Send(b->peer, msg::Hello{"bench"}, kChannelReliable, true, buf);
+                        Send(*b, msg::Hello{"bench"}, kChannelReliable, true, buf);
                         b->stage = 1;
                     } else {
                         std::uint32_t room = static_cast<std::uint32_t>(b->room);
@@ -335,15 +356,37 @@ void ClientThread(Shared& sh, int thread, ThreadResult& out) {
                         ready(*b);
                     }
                 } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
-                    onReceive(*b, ev.packet);
+                    onReceive(*b, {ev.packet->data, ev.packet->dataLength});
                     enet_packet_destroy(ev.packet);
+                }
+            }
+        }
+        if (sh.web) {
+            // Only the sockets with something to read (or to finish) are serviced.
+            fds.clear();
+            for (const Bot& b : bots)
+                fds.push_back({b.ws->Fd(), static_cast<short>(POLLIN | (b.stage == 0 ? POLLOUT : 0)), 0});
+            ::poll(fds.data(), fds.size(), 0);
+            std::vector<std::uint8_t> bytes;
+            for (std::size_t i = 0; i < bots.size(); ++i) {
+                if (fds[i].revents == 0)
+                    continue;
+                Bot& b = bots[i];
+                b.ws->Poll();
+                if (b.stage == 0 && b.ws->GetState() == web::WsClientSocket::State::Open) {
+                    Send(b, msg::Hello{"bench"}, kChannelReliable, true, buf);
+                    b.stage = 1;
+                }
+                while (b.ws->Receive(bytes)) {
+                    busy = true;
+                    onReceive(b, bytes);
                 }
             }
         }
         std::int64_t now = NowNs(sh.t0);
         for (Bot& b : bots) {
             if (b.stage == 10 && sh.roomReady[b.room]) {
-                Send(b.peer, msg::JoinRoom{"r" + std::to_string(b.room)}, kChannelReliable, true, buf);
+                Send(b, msg::JoinRoom{"r" + std::to_string(b.room)}, kChannelReliable, true, buf);
                 b.stage = 2;
             }
             if (b.stage != 3 || !sh.streaming)
@@ -357,14 +400,14 @@ void ClientThread(Shared& sh, int thread, ThreadResult& out) {
             if (now >= b.nextStream) {
                 b.nextStream += streamEvery;
                 std::memcpy(payload, &now, 8);
-                Send(b.peer, msg::Stream{b.view, static_cast<double>(now) * 1e-9, payload}, kChannelStream,
-                     false, buf);
+                Send(b, msg::Stream{b.view, static_cast<double>(now) * 1e-9, payload}, kChannelStream, false,
+                     buf);
                 ++out.sent;
                 busy = true;
             }
             if (now >= b.nextRpc) {
                 b.nextRpc += rpcEvery;
-                Send(b.peer,
+                Send(b,
                      msg::Rpc{b.view,
                               "TakeDamage",
                               RpcTarget::All,
@@ -402,10 +445,10 @@ struct Result {
     double setupSeconds = 0;
 };
 
-Result RunOnce(const Options& o, bool relay) {
+Result RunOnce(const Options& o, bool relay, bool web = false) {
     Result res;
     Child child = StartServer(o, relay);
-    if (child.port == 0) {
+    if (child.port == 0 || (web && child.webPort == 0)) {
         std::fprintf(stderr, "relay_bench: the %s server did not start\n", relay ? "relay" : "forwarder");
         return res;
     }
@@ -414,7 +457,9 @@ Result RunOnce(const Options& o, bool relay) {
     Shared sh;
     sh.opt = o;
     sh.relay = relay;
+    sh.web = web;
     sh.port = child.port;
+    sh.webPort = child.webPort;
     sh.t0 = Clock::now();
     sh.roomReady = std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(o.rooms));
     std::vector<ThreadResult> results(static_cast<std::size_t>(o.threads));
@@ -497,6 +542,11 @@ int main(int argc, char** argv) {
             full.warmup = v;
     }
     EnsureEnet();
+    // A WebSocket client is a descriptor here and another one in the relay.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
     Options light = full;
     light.rooms = latencyRooms;
     std::printf("relay_bench: rooms of %d clients, each streaming %.0f states/s and sending %.0f call/s; "
@@ -530,7 +580,27 @@ int main(int argc, char** argv) {
         sum.p99Ms += r.p99Ms / 2;
         sum.cpuCoreShare += r.cpuCoreShare / 2;
     }
-    if (!bareFull.ok || !relayFull.ok || !lightOk || bareFull.deliveredPerSecond <= 0)
+    // The same loads with the clients on WebSockets, against the relay with ENet clients: the full
+    // load for throughput, then the light one for latency in the order ENet, WebSocket, WebSocket,
+    // ENet.
+    std::printf("%d rooms (%d clients) on WebSockets:\n", full.rooms, full.rooms * full.perRoom);
+    std::fflush(stdout);
+    Result webFull = RunOnce(full, true, true);
+    Print("websocket", webFull, full);
+    std::printf("%d rooms (%d clients), ENet against WebSockets for latency:\n", light.rooms,
+                light.rooms * light.perRoom);
+    std::fflush(stdout);
+    Result enetLight, webLight;
+    for (bool webRun : {false, true, true, false}) {
+        Result r = RunOnce(light, true, webRun);
+        Print(webRun ? "websocket" : "relay", r, light);
+        std::fflush(stdout);
+        lightOk = lightOk && r.ok;
+        Result& sum = webRun ? webLight : enetLight;
+        sum.p50Ms += r.p50Ms / 2;
+        sum.p99Ms += r.p99Ms / 2;
+    }
+    if (!bareFull.ok || !relayFull.ok || !webFull.ok || !lightOk || bareFull.deliveredPerSecond <= 0)
         return 1;
     if (bareFull.deliveredPerSecond < 0.95 * bareFull.offeredPerSecond)
         std::printf("note: at %d rooms one server thread is saturated (the forwarder carries %.0f%% of the "
@@ -543,5 +613,8 @@ int main(int argc, char** argv) {
     bench::Figure("relay_p99_added_ms", relayLight.p99Ms - bareLight.p99Ms, "ms", 3);
     bench::Figure("relay_idle_room_kib", relayFull.idleRoomKiB, "KiB", 1);
     bench::Figure("relay_cpu_per_room", relayLight.cpuCoreShare * 100 / light.rooms, "%core", 3);
+    bench::Figure("relay_ws_throughput_ratio",
+                  bench::Ratio(webFull.deliveredPerSecond, relayFull.deliveredPerSecond), "x", 3);
+    bench::Figure("relay_ws_p99_added_ms", webLight.p99Ms - enetLight.p99Ms, "ms", 3);
     return 0;
 }

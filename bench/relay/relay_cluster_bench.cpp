@@ -8,7 +8,7 @@
 #include "bench_flags.h"
 #include "bench_processes.h"
 #include "measure.h"
-#include "netservice/client.h"
+#include "netservice/client/client.h"
 
 #include <atomic>
 #include <chrono>

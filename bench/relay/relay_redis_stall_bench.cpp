@@ -6,8 +6,8 @@
 #include "bench_flags.h"
 #include "bench_processes.h"
 #include "measure.h"
-#include "netservice/client.h"
-#include "netservice/server.h"
+#include "netservice/client/client.h"
+#include "netservice/relay/server.h"
 
 #include <algorithm>
 #include <atomic>

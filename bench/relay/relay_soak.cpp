@@ -7,7 +7,7 @@
 // relay_soak --relay PATH [--minutes M] [--clients N] [--threads T]   (M minutes per phase)
 #include "bench_flags.h"
 #include "bench_processes.h"
-#include "netservice/client.h"
+#include "netservice/client/client.h"
 
 #include <atomic>
 #include <chrono>

@@ -5,7 +5,7 @@
 
 #include "engine/core/object.h"
 #include "game/match/enemy_registry.h"
-#include "netservice/types.h"
+#include "netservice/wire/types.h"
 
 #include <string>
 #include <vector>

@@ -9,7 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "netservice/types.h"
+#include "netservice/wire/types.h"
 
 #include <cstdint>
 #include <string>

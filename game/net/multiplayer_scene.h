@@ -7,7 +7,7 @@
 
 #include "engine/core/object.h"
 #include "game/app/scene.h"
-#include "netservice/types.h"
+#include "netservice/wire/types.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "netservice/types.h"
+#include "netservice/wire/types.h"
 
 #include <cstdint>
 #include <string>

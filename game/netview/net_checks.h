@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/core/math.h"
-#include "netservice/types.h"
-#include "netservice/value.h"
+#include "netservice/wire/types.h"
+#include "netservice/wire/value.h"
 
 #include <cstddef>
 #include <string>

@@ -6,8 +6,8 @@
 #include "engine/core/log.h"
 #include "game/netview/net_checks.h"
 #include "game/netview/network_view.h"
-#include "netservice/log.h"
-#include "netservice/server.h"
+#include "netservice/relay/server.h"
+#include "netservice/wire/log.h"
 
 #include <mutex>
 

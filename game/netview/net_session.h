@@ -11,7 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/core/system.h"
 #include "game/netview/relay_address.h"
-#include "netservice/client.h"
+#include "netservice/client/client.h"
 
 #include <array>
 #include <cstdint>

@@ -6,9 +6,9 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "netservice/stream.h"
-#include "netservice/types.h"
-#include "netservice/value.h"
+#include "netservice/wire/stream.h"
+#include "netservice/wire/types.h"
+#include "netservice/wire/value.h"
 
 #include <functional>
 #include <string>

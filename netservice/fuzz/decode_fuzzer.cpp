@@ -1,7 +1,7 @@
 // libFuzzer target for the wire decoder and the stream-payload reader: arbitrary bytes must never
 // crash them, and whatever decodes must encode back to bytes that decode to the same message.
-#include "netservice/protocol.h"
-#include "netservice/stream.h"
+#include "netservice/wire/protocol.h"
+#include "netservice/wire/stream.h"
 
 #include <cstdint>
 #include <cstdlib>

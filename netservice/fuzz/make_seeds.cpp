@@ -1,5 +1,5 @@
 // Writes one encoded message of each kind into a folder, as the fuzzer's starting corpus.
-#include "netservice/protocol.h"
+#include "netservice/wire/protocol.h"
 
 #include <cstdio>
 #include <string>

@@ -75,6 +75,7 @@ TEST(ClusterNode, AKilledNodeLeavesTheDirectoryWithinItsTimeToLiveAndItsClientsM
     ServerSettings survivorCfg = Harness::TestSettings();
     survivorCfg.port = FreePort(SOCK_DGRAM);
     survivorCfg.advertise = "127.0.0.1:" + std::to_string(survivorCfg.port);
+    survivorCfg.webPort = -1; // UDP clients only
     survivorCfg.clusterUrl = redis.Url();
     survivorCfg.clusterSecret = kSecret;
     survivorCfg.heartbeatMs = 200;
@@ -120,6 +121,7 @@ TEST(ClusterNode, SigtermDrainsTheNodeWhichExitsZeroOnceItsRoomsAreDone) {
     ServerSettings otherCfg = Harness::TestSettings();
     otherCfg.port = FreePort(SOCK_DGRAM);
     otherCfg.advertise = "127.0.0.1:" + std::to_string(otherCfg.port);
+    otherCfg.webPort = -1; // UDP clients only
     otherCfg.clusterUrl = redis.Url();
     otherCfg.clusterSecret = kSecret;
     otherCfg.heartbeatMs = 200;
@@ -193,18 +195,24 @@ std::string PrometheusProblems(const std::string& text, std::set<std::string>& f
 }
 
 TEST(ClusterNode, TheMetricsPageIsPrometheusTextWithTheNodesCounters) {
-    ChildProcess relay(SPLASH_RELAY_EXE, {"--port", "0", "--metrics-port", "0"});
+    ChildProcess relay(SPLASH_RELAY_EXE, {"--port", "0", "--web-port", "0", "--metrics-port", "0"});
     int port = AnnouncedPort(relay.LineWith("listening on"));
+    int webPort = AnnouncedPort(relay.LineWith("web port on"));
     int metricsPort = AnnouncedPort(relay.LineWith("metrics on"));
     ASSERT_GT(port, 0);
+    ASSERT_GT(webPort, 0);
     ASSERT_GT(metricsPort, 0);
     Harness h;
-    TestClient a;
+    TestClient a, web;
     h.Add(a);
+    h.Add(web);
     ClientSettings cfg = h.ClientCfg();
     cfg.port = static_cast<std::uint16_t>(port);
     a->Connect(cfg);
-    ASSERT_TRUE(h.PumpUntil([&] { return a->IsConnected(); }));
+    cfg = h.ClientCfg("1.3", TransportKind::WebSocket);
+    cfg.port = static_cast<std::uint16_t>(webPort);
+    web->Connect(cfg);
+    ASSERT_TRUE(h.PumpUntil([&] { return a->IsConnected() && web->IsConnected(); }));
     a->CreateRoom("m", GameRoomOptions());
     ASSERT_TRUE(h.PumpUntil([&] { return a->InRoom(); }));
     // The page is refreshed once a second.
@@ -223,11 +231,13 @@ TEST(ClusterNode, TheMetricsPageIsPrometheusTextWithTheNodesCounters) {
          {"splashbrawl_relay_clients", "splashbrawl_relay_rooms", "splashbrawl_relay_messages_in_per_second",
           "splashbrawl_relay_messages_out_per_second", "splashbrawl_relay_refused_messages_total",
           "splashbrawl_relay_redirects_total", "splashbrawl_relay_directory_errors_total",
-          "splashbrawl_relay_resident_memory_bytes"})
+          "splashbrawl_relay_resident_memory_bytes", "splashbrawl_relay_web_clients",
+          "splashbrawl_relay_web_frames_refused_total", "splashbrawl_relay_web_handshake_timeouts_total"})
         EXPECT_TRUE(families.count(f)) << f;
     EXPECT_NE(page.find("splashbrawl_relay_refused_messages_total{cause=\"rate_limited\"} 0"),
               std::string::npos);
-    EXPECT_NE(page.find("splashbrawl_relay_clients 1\n"), std::string::npos);
+    EXPECT_NE(page.find("splashbrawl_relay_clients 2\n"), std::string::npos);
+    EXPECT_NE(page.find("splashbrawl_relay_web_clients 1\n"), std::string::npos); // counted apart
     auto [code, body] = HttpGet(metricsPort, "/healthz");
     EXPECT_EQ(code, 200);
     EXPECT_EQ(body, "ok\n");

@@ -8,7 +8,7 @@
 #include "net_harness.h"
 #include "processes.h"
 
-#include "netservice/log.h"
+#include "netservice/wire/log.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,8 @@ ServerSettings NodeSettings(const std::string& redisUrl, int directoryTimeoutMs 
     s.directoryTimeoutMs = directoryTimeoutMs;
     s.port = FreePort(SOCK_DGRAM);
     s.advertise = "127.0.0.1:" + std::to_string(s.port);
+    s.webPort = FreePort(SOCK_STREAM);
+    s.advertiseWeb = "127.0.0.1:" + std::to_string(s.webPort);
     s.clusterUrl = redisUrl;
     s.clusterSecret = kSecret;
     s.clusterTtlMs = 1500;
@@ -63,11 +65,13 @@ struct Cluster : ::testing::Test {
         h->PumpFor(500);
     }
     RelayServer& Node(int i) { return i == 0 ? h->server : *others[static_cast<std::size_t>(i - 1)]; }
-    bool ConnectTo(TestClient& c, int node) { return ConnectTo(c, Node(node)); }
-    bool ConnectTo(TestClient& c, RelayServer& node) {
+    bool ConnectTo(TestClient& c, int node, TransportKind t = TransportKind::Enet) {
+        return ConnectTo(c, Node(node), t);
+    }
+    bool ConnectTo(TestClient& c, RelayServer& node, TransportKind t = TransportKind::Enet) {
         h->Add(c);
-        ClientSettings cfg = h->ClientCfg();
-        cfg.port = node.Port();
+        ClientSettings cfg = h->ClientCfg("1.3", t);
+        cfg.port = t == TransportKind::WebSocket ? node.WebPort() : node.Port();
         c->Connect(cfg);
         return h->PumpUntil([&] { return c.rec.connected > 0 || !c.rec.connectFailed.empty(); }) &&
                c.rec.connected > 0;
@@ -142,6 +146,32 @@ TEST_F(Cluster, TwoClientsCreatingTheSameNameOnTwoNodesAtOnceExactlyOneWins) {
         b->Disconnect();
         h->PumpUntil([&] { return !a->IsConnected() && !b->IsConnected(); });
     }
+}
+
+TEST_F(Cluster, AWebSocketClientIsSentToTheWebPortOfTheNodeThatHoldsTheRoom) {
+    TestClient owner, browser, random;
+    ASSERT_TRUE(ConnectTo(owner, 1));
+    owner->CreateRoom("far", FiveSeats());
+    ASSERT_TRUE(h->PumpUntil([&] { return owner->InRoom(); }));
+    h->PumpFor(300);
+    // What the redirect names: the node's advertised web address, not its UDP one.
+    RawPeer asker(TransportKind::WebSocket);
+    ASSERT_TRUE(h->ConnectRaw(asker));
+    asker.Send(msg::JoinRoom{"far"});
+    ASSERT_TRUE(h->PumpUntil([&] { return asker.Count<msg::Redirect>() > 0; }));
+    EXPECT_EQ(asker.Last<msg::Redirect>()->port, Node(1).WebPort());
+    // A WebSocket client follows it and lands in the room, by name and by a random join.
+    ASSERT_TRUE(ConnectTo(browser, 0, TransportKind::WebSocket));
+    browser->JoinRoom("far");
+    ASSERT_TRUE(ConnectTo(random, 2, TransportKind::WebSocket));
+    random->JoinRandomRoom();
+    ASSERT_TRUE(
+        h->PumpUntil([&] { return browser->InRoom() && random->InRoom() && owner->Players().size() == 3; }));
+    EXPECT_EQ(browser->RoomName(), "far");
+    EXPECT_TRUE(browser.rec.disconnected.empty());
+    EXPECT_EQ(Node(1).Stats().webClients, 2u);
+    EXPECT_EQ(Node(0).Stats().webClients, 1u); // the raw asker stayed
+    EXPECT_EQ(Node(2).Stats().webClients, 0u);
 }
 
 TEST_F(Cluster, ARedirectTicketThatIsForgedReusedExpiredOrForAnotherNodeIsRefused) {

@@ -81,6 +81,12 @@ else:
         print("the cluster secret must come from a Secret")
     udp = [p for p in c["ports"] if p.get("protocol") == "UDP"]
     if not udp: print("relay has no UDP port")
+    if "--web-port" in args:
+        web = args[args.index("--web-port") + 1]
+        if "--advertise-web" not in args or not args[args.index("--advertise-web") + 1].endswith(":" + web):
+            print("the web port is not advertised")
+        if not [p for p in c["ports"] if p.get("protocol") == "TCP" and str(p["containerPort"]) == web]:
+            print("the web port is not a container port")
     probe = c.get("readinessProbe", {}).get("httpGet", {}).get("path")
     if probe != "/healthz": print("relay readiness is not /healthz")
 redis = [d for d in kinds.get("Deployment", []) + kinds.get("StatefulSet", []) if "redis" in d["metadata"]["name"]]

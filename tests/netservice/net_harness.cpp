@@ -1,7 +1,8 @@
 // Test harness for the networking service (see net_harness.h).
 #include "net_harness.h"
 
-#include "netservice/transport.h"
+#include "netservice/enet/hosts.h"
+#include "netservice/web/ws_client_socket.h"
 
 #include <enet/enet.h>
 
@@ -9,7 +10,12 @@
 
 namespace nettest {
 
-RawPeer::RawPeer() : decoder_(WireLimits{256, 4096, 64, 1024, 64, 1024, 16384}) {}
+std::string TransportName(TransportKind t) {
+    return t == TransportKind::WebSocket ? "WebSocket" : "Enet";
+}
+
+RawPeer::RawPeer(TransportKind transport)
+    : transport_(transport), decoder_(WireLimits{256, 4096, 64, 1024, 64, 1024, 16384}) {}
 
 RawPeer::~RawPeer() {
     if (host_)
@@ -17,6 +23,11 @@ RawPeer::~RawPeer() {
 }
 
 void RawPeer::Connect(std::uint16_t port, std::uint32_t connectData) {
+    if (transport_ == TransportKind::WebSocket) {
+        ws_ = std::make_unique<web::WsClientSocket>();
+        ws_->Open("127.0.0.1", port);
+        return;
+    }
     EnsureEnet();
     host_ = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
     ENetAddress a{};
@@ -26,6 +37,11 @@ void RawPeer::Connect(std::uint16_t port, std::uint32_t connectData) {
 }
 
 void RawPeer::SendBytes(const std::vector<std::uint8_t>& bytes, std::uint8_t channel, bool reliable) {
+    if (ws_) {
+        if (!frozen_)
+            ws_->Send(bytes);
+        return;
+    }
     if (!peer_ || disconnected)
         return;
     ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
@@ -40,7 +56,32 @@ void RawPeer::Send(const Message& m, std::uint8_t channel, bool reliable) {
     SendBytes(bytes, channel, reliable);
 }
 
+void RawPeer::Keep(std::span<const std::uint8_t> bytes) {
+    Message m;
+    bytes_.emplace_back(bytes.begin(), bytes.end());
+    if (decoder_.Decode(bytes_.back(), m) == DecodeStatus::Ok && !std::holds_alternative<msg::Stream>(m) &&
+        !std::holds_alternative<msg::Pong>(m))
+        received.push_back(std::move(m));
+    else
+        bytes_.pop_back();
+}
+
 void RawPeer::Service() {
+    if (ws_) {
+        if (frozen_)
+            return;
+        ws_->Poll();
+        connected = connected || ws_->GetState() == web::WsClientSocket::State::Open;
+        std::vector<std::uint8_t> bytes;
+        while (ws_->Receive(bytes))
+            Keep(bytes);
+        if (!disconnected && ws_->GetState() == web::WsClientSocket::State::Closed) {
+            disconnected = true;
+            closeCode = ws_->CloseCode();
+            disconnectData = closeCode > web::close_code::AppBase ? closeCode - web::close_code::AppBase : 0;
+        }
+        return;
+    }
     if (!host_)
         return;
     ENetEvent ev;
@@ -52,19 +93,32 @@ void RawPeer::Service() {
             disconnectData = ev.data;
         }
         if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
-            Message m;
-            bytes_.emplace_back(ev.packet->data, ev.packet->data + ev.packet->dataLength);
-            if (decoder_.Decode(bytes_.back(), m) == DecodeStatus::Ok &&
-                !std::holds_alternative<msg::Stream>(m) && !std::holds_alternative<msg::Pong>(m))
-                received.push_back(std::move(m));
-            else
-                bytes_.pop_back();
+            Keep({ev.packet->data, ev.packet->dataLength});
             enet_packet_destroy(ev.packet);
         }
     }
 }
 
+void RawPeer::SendRawFrame(const std::vector<std::uint8_t>& bytes) {
+    if (ws_ && !frozen_) {
+        ws_->SendRaw(bytes);
+    }
+}
+
+void RawPeer::CloseSocket(std::uint16_t code) {
+    if (ws_)
+        ws_->Close(code, "tab closed");
+}
+
+void RawPeer::ResetSocket() {
+    if (ws_)
+        ws_->Abort();
+}
+
 void RawPeer::Drop() {
+    // A WebSocket keeps its TCP connection but goes silent, as a tab on a lost network does: not
+    // even the server's pings are answered.
+    frozen_ = ws_ != nullptr;
     if (host_)
         enet_host_destroy(host_);
     host_ = nullptr;
@@ -78,6 +132,7 @@ ServerSettings Harness::TestSettings() {
     s.handshakeTimeoutMs = 1000;
     s.maxConnectsPerAddressPerSecond = 1000;
     s.maxConnectsPerSecond = 1000;
+    s.webPort = 0;
     return s;
 }
 
@@ -85,9 +140,10 @@ Harness::Harness(ServerSettings s) : server(s) {
     server.Start();
 }
 
-ClientSettings Harness::ClientCfg(const std::string& version) const {
+ClientSettings Harness::ClientCfg(const std::string& version, TransportKind transport) const {
     ClientSettings c;
-    c.port = server.Port();
+    c.transport = transport;
+    c.port = transport == TransportKind::WebSocket ? server.WebPort() : server.Port();
     c.gameVersion = version;
     c.peerTimeoutMs = 1000;
     c.connectTimeoutMs = 2000;
@@ -131,9 +187,21 @@ bool Harness::Connect(TestClient& c, const std::string& version) {
            c.rec.connected > 0;
 }
 
-bool Harness::ConnectRaw(RawPeer& p, const std::string& version) {
+bool Harness::Connect(TestClient& c, TransportKind transport) {
+    Add(c);
+    if (!c->Connect(ClientCfg("1.3", transport)))
+        return false;
+    return PumpUntil([&] { return c.rec.connected > 0 || !c.rec.connectFailed.empty(); }) &&
+           c.rec.connected > 0;
+}
+
+void Harness::Dial(RawPeer& p, std::uint32_t connectData) {
     Add(p);
-    p.Connect(server.Port());
+    p.Connect(p.Transport() == TransportKind::WebSocket ? server.WebPort() : server.Port(), connectData);
+}
+
+bool Harness::ConnectRaw(RawPeer& p, const std::string& version) {
+    Dial(p);
     if (!PumpUntil([&] { return p.connected || p.disconnected; }) || !p.connected)
         return false;
     p.Send(msg::Hello{version});

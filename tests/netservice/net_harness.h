@@ -1,11 +1,13 @@
-// Test harness for the networking service: a relay server on a free loopback port, clients that
-// record every callback, a raw ENet peer that speaks the wire protocol by hand (to send what a
-// well-behaved client never would), and a pump that services them all until a condition holds.
+// Test harness for the networking service: a relay server on a free loopback port (UDP and web
+// port), clients that record every callback, a raw peer (ENet or WebSocket) that speaks the wire
+// protocol by hand (to send what a well-behaved client never would), and a pump that services them
+// all until a condition holds. Clients and raw peers take either transport, so a test runs over
+// both and mixes them in one room.
 #pragma once
 
-#include "netservice/client.h"
-#include "netservice/protocol.h"
-#include "netservice/server.h"
+#include "netservice/client/client.h"
+#include "netservice/relay/server.h"
+#include "netservice/wire/protocol.h"
 
 #include <chrono>
 #include <deque>
@@ -18,9 +20,16 @@
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
 
+namespace netservice::web {
+class WsClientSocket;
+}
+
 namespace nettest {
 
 using namespace netservice;
+
+// The name of a transport, for parameterised test names.
+std::string TransportName(TransportKind t);
 
 struct RpcRecord {
     ViewId view;
@@ -107,12 +116,14 @@ struct TestClient {
     Client* operator->() { return &client; }
 };
 
-// A hand-driven ENet connection to the relay.
+// A hand-driven ENet or WebSocket connection to the relay.
 class RawPeer {
 public:
-    RawPeer();
+    explicit RawPeer(TransportKind transport = TransportKind::Enet);
     ~RawPeer(); // leaves without a goodbye if still connected
-    // Connects with the given ENet connect data (the protocol version by default).
+    TransportKind Transport() const { return transport_; }
+    // Connects to the UDP or web port, with the given ENet connect data (the protocol version by
+    // default; a WebSocket has none).
     void Connect(std::uint16_t port, std::uint32_t connectData = kProtocolVersion);
     void Send(const Message& m, std::uint8_t channel = kChannelReliable, bool reliable = true);
     void SendBytes(const std::vector<std::uint8_t>& bytes, std::uint8_t channel = kChannelReliable,
@@ -120,10 +131,17 @@ public:
     void Service();
     // Vanishes without telling the server (it must notice by time-out).
     void Drop();
-    bool connected = false;    // ENet connection established
-    bool disconnected = false; // the server ended the connection
-    std::uint32_t disconnectData = 0;
-    std::vector<Message> received; // decoded server messages (streams excluded); spans stay valid
+    // WebSocket only: bytes as they stand, past the framing (hostile frames).
+    void SendRawFrame(const std::vector<std::uint8_t>& bytes);
+    // WebSocket only: a close frame with this code (1001: a browser tab closing), or a reset of the
+    // TCP connection without one.
+    void CloseSocket(std::uint16_t code);
+    void ResetSocket();
+    bool connected = false;           // connection established
+    bool disconnected = false;        // the server ended the connection
+    std::uint32_t disconnectData = 0; // ENet: the disconnect data; WebSocket: the close code less 4000
+    std::uint16_t closeCode = 0;      // WebSocket: the server's close code
+    std::vector<Message> received;    // decoded server messages (streams excluded); spans stay valid
     template <class T> int Count() const {
         int n = 0;
         for (const auto& m : received)
@@ -138,8 +156,12 @@ public:
     }
 
 private:
+    TransportKind transport_;
     ENetHost* host_ = nullptr;
     ENetPeer* peer_ = nullptr;
+    std::unique_ptr<web::WsClientSocket> ws_;
+    bool frozen_ = false;                           // dropped: no longer serviced
+    void Keep(std::span<const std::uint8_t> bytes); // decodes and records a received message
     Decoder decoder_;
     std::deque<std::vector<std::uint8_t>> bytes_; // what received messages' spans point into
 };
@@ -150,7 +172,8 @@ public:
     explicit Harness(ServerSettings s = TestSettings());
     static ServerSettings TestSettings();
 
-    ClientSettings ClientCfg(const std::string& version = "1.3") const;
+    ClientSettings ClientCfg(const std::string& version = "1.3",
+                             TransportKind transport = TransportKind::Enet) const;
     // Services server, clients and raw peers once.
     void PumpOnce();
     // Pumps until pred() holds or timeoutMs passes; returns pred().
@@ -164,6 +187,9 @@ public:
     void Add(RawPeer& p) { raws_.push_back(&p); }
     // Adds, connects and waits for the welcome.
     bool Connect(TestClient& c, const std::string& version = "1.3");
+    bool Connect(TestClient& c, TransportKind transport);
+    // Adds a raw peer and starts connecting it to the port of its transport.
+    void Dial(RawPeer& p, std::uint32_t connectData = kProtocolVersion);
     // Connects a raw peer and says hello with the version.
     bool ConnectRaw(RawPeer& p, const std::string& version = "1.3");
 

@@ -1,7 +1,8 @@
 // Networked objects, views and traffic on a real relay: creation and destruction, what a later
 // joiner receives and in which order (and nothing from players who left), ownership takeover,
 // request and transfer, remote-call targets and argument types, state streams, the shared clock,
-// and the paused message queue.
+// and the paused message queue. Each case runs in an all-ENet room and again with b and c on
+// WebSockets beside an ENet master.
 #include "net_harness.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@
 namespace {
 using namespace nettest;
 
-// A room "abc" with a as master and the given others joined.
-struct Room : ::testing::Test {
+// A room "abc" with a as master (on ENet) and the given others joined (on the parameter's transport).
+struct Room : ::testing::TestWithParam<TransportKind> {
     Harness h;
     TestClient a, b, c;
     void Join(TestClient& t) {
@@ -21,8 +22,8 @@ struct Room : ::testing::Test {
     }
     void SetUp() override {
         ASSERT_TRUE(h.Connect(a));
-        ASSERT_TRUE(h.Connect(b));
-        ASSERT_TRUE(h.Connect(c));
+        ASSERT_TRUE(h.Connect(b, GetParam()));
+        ASSERT_TRUE(h.Connect(c, GetParam()));
         a->SetAutomaticallySyncScene(true);
         b->SetAutomaticallySyncScene(true);
         c->SetAutomaticallySyncScene(true);
@@ -31,7 +32,7 @@ struct Room : ::testing::Test {
     }
 };
 
-TEST_F(Room, ALateJoinerGetsTheLevelThenCreationsAndBufferedCallsInOrderAndNothingOfDestroyedObjects) {
+TEST_P(Room, ALateJoinerGetsTheLevelThenCreationsAndBufferedCallsInOrderAndNothingOfDestroyedObjects) {
     a->LoadLevel("Level3");
     EXPECT_EQ(a.rec.levels, std::vector<std::string>{"Level3"}); // loads here at once
     ViewId player = a->Instantiate("Player", {0, 0, 0}, {0, 0, 0, 1}, {Value("hello")});
@@ -73,7 +74,7 @@ TEST_F(Room, ALateJoinerGetsTheLevelThenCreationsAndBufferedCallsInOrderAndNothi
     EXPECT_EQ(b->CurrentLevel(), "Level3");
 }
 
-TEST_F(Room, WithoutSceneSyncAJoinerIsToldTheLevelButDoesNotLoadIt) {
+TEST_P(Room, WithoutSceneSyncAJoinerIsToldTheLevelButDoesNotLoadIt) {
     a->LoadLevel("Level1");
     c->SetAutomaticallySyncScene(false);
     Join(c);
@@ -82,7 +83,7 @@ TEST_F(Room, WithoutSceneSyncAJoinerIsToldTheLevelButDoesNotLoadIt) {
     EXPECT_EQ(c->CurrentLevel(), "Level1");
 }
 
-TEST_F(Room, MembersLoadTheMastersLevelAndNonMastersLoadOnlyLocally) {
+TEST_P(Room, MembersLoadTheMastersLevelAndNonMastersLoadOnlyLocally) {
     Join(b);
     Join(c);
     a->LoadLevel("Level5");
@@ -94,7 +95,7 @@ TEST_F(Room, MembersLoadTheMastersLevelAndNonMastersLoadOnlyLocally) {
     EXPECT_EQ(c.rec.levels.size(), 1u);
 }
 
-TEST_F(Room, NetworkDestroyRemovesTheObjectEverywhereAndOnlyItsControllerMayDoIt) {
+TEST_P(Room, NetworkDestroyRemovesTheObjectEverywhereAndOnlyItsControllerMayDoIt) {
     Join(b);
     ViewId v = a->Instantiate("Player", {1, 2, 3}, {});
     ASSERT_TRUE(h.PumpUntil([&] { return b->FindObject(v) != nullptr; }));
@@ -106,7 +107,7 @@ TEST_F(Room, NetworkDestroyRemovesTheObjectEverywhereAndOnlyItsControllerMayDoIt
     EXPECT_EQ(b->FindObject(v), nullptr);
 }
 
-TEST_F(Room, ViewIdsOfDifferentPlayersAndTheRoomNeverCollide) {
+TEST_P(Room, ViewIdsOfDifferentPlayersAndTheRoomNeverCollide) {
     Join(b);
     std::vector<ViewId> ids;
     for (int i = 0; i < 5; ++i) {
@@ -124,7 +125,7 @@ TEST_F(Room, ViewIdsOfDifferentPlayersAndTheRoomNeverCollide) {
     EXPECT_EQ(h.server.Stats().rejected[ServerStats::BadViewId], 0u);
 }
 
-TEST_F(Room, ATakeoverViewGoesToWhoeverRequestsIt) {
+TEST_P(Room, ATakeoverViewGoesToWhoeverRequestsIt) {
     Join(b);
     Join(c);
     ViewId bot = a->InstantiateRoomObject("BotMP", {}, {}, {}, {0, OwnershipOption::Takeover, 1});
@@ -156,7 +157,7 @@ TEST_F(Room, ATakeoverViewGoesToWhoeverRequestsIt) {
     EXPECT_EQ(late->Owner(bot), a->LocalPlayer());
 }
 
-TEST_F(Room, ATakeoverViewIsStreamedAndDestroyedOnlyByItsController) {
+TEST_P(Room, ATakeoverViewIsStreamedAndDestroyedOnlyByItsController) {
     Join(b);
     Join(c);
     ViewId bot = a->InstantiateRoomObject("BotMP", {}, {}, {}, {0, OwnershipOption::Takeover, 1});
@@ -189,7 +190,7 @@ TEST_F(Room, ATakeoverViewIsStreamedAndDestroyedOnlyByItsController) {
     EXPECT_EQ(h.server.Stats().rejected[ServerStats::NotOwner], 0u);
 }
 
-TEST_F(Room, AViewTakenOverByAPlayerWhoLeavesReturnsToTheRoom) {
+TEST_P(Room, AViewTakenOverByAPlayerWhoLeavesReturnsToTheRoom) {
     Join(b);
     ViewId bot = a->InstantiateRoomObject("BotMP", {}, {}, {}, {0, OwnershipOption::Takeover, 1});
     ASSERT_TRUE(h.PumpUntil([&] { return b->FindObject(bot) != nullptr; }));
@@ -204,7 +205,7 @@ TEST_F(Room, AViewTakenOverByAPlayerWhoLeavesReturnsToTheRoom) {
     EXPECT_NE(a->FindObject(bot), nullptr);
 }
 
-TEST_F(Room, APlayerWhoLeavesTakesItsBufferedCallsWhileTheMastersWordOnRoomObjectsStays) {
+TEST_P(Room, APlayerWhoLeavesTakesItsBufferedCallsWhileTheMastersWordOnRoomObjectsStays) {
     Join(b);
     ViewId taken = a->InstantiateRoomObject("BotMP", {}, {}, {}, {0, OwnershipOption::Takeover, 1});
     ViewId kept = a->InstantiateRoomObject("BotMP", {}, {}, {}, {0, OwnershipOption::Takeover, 1});
@@ -232,7 +233,7 @@ TEST_F(Room, APlayerWhoLeavesTakesItsBufferedCallsWhileTheMastersWordOnRoomObjec
     EXPECT_EQ(c.rec.rpcs[0].view, kept);
 }
 
-TEST_F(Room, ARequestViewAsksTheOwnerWhoMayTransferIt) {
+TEST_P(Room, ARequestViewAsksTheOwnerWhoMayTransferIt) {
     Join(b);
     ViewId v = a->Instantiate("Player", {}, {}, {}, {0, OwnershipOption::Request, 1});
     ASSERT_TRUE(h.PumpUntil([&] { return b->FindObject(v) != nullptr; }));
@@ -250,7 +251,7 @@ TEST_F(Room, ARequestViewAsksTheOwnerWhoMayTransferIt) {
     EXPECT_EQ(b->FindObject(v)->owners[0], b->LocalPlayer());
 }
 
-TEST_F(Room, AFixedViewStaysWithItsOwner) {
+TEST_P(Room, AFixedViewStaysWithItsOwner) {
     Join(b);
     ViewId v = a->Instantiate("Player", {}, {});
     ASSERT_TRUE(h.PumpUntil([&] { return b->FindObject(v) != nullptr; }));
@@ -261,7 +262,7 @@ TEST_F(Room, AFixedViewStaysWithItsOwner) {
     EXPECT_TRUE(b.rec.transfers.empty());
 }
 
-TEST_F(Room, OthersTargetExcludesTheSenderAndAllRunsOnTheSenderAtOnce) {
+TEST_P(Room, OthersTargetExcludesTheSenderAndAllRunsOnTheSenderAtOnce) {
     Join(b);
     Join(c);
     ViewId v = a->Instantiate("Player", {}, {});
@@ -284,7 +285,7 @@ TEST_F(Room, OthersTargetExcludesTheSenderAndAllRunsOnTheSenderAtOnce) {
     }
 }
 
-TEST_F(Room, RemoteCallArgumentsArriveWithTheirTypes) {
+TEST_P(Room, RemoteCallArgumentsArriveWithTheirTypes) {
     Join(b);
     ViewId v = a->Instantiate("Player", {}, {});
     ASSERT_TRUE(h.PumpUntil([&] { return b->FindObject(v) != nullptr; }));
@@ -303,7 +304,7 @@ TEST_F(Room, RemoteCallArgumentsArriveWithTheirTypes) {
     EXPECT_EQ(b.rec.rpcs[0].args[1].type(), Value::Type::Float32);
 }
 
-TEST_F(Room, TheOwnersStreamReachesReadersWithOrderedSendTimes) {
+TEST_P(Room, TheOwnersStreamReachesReadersWithOrderedSendTimes) {
     Join(b);
     Join(c);
     ViewId v = a->Instantiate("Player", {}, {});
@@ -334,7 +335,7 @@ TEST_F(Room, TheOwnersStreamReachesReadersWithOrderedSendTimes) {
     EXPECT_LT(span, 2.0); // generous: a loaded machine may skip a send slot now and then
 }
 
-TEST_F(Room, TwoClientsAgreeOnTheSharedClock) {
+TEST_P(Room, TwoClientsAgreeOnTheSharedClock) {
     Join(b);
     ASSERT_TRUE(h.PumpUntil([&] { return a->ClockSynchronised() && b->ClockSynchronised(); }));
     h.PumpFor(400); // a few pings each
@@ -372,7 +373,7 @@ TEST(InProcess, ARelayOnItsOwnThreadServesClients) {
     relay.Stop();
 }
 
-TEST_F(Room, APausedQueueHoldsMessagesUntilResumed) {
+TEST_P(Room, APausedQueueHoldsMessagesUntilResumed) {
     Join(b);
     ViewId v = a->Instantiate("Player", {}, {});
     ASSERT_TRUE(h.PumpUntil([&] { return b->FindObject(v) != nullptr; }));
@@ -386,5 +387,8 @@ TEST_F(Room, APausedQueueHoldsMessagesUntilResumed) {
     EXPECT_EQ(b.rec.rpcs[0].name, "One");
     EXPECT_EQ(b.rec.rpcs[1].name, "Two");
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, Room, ::testing::Values(TransportKind::Enet, TransportKind::WebSocket),
+                         [](const auto& info) { return TransportName(info.param); });
 
 } // namespace

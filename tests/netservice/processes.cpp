@@ -1,7 +1,7 @@
 // Child processes for the end-to-end relay tests (see processes.h).
 #include "processes.h"
 
-#include "redis_command.h"
+#include "netservice/cluster/redis_command.h"
 #include <hiredis/hiredis.h>
 
 #include <arpa/inet.h>

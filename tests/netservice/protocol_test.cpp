@@ -1,7 +1,8 @@
 // Wire protocol: every message survives encoding and decoding, and malformed or oversized input
 // is refused with the right status instead of being half-read.
-#include "netservice/protocol.h"
-#include "netservice/stream.h"
+#include "netservice/wire/protocol.h"
+#include "netservice/wire/stream.h"
+#include "netservice/wire/stream_view.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,22 @@ TEST(WireProtocol, MalformedInputIsRefusedWithItsCause) {
         Message out;
         EXPECT_EQ(d.Decode(c.bytes, out), c.expected) << c.what;
     }
+}
+
+TEST(WireProtocol, AStreamMessagesViewIsReadFromItsBytesAlone) {
+    static const std::uint8_t payload[] = {1, 2, 3};
+    for (ViewId v : {0, 1, 127, 128, 255, 256, 1001, 65535, 65536, 1 << 30, -1, -32, -33, -200, -40000}) {
+        SCOPED_TRACE(v);
+        std::vector<std::uint8_t> b;
+        Encode(msg::Stream{v, 12.5, payload}, b);
+        EXPECT_EQ(StreamViewOf(b), std::optional<ViewId>(v));
+        b.resize(kHeaderSize + 1);
+        EXPECT_EQ(StreamViewOf(b), std::nullopt); // cut short
+    }
+    std::vector<std::uint8_t> call;
+    Encode(msg::Rpc{5, "Victory", RpcTarget::All, false, {}}, call);
+    EXPECT_EQ(StreamViewOf(call), std::nullopt); // not a stream
+    EXPECT_EQ(StreamViewOf({}), std::nullopt);
 }
 
 TEST(StreamPayload, ReadsBackWhatWasWrittenAndFallsBackPastTheEnd) {

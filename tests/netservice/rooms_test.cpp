@@ -213,10 +213,12 @@ TEST(Rooms, WhenTheMasterLeavesTheNextMemberBecomesMasterAndControlsRoomObjects)
     EXPECT_FALSE(c->IsMine(bot));
 }
 
-TEST(Rooms, ADroppedPlayerKeepsItsPlaceForThePlayerTtlThenLeavesWithItsObjects) {
+using Dropped = ::testing::TestWithParam<TransportKind>;
+
+TEST_P(Dropped, ADroppedPlayerKeepsItsPlaceForThePlayerTtlThenLeavesWithItsObjects) {
     Harness h;
     TestClient a;
-    RawPeer dropped;
+    RawPeer dropped{GetParam()};
     ASSERT_TRUE(h.Connect(a));
     ASSERT_TRUE(h.ConnectRaw(dropped));
     RoomOptions o = GameRoomOptions();
@@ -239,6 +241,43 @@ TEST(Rooms, ADroppedPlayerKeepsItsPlaceForThePlayerTtlThenLeavesWithItsObjects) 
     EXPECT_EQ(a.rec.left[0].id, id);
     ASSERT_EQ(a.rec.destroyed.size(), 1u);
     EXPECT_EQ(a->Players().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, Dropped,
+                         ::testing::Values(TransportKind::Enet, TransportKind::WebSocket),
+                         [](const auto& info) { return TransportName(info.param); });
+
+TEST(Rooms, AWebSocketMemberThatVanishesOrWhoseTabClosesIsDroppedNotGone) {
+    Harness h;
+    TestClient a;
+    ASSERT_TRUE(h.Connect(a));
+    a->CreateRoom("abc", GameRoomOptions()); // dropped players keep their place for 5 s
+    ASSERT_TRUE(h.PumpUntil([&] { return a->InRoom(); }));
+    struct Case {
+        const char* what;
+        std::function<void(RawPeer&)> leave;
+        bool quit;
+    } cases[] = {
+        {"its network goes silent", [](RawPeer& p) { p.Drop(); }, false},
+        {"its tab closes", [](RawPeer& p) { p.CloseSocket(1001); }, false},
+        {"its connection resets", [](RawPeer& p) { p.ResetSocket(); }, false},
+        {"it says goodbye", [](RawPeer& p) { p.CloseSocket(1000); }, true},
+    };
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        peers.push_back(std::make_unique<RawPeer>(TransportKind::WebSocket));
+        RawPeer& p = *peers.back();
+        ASSERT_TRUE(h.ConnectRaw(p));
+        p.Send(msg::JoinRoom{"abc"});
+        ASSERT_TRUE(h.PumpUntil([&] { return p.Count<msg::Joined>() == 1; }));
+        std::size_t inactive = a.rec.inactive.size(), left = a.rec.left.size();
+        c.leave(p);
+        ASSERT_TRUE(h.PumpUntil([&] { return a.rec.inactive.size() + a.rec.left.size() > inactive + left; }));
+        EXPECT_EQ(a.rec.left.size() - left, c.quit ? 1u : 0u);
+        EXPECT_EQ(a.rec.inactive.size() - inactive, c.quit ? 0u : 1u);
+    }
+    EXPECT_EQ(h.server.Stats().webClients, 0u);
 }
 
 TEST(Rooms, ADroppedClientTakesItsPlaceBackWithinThePlayerTtl) {

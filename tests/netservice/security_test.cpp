@@ -1,7 +1,9 @@
 // The relay trusts no client: requests from a member without the right, for a room it is not
 // in or for targets that do not exist are refused and counted; oversized and malformed input is
 // dropped; a client that keeps breaking the rules, floods, or never says hello is disconnected;
-// and the connection limits hold. The hostile side is a raw ENet peer speaking the protocol.
+// and the connection limits hold. The hostile side is a raw peer speaking the protocol. Every case
+// runs over ENet and again over the web port's WebSockets (then the honest member b and the hostile
+// one use WebSockets while the master stays on ENet: one room, both transports).
 #include "net_harness.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +14,16 @@ using R = ServerStats::Reject;
 
 // Room "abc": honest master a with a fixed player object and a room object, honest member b,
 // and the hostile member evil.
-struct Hostile : ::testing::Test {
+struct Hostile : ::testing::TestWithParam<TransportKind> {
     Harness h;
     TestClient a, b;
-    RawPeer evil;
+    RawPeer evil{GetParam()};
     ViewId player = kNoView, bot = kNoView;
     PlayerId evilId = kNoPlayer;
 
     void SetUp() override {
         ASSERT_TRUE(h.Connect(a));
-        ASSERT_TRUE(h.Connect(b));
+        ASSERT_TRUE(h.Connect(b, GetParam()));
         a->CreateRoom("abc", GameRoomOptions());
         ASSERT_TRUE(h.PumpUntil([&] { return a->InRoom(); }));
         player = a->Instantiate("Player", {}, {});
@@ -43,7 +45,7 @@ struct Hostile : ::testing::Test {
     }
 };
 
-TEST_F(Hostile, RequestsWithoutTheRightAreRefusedAndChangeNothing) {
+TEST_P(Hostile, RequestsWithoutTheRightAreRefusedAndChangeNothing) {
     ViewId evilOwn = evilId * kViewIdBlock + 1;
     evil.Send(msg::Instantiate{"Player", {}, {}, 0, {evilOwn}, OwnershipOption::Fixed, false, {}});
     ASSERT_TRUE(h.PumpUntil([&] { return b.rec.created.size() == 3; }));
@@ -105,7 +107,7 @@ TEST_F(Hostile, RequestsWithoutTheRightAreRefusedAndChangeNothing) {
     EXPECT_FALSE(evil.disconnected); // 19 refusals stay under the default limit of 20
 }
 
-TEST_F(Hostile, ATakeoverViewIsStreamedAndRemovedOnlyByWhoeverTookIt) {
+TEST_P(Hostile, ATakeoverViewIsStreamedAndRemovedOnlyByWhoeverTookIt) {
     // Any member may take such a view by asking, but until then it is the master's to drive.
     ViewId taken = a->InstantiateRoomObject("BotMP", {}, {}, {}, {0, OwnershipOption::Takeover, 1});
     ASSERT_TRUE(h.PumpUntil([&] { return evil.Count<msg::Created>() == 3 && b.rec.created.size() == 3; }));
@@ -118,8 +120,8 @@ TEST_F(Hostile, ATakeoverViewIsStreamedAndRemovedOnlyByWhoeverTookIt) {
     EXPECT_NE(a->FindObject(taken), nullptr);
 }
 
-TEST_F(Hostile, AClientOutsideTheRoomCannotReachIt) {
-    RawPeer outsider;
+TEST_P(Hostile, AClientOutsideTheRoomCannotReachIt) {
+    RawPeer outsider{GetParam()};
     ASSERT_TRUE(h.ConnectRaw(outsider));
     std::uint64_t before = Rejected(R::NotInRoom);
     outsider.Send(msg::Rpc{player, "Victory", RpcTarget::Others, true, {}});
@@ -133,7 +135,7 @@ TEST_F(Hostile, AClientOutsideTheRoomCannotReachIt) {
     EXPECT_TRUE(b.rec.properties.empty());
 }
 
-TEST_F(Hostile, OversizedAndMalformedMessagesAreDroppedAndCounted) {
+TEST_P(Hostile, OversizedAndMalformedMessagesAreDroppedAndCounted) {
     std::vector<std::uint8_t> huge;
     Encode(msg::Rpc{player, "x", RpcTarget::Others, false, {Value(std::string(200, 'a'))}}, huge);
     huge.resize(5000, 0);
@@ -180,7 +182,7 @@ TEST_F(Hostile, OversizedAndMalformedMessagesAreDroppedAndCounted) {
     EXPECT_FALSE(evil.disconnected);
 }
 
-TEST_F(Hostile, AClientThatKeepsSendingBadMessagesIsDisconnected) {
+TEST_P(Hostile, AClientThatKeepsSendingBadMessagesIsDisconnected) {
     for (int i = 0; i < 25; ++i)
         evil.Send(msg::Destroy{player});
     ASSERT_TRUE(h.PumpUntil([&] { return evil.disconnected; }));
@@ -192,7 +194,7 @@ TEST_F(Hostile, AClientThatKeepsSendingBadMessagesIsDisconnected) {
     EXPECT_EQ(b->Players().size(), 2u);
 }
 
-TEST_F(Hostile, BufferedStateIsCappedPerClient) {
+TEST_P(Hostile, BufferedStateIsCappedPerClient) {
     // Per-client cap of the test server is the default (256); the room's own count includes
     // a's two creations. Push evil to its cap with buffered calls on a's view.
     int cap = h.server.Settings().maxBufferedPerClient;
@@ -207,11 +209,32 @@ TEST_F(Hostile, BufferedStateIsCappedPerClient) {
     ASSERT_TRUE(h.PumpUntil([&] { return late.rec.RpcCount("OnNickChange") == cap; }, 5000));
 }
 
-TEST(Limits, TheMessageRateOfOneClientIsCappedAndAFloodIsDisconnected) {
+// The same room, for what only the web port has: WebSocket frames.
+struct HostileOnTheWebPort : Hostile {};
+
+TEST_P(HostileOnTheWebPort, AFrameTheWebPortRefusesKicksTheSocketAsInvalidMessagesDo) {
+    std::vector<std::uint8_t> text{0x81, 0x82, 1, 2, 3, 4, 'h' ^ 1, 'i' ^ 2}; // a masked text frame "hi"
+    evil.SendRawFrame(text);
+    ASSERT_TRUE(h.PumpUntil([&] { return evil.disconnected && a.rec.left.size() == 1; }));
+    EXPECT_EQ(evil.closeCode, 1003);
+    EXPECT_TRUE(a.rec.inactive.empty()); // gone for good, not kept as dropped
+    EXPECT_EQ(h.server.Stats().webFramesRefused, 1u);
+    EXPECT_EQ(h.server.Stats().disconnectedForAbuse, 1u);
+    EXPECT_EQ(b->Players().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(WebSocket, HostileOnTheWebPort, ::testing::Values(TransportKind::WebSocket));
+INSTANTIATE_TEST_SUITE_P(Transports, Hostile,
+                         ::testing::Values(TransportKind::Enet, TransportKind::WebSocket),
+                         [](const auto& info) { return TransportName(info.param); });
+
+using Limits = ::testing::TestWithParam<TransportKind>;
+
+TEST_P(Limits, TheMessageRateOfOneClientIsCappedAndAFloodIsDisconnected) {
     ServerSettings s = Harness::TestSettings();
     s.maxMessagesPerSecond = 50;
     Harness h(s);
-    RawPeer flood;
+    RawPeer flood{GetParam()};
     ASSERT_TRUE(h.ConnectRaw(flood));
     for (int i = 0; i < 300; ++i)
         flood.Send(msg::Ping{0.0}, kChannelClock, false);
@@ -220,15 +243,13 @@ TEST(Limits, TheMessageRateOfOneClientIsCappedAndAFloodIsDisconnected) {
     EXPECT_EQ(flood.disconnectData, static_cast<std::uint32_t>(DisconnectCause::BadInput));
 }
 
-TEST(Limits, AConnectionMustSayHelloFirstAndInTime) {
+TEST_P(Limits, AConnectionMustSayHelloFirstAndInTime) {
     ServerSettings s = Harness::TestSettings();
     s.handshakeTimeoutMs = 200;
     Harness h(s);
-    RawPeer silent, rude;
-    h.Add(silent);
-    h.Add(rude);
-    silent.Connect(h.server.Port());
-    rude.Connect(h.server.Port());
+    RawPeer silent{GetParam()}, rude{GetParam()};
+    h.Dial(silent);
+    h.Dial(rude);
     ASSERT_TRUE(h.PumpUntil([&] { return rude.connected; }));
     rude.Send(msg::JoinRandom{});
     ASSERT_TRUE(h.PumpUntil([&] { return rude.disconnected && silent.disconnected; }));
@@ -236,33 +257,40 @@ TEST(Limits, AConnectionMustSayHelloFirstAndInTime) {
     EXPECT_EQ(silent.disconnectData, static_cast<std::uint32_t>(DisconnectCause::HandshakeTimeout));
 }
 
-TEST(Limits, AnotherProtocolVersionIsRefusedAtConnection) {
+TEST_P(Limits, AnotherProtocolVersionIsRefusedAtConnection) {
     Harness h;
-    RawPeer old;
-    h.Add(old);
-    old.Connect(h.server.Port(), kProtocolVersion + 1);
+    RawPeer old{GetParam()};
+    h.Dial(old, kProtocolVersion + 1);
+    if (GetParam() == TransportKind::WebSocket) {
+        // A WebSocket opens without connect data: the version in the hello's header is refused.
+        ASSERT_TRUE(h.PumpUntil([&] { return old.connected; }));
+        std::vector<std::uint8_t> hello;
+        Encode(msg::Hello{"1.3"}, hello);
+        hello[2] = kProtocolVersion + 1;
+        old.SendBytes(hello);
+    }
     ASSERT_TRUE(h.PumpUntil([&] { return old.disconnected; }));
     EXPECT_EQ(old.disconnectData, static_cast<std::uint32_t>(DisconnectCause::ProtocolMismatch));
 }
 
-TEST(Limits, ConnectionsPerAddressAreCapped) {
+TEST_P(Limits, ConnectionsPerAddressAreCapped) {
     ServerSettings s = Harness::TestSettings();
     s.maxPeersPerAddress = 2;
     Harness h(s);
     TestClient c1, c2, c3;
-    ASSERT_TRUE(h.Connect(c1));
-    ASSERT_TRUE(h.Connect(c2));
-    EXPECT_FALSE(h.Connect(c3));
+    ASSERT_TRUE(h.Connect(c1, GetParam()));
+    ASSERT_TRUE(h.Connect(c2, GetParam()));
+    EXPECT_FALSE(h.Connect(c3, GetParam()));
     ASSERT_EQ(c3.rec.connectFailed.size(), 1u);
     EXPECT_EQ(c3.rec.connectFailed[0], DisconnectCause::TooManyFromAddress);
     // A place frees up when one leaves.
     c1->Disconnect();
     ASSERT_TRUE(h.PumpUntil([&] { return h.server.Stats().clients == 1; }));
     TestClient c4;
-    EXPECT_TRUE(h.Connect(c4));
+    EXPECT_TRUE(h.Connect(c4, GetParam()));
 }
 
-TEST(Limits, AConnectFloodIsRefused) {
+TEST_P(Limits, AConnectFloodIsRefused) {
     ServerSettings s = Harness::TestSettings();
     s.maxConnectsPerSecond = 3;
     Harness h(s);
@@ -270,7 +298,7 @@ TEST(Limits, AConnectFloodIsRefused) {
     for (int i = 0; i < 6; ++i) {
         clients.push_back(std::make_unique<TestClient>());
         h.Add(*clients.back());
-        (*clients.back())->Connect(h.ClientCfg());
+        (*clients.back())->Connect(h.ClientCfg("1.3", GetParam()));
     }
     ASSERT_TRUE(h.PumpUntil([&] {
         for (auto& c : clients)
@@ -289,13 +317,13 @@ TEST(Limits, AConnectFloodIsRefused) {
     EXPECT_EQ(ok + flood, 6);
 }
 
-TEST(Limits, RoomsPerClientAndPropertiesPerRoomAreCapped) {
+TEST_P(Limits, RoomsPerClientAndPropertiesPerRoomAreCapped) {
     ServerSettings s = Harness::TestSettings();
     s.maxRoomsPerClient = 1;
     s.maxPropertiesPerRoom = 2;
     Harness h(s);
     TestClient a;
-    ASSERT_TRUE(h.Connect(a));
+    ASSERT_TRUE(h.Connect(a, GetParam()));
     RoomOptions o = GameRoomOptions(); // rooms outlive their last member by 3 s
     a->CreateRoom("one", o);
     ASSERT_TRUE(h.PumpUntil([&] { return a->InRoom(); }));
@@ -312,12 +340,12 @@ TEST(Limits, RoomsPerClientAndPropertiesPerRoomAreCapped) {
     EXPECT_EQ(a.rec.joinFailed[0], std::make_pair(JoinKind::Create, JoinError::TooManyRooms));
 }
 
-TEST(Limits, ARefusedCreationIsTakenBackFromItsCreator) {
+TEST_P(Limits, ARefusedCreationIsTakenBackFromItsCreator) {
     ServerSettings s = Harness::TestSettings();
     s.maxBufferedPerClient = 2;
     Harness h(s);
     TestClient a, b;
-    ASSERT_TRUE(h.Connect(a));
+    ASSERT_TRUE(h.Connect(a, GetParam()));
     ASSERT_TRUE(h.Connect(b));
     a->CreateRoom("abc", GameRoomOptions());
     ASSERT_TRUE(h.PumpUntil([&] { return a->InRoom(); }));
@@ -336,10 +364,10 @@ TEST(Limits, ARefusedCreationIsTakenBackFromItsCreator) {
     EXPECT_EQ(h.server.Stats().rejected[R::BufferFull], 1u);
 }
 
-TEST(Limits, ADeadPeerIsDetectedByTimeOut) {
+TEST_P(Limits, ADeadPeerIsDetectedByTimeOut) {
     Harness h; // peer time-out 400 ms
     TestClient a;
-    RawPeer ghost;
+    RawPeer ghost{GetParam()};
     ASSERT_TRUE(h.Connect(a));
     ASSERT_TRUE(h.ConnectRaw(ghost));
     a->CreateRoom("abc", RoomOptions{});
@@ -350,5 +378,8 @@ TEST(Limits, ADeadPeerIsDetectedByTimeOut) {
     ASSERT_TRUE(h.PumpUntil([&] { return a.rec.left.size() == 1; }, 4000));
     EXPECT_EQ(h.server.Stats().clients, 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Transports, Limits, ::testing::Values(TransportKind::Enet, TransportKind::WebSocket),
+                         [](const auto& info) { return TransportName(info.param); });
 
 } // namespace

@@ -1,6 +1,6 @@
 // Wire protocol: the exact bytes of one message of each type. The encoding is what deployed
 // clients and relays speak, so any change to it shows here first.
-#include "netservice/protocol.h"
+#include "netservice/wire/protocol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // End to end with separate game processes: three headless `splashbrawl --online-matches 1` copies
 // started together against one relay on loopback meet in one room and one arena, and each sees
 // the five fighters (three players and the master's two bots).
-#include "netservice/server.h"
+#include "netservice/relay/server.h"
 
 #include <gtest/gtest.h>
 

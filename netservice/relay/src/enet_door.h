@@ -1,0 +1,17 @@
+// The relay's ENet door: one or more ENet hosts sharing the listening port, and their peers as
+// connections.
+#pragma once
+
+#include "connection.h"
+
+#include "netservice/relay/server.h"
+
+#include <memory>
+
+namespace netservice::detail {
+
+// Opens the listening port as the settings ask; null (after logging why) when it cannot be bound.
+// boundPort receives the port (the one picked, with port 0).
+std::unique_ptr<Door> OpenEnetDoor(const ServerSettings& cfg, std::uint16_t& boundPort);
+
+} // namespace netservice::detail
