@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "netservice/types.h"
+#include "netservice/wire/types.h"
 
 #include <map>
 #include <string>
