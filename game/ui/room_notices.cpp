@@ -2,6 +2,8 @@
 #include "game/ui/room_notices.h"
 
 #include "engine/core/engine.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/match/match.h"
 
@@ -55,6 +57,11 @@ void RoomNotices::Show() {
         text += (text.empty() ? "" : "\n") + l.text;
     if (auto* label = Object().GetComponent<engine::ui::Text>())
         label->SetText(text);
+    // The backing, when there is one, holds the lines shown and goes with the last of them.
+    if (auto* backing = Object().GetComponent<engine::ui::Image>())
+        backing->SetEnabled(!m_Lines.empty());
+    if (auto* rect = Object().GetComponent<engine::ui::RectTransform>())
+        rect->sizeDelta.y = kLineHeight * static_cast<float>(std::max<size_t>(m_Lines.size(), 1)) + kPadding;
 }
 
 } // namespace game

@@ -1,6 +1,7 @@
 // The match screen's notices: short lines the match raises about the room ("ANNA left",
 // "CONNECTION LOST"), shown at the top of the screen, newest last, each for kShowSeconds of
-// unscaled time. The component sits on the object of a Text that it fills.
+// unscaled time. The component sits on the object of a Text that it fills; an Image there is the
+// lines' backing, shown only while there are lines, and the rectangle is as tall as the lines.
 #pragma once
 
 #include "engine/core/component.h"
@@ -17,6 +18,9 @@ class RoomNotices : public engine::Component {
 public:
     static constexpr double kShowSeconds = 4.0;
     static constexpr size_t kMostLines = 3;
+    /// Height of a line and the padding round the lines, canvas units.
+    static constexpr float kLineHeight = 48.0f;
+    static constexpr float kPadding = 20.0f;
 
     /// The lines shown now, oldest first.
     std::vector<std::string> Lines() const;

@@ -189,7 +189,12 @@ void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneContro
 
     // Notices about the room, over everything else of the match screen.
     engine::SceneObject& notices = engine.CreateObject("RoomNotices", &canvas);
-    notices.AddComponent<ui::RectTransform>().Place({0.5f, 0.0f}, {0.0f, 170.0f}, {620.0f, 130.0f});
+    notices.AddComponent<ui::RectTransform>().Place({0.5f, 0.0f}, {0.0f, 170.0f}, {620.0f, 68.0f});
+    auto& noticeBacking = notices.AddComponent<ui::Image>();
+    noticeBacking.SetPicture(ui::Picture::Rounded(0.4f));
+    noticeBacking.color = ui::Color(0.09f, 0.11f, 0.22f, 0.7f);
+    noticeBacking.raycastTarget = false;
+    noticeBacking.SetEnabled(false);
     auto& noticeText = notices.AddComponent<ui::Text>();
     noticeText.SetFontSize(40.0f);
     noticeText.fitWidth = true;
