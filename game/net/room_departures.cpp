@@ -57,8 +57,8 @@ void RoomDepartures::OnFrameTick() {
             continue;
         m_Names[view->Owner()] = entry.nickname;
         const auto* stream = fighter->GetComponent<TransformInterpolation>();
-        if (entry.alive && stream && stream->m_TimestampCount > 0 &&
-            session->Time() - stream->m_BufferedState[0].timestamp > kSilentSeconds)
+        if (entry.alive && stream && stream->LastSampleAt() >= 0.0 &&
+            session->Time() - stream->LastSampleAt() > kSilentSeconds)
             silent.emplace_back(*fighter);
     }
     for (const engine::ObjectRef& fighter : silent)

@@ -40,6 +40,8 @@ void TransformInterpolation::OnStreamRead(netservice::StreamReader& in, double s
         return;
     }
     Push(sendTime, p, q);
+    if (const net::NetSession* session = net::NetSession::Find(GetEngine()))
+        m_LastSampleAt = session->Time();
     in.Read<std::string>(std::string()); // the label
     in.Read<std::int32_t>(0);            // the tick count
     const std::int32_t kills = in.Read<std::int32_t>(kNoKills);

@@ -39,11 +39,15 @@ public:
     void Interpolate(double sharedTime, float frameSeconds);
     /// Stores one received sample (newest first) and logs send-time inversions.
     void Push(double sendTime, const engine::Vec3& pos, const engine::Quat& rot);
+    /// This client's shared-clock time when the last sample arrived here, or -1 before the first:
+    /// how long the owner has been silent, whatever the owner's own clock says.
+    double LastSampleAt() const { return m_LastSampleAt; }
 
 private:
     /// A sample without the kill count (a sender that streams only the four items).
     static constexpr std::int32_t kNoKills = -1;
     engine::Ref<net::NetworkView> m_View;
+    double m_LastSampleAt = -1.0;
 };
 
 } // namespace game
