@@ -1,6 +1,7 @@
 // splashbrawl: parses the command line and launches the game.
 #include "content/arenas.h"
 #include "content/register.h"
+#include "engine/render/window.h"
 #include "game/tools/launcher.h"
 
 #include <CLI/CLI.hpp>
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     options.relay = *chosen;
     if (seedOption->count() > 0)
         options.seed = seed;
-    if (!options.headless && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
+    if (!options.headless && !engine::render::DisplayAvailable())
         options.headless = true; // no display: run the simulation only
     for (const content::ArenaInfo& arena : content::kArenas)
         options.arenaRadii.push_back(arena.radius);

@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
 #include "engine/fx/haptics.h"
 #include "engine/render/render_system.h"
@@ -86,7 +87,7 @@ int Launch(const LaunchOptions& options, const std::function<void(engine::Engine
     // (controller rumble with a window, only recorded otherwise) and the UI, which draws over the
     // renderer's frame and so comes after it.
     eng.AddSystem<engine::audio::AudioSystem>(engine::audio::AudioOptions{.silent = eng.Headless()});
-    eng.AddSystem<engine::fx::Haptics>(eng.Headless() ? nullptr : engine::fx::Haptics::OpenSdlBackend());
+    eng.AddSystem<engine::fx::Haptics>(eng.Headless() ? nullptr : engine::fx::Haptics::OpenDeviceBackend());
     eng.AddSystem<engine::ui::UiSystem>();
     if (options.debugKeys)
         eng.AddSystem<DebugKeys>();
@@ -120,27 +121,36 @@ int Launch(const LaunchOptions& options, const std::function<void(engine::Engine
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     const int frames = options.frames < 0 && !options.screenshotPath.empty() ? 30 : options.frames;
-    for (int frame = 0; !eng.QuitRequested(); ++frame) {
-        if (frames >= 0 && frame >= frames) {
-            eng.Quit();
-            break;
-        }
-        if (window && !options.screenshotPath.empty() && frame == std::max(0, frames - 1))
-            window->RequestScreenshot(options.screenshotPath);
-        float dt = kHeadlessFrameTime;
-        if (!eng.Headless()) {
-            const auto now = Clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-        }
-        eng.Frame(dt);
-    }
-    eng.Shutdown();
-    if (script && script->Failed())
-        return 3;
-    if (window && !options.screenshotPath.empty() && !window->ScreenshotWritten())
-        return 1;
-    return 0;
+    int frame = 0;
+    int status = 0;
+    engine::RunFrameLoop(
+        [&] {
+            if (eng.QuitRequested())
+                return false;
+            if (frames >= 0 && frame >= frames) {
+                eng.Quit();
+                return false;
+            }
+            if (window && !options.screenshotPath.empty() && frame == std::max(0, frames - 1))
+                window->RequestScreenshot(options.screenshotPath);
+            float dt = kHeadlessFrameTime;
+            if (!eng.Headless()) {
+                const auto now = Clock::now();
+                dt = std::chrono::duration<float>(now - last).count();
+                last = now;
+            }
+            eng.Frame(dt);
+            ++frame;
+            return true;
+        },
+        [&] {
+            eng.Shutdown();
+            if (script && script->Failed())
+                status = 3;
+            else if (window && !options.screenshotPath.empty() && !window->ScreenshotWritten())
+                status = 1;
+        });
+    return status;
 }
 
 } // namespace game

@@ -297,9 +297,15 @@ bool Reader::ReadNumber(Value& out) {
         return true;
     }
     out.kind = Kind::Fraction;
+#if __cpp_lib_to_chars >= 201611L
     const auto [ptr, ec] = std::from_chars(first, last, out.fraction);
     if (ec == std::errc::result_out_of_range) // strtod gives the infinity or the zero it stands for
         out.fraction = std::strtod(std::string(out.raw).c_str(), nullptr);
+#else
+    // A standard library without floating-point from_chars (the browser build's): strtod reads
+    // the same JSON number in the "C" locale, out-of-range ones included.
+    out.fraction = std::strtod(std::string(out.raw).c_str(), nullptr);
+#endif
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/utf8.h"
 #include "json_reader.h"
+#include "storage_flush.h"
 
 #include <SDL_filesystem.h>
 #include <SDL_stdinc.h>
@@ -402,6 +403,7 @@ bool Prefs::Save() {
         return false;
     }
     ++m_saveCount;
+    FlushStorage();
     return true;
 }
 

@@ -12,9 +12,6 @@ namespace engine::nav {
 
 namespace {
 
-/// Largest voxel grid baked (cells across x times z); larger input is refused.
-constexpr long long kMaxGridCells = 4096LL * 4096LL;
-
 struct RecastDeleter {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
     void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
@@ -41,20 +38,21 @@ std::unique_ptr<NavMeshData> Bake(const std::vector<float>& vertices, const std:
         return nullptr;
     }
 
+    const BakeParameters p = DeriveBakeParameters(s);
     rcConfig cfg{};
-    cfg.cs = s.cellSize > 0.0f ? s.cellSize : s.agentRadius / 2.5f;
-    cfg.ch = s.cellHeight > 0.0f ? s.cellHeight : cfg.cs * 0.5f;
-    cfg.walkableSlopeAngle = s.maxSlope;
-    cfg.walkableHeight = int(std::ceil(s.agentHeight / cfg.ch));
-    cfg.walkableClimb = int(std::floor(s.maxClimb / cfg.ch));
-    cfg.walkableRadius = int(std::ceil(s.agentRadius / cfg.cs));
-    cfg.maxEdgeLen = int(12.0f / cfg.cs);
-    cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = int(s.minRegionArea / (cfg.cs * cfg.cs));
-    cfg.mergeRegionArea = int(20.0f / (cfg.cs * cfg.cs));
-    cfg.maxVertsPerPoly = 6;
-    cfg.detailSampleDist = cfg.cs * 6.0f;
-    cfg.detailSampleMaxError = cfg.ch * 2.0f; // finer detail costs bake time, not path quality
+    cfg.cs = p.cs;
+    cfg.ch = p.ch;
+    cfg.walkableSlopeAngle = p.walkableSlopeAngle;
+    cfg.walkableHeight = p.walkableHeight;
+    cfg.walkableClimb = p.walkableClimb;
+    cfg.walkableRadius = p.walkableRadius;
+    cfg.maxEdgeLen = p.maxEdgeLen;
+    cfg.maxSimplificationError = p.maxSimplificationError;
+    cfg.minRegionArea = p.minRegionArea;
+    cfg.mergeRegionArea = p.mergeRegionArea;
+    cfg.maxVertsPerPoly = p.maxVertsPerPoly;
+    cfg.detailSampleDist = p.detailSampleDist;
+    cfg.detailSampleMaxError = p.detailSampleMaxError;
     rcCalcBounds(vertices.data(), nverts, cfg.bmin, cfg.bmax);
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width <= 0 || cfg.height <= 0 || (long long)cfg.width * cfg.height > kMaxGridCells) {

@@ -6,9 +6,13 @@
 #include "engine/core/object.h"
 #include "engine/nav/nav_mesh_surface.h"
 
+#ifdef __EMSCRIPTEN__
+#include "web/detour_web.h"
+#else
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <DetourPathCorridor.h>
+#endif
 
 #include <memory>
 #include <string>
@@ -50,6 +54,23 @@ struct NavMeshData {
         return ref;
     }
 };
+
+/// Recast's voxel and region parameters of a bake, derived from the surface's settings (cells,
+/// in voxels where Recast counts voxels).
+struct BakeParameters {
+    float cs = 0.0f, ch = 0.0f; // cell size across and up, metres
+    float walkableSlopeAngle = 0.0f;
+    int walkableHeight = 0, walkableClimb = 0, walkableRadius = 0;
+    int maxEdgeLen = 0;
+    float maxSimplificationError = 0.0f;
+    int minRegionArea = 0, mergeRegionArea = 0;
+    int maxVertsPerPoly = 0;
+    float detailSampleDist = 0.0f, detailSampleMaxError = 0.0f;
+};
+BakeParameters DeriveBakeParameters(const NavMeshSettings& settings);
+
+/// Largest voxel grid baked (cells across x times z); larger input is refused.
+inline constexpr long long kMaxGridCells = 4096LL * 4096LL;
 
 /// Bakes triangles (world space; xyz per vertex, three indices per triangle) into a mesh.
 /// Null, with `error` set, when nothing walkable results or the input is too large.

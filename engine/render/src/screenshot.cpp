@@ -3,8 +3,8 @@
 
 #include "engine/core/log.h"
 
+#include "gl/gl_api.h"
 #include <algorithm>
-#include <epoxy/gl.h>
 #include <vector>
 
 #include <stb_image_write.h> // implemented in the system's libstb

@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/screenshot.h"
+#include "window_platform.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -23,10 +24,7 @@ bool WindowSystem::Open() {
         LogWarning(Str("render: no video device (", SDL_GetError(), "), using the null renderer"));
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SetContextAttributes();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -41,7 +39,8 @@ bool WindowSystem::Open() {
     }
     m_context = SDL_GL_CreateContext(m_window);
     if (!m_context) {
-        LogWarning(Str("render: no OpenGL 3.3 core context (", SDL_GetError(), "), using the null renderer"));
+        LogWarning(
+            Str("render: no ", kContextName, " context (", SDL_GetError(), "), using the null renderer"));
         Close();
         return false;
     }
@@ -77,9 +76,7 @@ void WindowSystem::RemoveEventListener(ListenerId id) {
 glm::ivec2 WindowSystem::DrawableSize() const {
     if (!m_window)
         return {m_options.width, m_options.height};
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(m_window, &w, &h);
-    return {w, h};
+    return DrawablePixels(m_window);
 }
 
 glm::ivec2 WindowSystem::WindowSize() const {
@@ -141,6 +138,10 @@ void WindowSystem::SetFullscreen(bool fullscreen) {
 void WindowSystem::OnInput(Engine& engine) {
     if (!m_window)
         return;
+    if (!m_watchingPage) {
+        m_watchingPage = true;
+        WatchPageVisibility(engine);
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event))
         HandleEvent(engine, event);

@@ -3,7 +3,11 @@
 #include "imgui_layer.h"
 
 #include "engine/core/log.h"
+#include "engine/render/window.h"
 #include "engine/ui/font_glyphs.h"
+#ifdef __EMSCRIPTEN__
+#include "web/imgui_gl_state.h"
+#endif
 
 #include <SDL.h>
 #include <algorithm>
@@ -39,6 +43,13 @@ constexpr auto kGlyphRanges = [] {
     }
     return ranges;
 }();
+
+// The GLSL version line of the backend's shaders: OpenGL 3.3 core, or WebGL 2 in the browser.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kGlslVersion = "#version 300 es";
+#else
+constexpr const char* kGlslVersion = "#version 330 core";
+#endif
 
 // Base sizes of the three rasterised fonts, in window coordinates.
 constexpr float kSmallPoints = 15.0f;
@@ -182,10 +193,10 @@ bool ImGuiLayer::Init(SDL_Window* window, void* glContext, float dpiScale) {
     if (!window || !glContext)
         return false;
     m_window = window;
-    int ww = 0, wh = 0, dw = 0, dh = 0;
+    int ww = 0, wh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
-    SDL_GL_GetDrawableSize(window, &dw, &dh);
-    m_pixelRatio = ww > 0 ? std::max(1.0f, float(dw) / float(ww)) : 1.0f;
+    const glm::ivec2 drawable = render::DrawablePixels(window);
+    m_pixelRatio = ww > 0 ? std::max(1.0f, float(drawable.x) / float(ww)) : 1.0f;
     // Sizes are in window coordinates; the content scale covers screens whose DPI is above 96
     // without a larger drawable (the pixel ratio is handled by rasterising the fonts larger).
     const float contentScale = std::clamp(dpiScale / m_pixelRatio, 1.0f, 4.0f);
@@ -238,7 +249,7 @@ bool ImGuiLayer::Init(SDL_Window* window, void* glContext, float dpiScale) {
     style.ScaleAllSizes(contentScale);
 
     m_sdlStarted = ImGui_ImplSDL2_InitForOpenGL(window, glContext);
-    m_glStarted = m_sdlStarted && ImGui_ImplOpenGL3_Init("#version 330 core");
+    m_glStarted = m_sdlStarted && ImGui_ImplOpenGL3_Init(kGlslVersion);
     if (!m_glStarted) {
         LogWarning("ui: the ImGui backends did not start; the UI is not drawn");
         Shutdown(false);
@@ -294,6 +305,13 @@ void ImGuiLayer::NewFrame() {
     ImGui::SetCurrentContext(m_context);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The SDL backend takes the framebuffer scale from SDL's drawable size, which in the browser
+    // is in CSS pixels; the real back buffer is larger by the device pixel ratio.
+    ImGuiIO& io = ImGui::GetIO();
+    const glm::ivec2 drawable = render::DrawablePixels(m_window);
+    if (io.DisplaySize.x > 0.0f && io.DisplaySize.y > 0.0f)
+        io.DisplayFramebufferScale =
+            ImVec2(float(drawable.x) / io.DisplaySize.x, float(drawable.y) / io.DisplaySize.y);
     if (m_touchReleased) {
         ImGui::GetIO().MousePos = V(m_touchReleasePos);
         m_touchReleased = false;
@@ -304,6 +322,10 @@ void ImGuiLayer::NewFrame() {
 void ImGuiLayer::Render() {
     ImGui::SetCurrentContext(m_context);
     ImGui::Render();
+#ifdef __EMSCRIPTEN__
+    const glm::ivec2 drawable = render::DrawablePixels(m_window);
+    const KnownGlState known(drawable.x, drawable.y);
+#endif
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 

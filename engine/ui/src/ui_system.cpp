@@ -14,6 +14,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/world_label.h"
 #include "imgui_layer.h"
+#include "page_probe.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -603,6 +604,7 @@ void UiSystem::OnInput(Engine& engine) {
     m_engine = &engine;
     if (!m_imgui && !m_attachTried) {
         m_attachTried = true;
+        PublishPageProbe(engine);
         if (auto* window = engine.GetSystem<render::WindowSystem>(); window && window->IsOpen())
             AttachWindow(*window);
     }

@@ -13,9 +13,9 @@
 #include "engine/render/water.h"
 #include "gl/shaders.h"
 
+#include "gl/gl_api.h"
 #include <algorithm>
 #include <cmath>
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -25,7 +25,8 @@ namespace {
 
 unsigned CompileShader(GLenum type, const char* source) {
     unsigned shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {shaders::kHeader, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     int ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -4,8 +4,13 @@
 
 namespace engine::render::shaders {
 
-const char* const kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+#ifdef __EMSCRIPTEN__
+const char* const kHeader = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
+const char* const kHeader = "#version 330 core\n";
+#endif
+
+const char* const kMeshVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
@@ -30,8 +35,7 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
+const char* const kMeshFragment = R"(in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
 in float vFog;
@@ -82,8 +86,7 @@ void main() {
 // Water: everything smooth (waves, colour by distance to the centre, sheen, fog) is worked out
 // per vertex; per pixel only the crisp parts remain (highlight lines, the foam ring), which keeps
 // the sea cheap on software rasterisers where it covers most of the screen.
-const char* const kWaterVertex = R"(#version 330 core
-layout(location = 0) in vec2 aGrid; // -0.5 .. 0.5
+const char* const kWaterVertex = R"(layout(location = 0) in vec2 aGrid; // -0.5 .. 0.5
 uniform mat4 uViewProj;
 uniform vec3 uOrigin;
 uniform float uSize;
@@ -127,8 +130,7 @@ void main() {
 }
 )";
 
-const char* const kWaterFragment = R"(#version 330 core
-in vec3 vColor;
+const char* const kWaterFragment = R"(in vec3 vColor;
 in float vFog;
 in float vPhase;
 in float vFoam;
@@ -145,8 +147,8 @@ void main() {
 }
 )";
 
-const char* const kSkyVertex = R"(#version 330 core
-// A full-screen triangle at the far plane; the view ray is linear in screen position, so it is
+const char* const kSkyVertex =
+    R"(// A full-screen triangle at the far plane; the view ray is linear in screen position, so it is
 // built per vertex and only normalised per pixel.
 uniform vec3 uForward;
 uniform vec3 uRight; // scaled by tan(half fov x)
@@ -159,8 +161,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 330 core
-in vec3 vDir;
+const char* const kSkyFragment = R"(in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uSunDir; // towards the sun
@@ -177,8 +178,7 @@ void main() {
 }
 )";
 
-const char* const kShadowVertex = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;   // -1 .. 1
+const char* const kShadowVertex = R"(layout(location = 0) in vec2 aCorner;   // -1 .. 1
 layout(location = 1) in vec4 aCenter;   // x, y, z, radius
 layout(location = 2) in float aOpacity;
 uniform mat4 uViewProj;
@@ -192,8 +192,7 @@ void main() {
 }
 )";
 
-const char* const kShadowFragment = R"(#version 330 core
-in vec2 vUv;
+const char* const kShadowFragment = R"(in vec2 vUv;
 in float vOpacity;
 out vec4 fragColor;
 void main() {
@@ -203,8 +202,7 @@ void main() {
 }
 )";
 
-const char* const kParticleVertex = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;   // -1 .. 1
+const char* const kParticleVertex = R"(layout(location = 0) in vec2 aCorner;   // -1 .. 1
 layout(location = 1) in vec4 aCenter;   // x, y, z, size
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aSpin;     // rotation radians, sprite kind
@@ -225,8 +223,7 @@ void main() {
 }
 )";
 
-const char* const kParticleFragment = R"(#version 330 core
-in vec2 vUv;
+const char* const kParticleFragment = R"(in vec2 vUv;
 in vec4 vColor;
 flat in int vSprite;
 out vec4 fragColor;

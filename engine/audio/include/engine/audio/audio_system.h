@@ -28,8 +28,12 @@ class AudioClip;
 class AudioDevice;
 
 struct AudioOptions {
-    bool silent = false;     // never open a device
-    bool background = true;  // make the slow clip recipes on a worker thread (start-up does not wait)
+    bool silent = false; // never open a device
+#ifdef __EMSCRIPTEN__
+    bool background = false; // the browser build has no threads: every clip is made at start-up
+#else
+    bool background = true; // make the slow clip recipes on a worker thread (start-up does not wait)
+#endif
     int sampleRate = 44100;  // requested device rate
     int bufferFrames = 1024; // device buffer, frames (latency vs. underruns)
 };

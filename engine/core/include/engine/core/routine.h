@@ -10,7 +10,7 @@
 // wait. They end with their component (destroyed or its object deactivated) or when stopped.
 #pragma once
 
-#include <coroutine>
+#include "engine/core/coroutine.h"
 #include <cstdint>
 #include <utility>
 

@@ -3,7 +3,7 @@
 // controller rumble or an SDL haptic device when one is present, or nothing at all. Every pulse is
 // also recorded (the last 256), so tests and headless runs can check what would have been felt.
 //
-//   engine.AddSystem<engine::fx::Haptics>(engine::fx::Haptics::OpenSdlBackend()); // a device
+//   engine.AddSystem<engine::fx::Haptics>(engine::fx::Haptics::OpenDeviceBackend()); // a device
 //   engine.AddSystem<engine::fx::Haptics>();                                      // record only
 //   engine::fx::Vibrate(engine, engine::fx::HapticKind::LightImpact);
 //
@@ -81,6 +81,9 @@ public:
     /// SDL controller rumble and haptic devices (looked for again as devices come and go); null
     /// when SDL has no haptic support at all.
     static std::unique_ptr<HapticBackend> OpenSdlBackend();
+    /// The platform's haptics: the SDL backend on the desktop, the page's navigator.vibrate in
+    /// the browser (null, pulses only recorded, where the browser has no vibration).
+    static std::unique_ptr<HapticBackend> OpenDeviceBackend();
 
     /// Plays one pulse: its first step at once, the rest as their delays pass.
     void Play(HapticKind kind);

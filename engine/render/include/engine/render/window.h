@@ -29,6 +29,14 @@ struct WindowOptions {
     bool vsync = true;
 };
 
+/// Whether a window can be shown: a display server on the desktop ($DISPLAY or
+/// $WAYLAND_DISPLAY), always in the browser (the page's canvas).
+bool DisplayAvailable();
+
+/// Size of a GL window's back buffer in pixels. In the browser SDL's drawable size is the canvas's
+/// in CSS pixels; there it is the window size times the device pixel ratio.
+glm::ivec2 DrawablePixels(SDL_Window* window);
+
 class WindowSystem : public EngineSystem {
 public:
     using EventListener = std::function<bool(const SDL_Event&)>;
@@ -94,6 +102,7 @@ private:
     int64_t m_primaryFinger = 0; // the finger doing so
     std::string m_screenshotPath;
     bool m_screenshotWritten = false;
+    bool m_watchingPage = false; // browser: page visibility reaches the engine as app pauses
 };
 
 } // namespace engine::render

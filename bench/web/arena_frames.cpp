@@ -1,0 +1,58 @@
+// The desktop side of the browser frame comparison (bench/web/run.sh): the arena Level0 opened
+// as a match (the player and four bots: five fighters) in a 390x844 window under Xvfb with Mesa,
+// with the systems the game runs (window, renderer, silent audio, haptics, UI), frames timed on
+// the wall clock as the game's loop does. Prints the median frame after a warm-up; the browser
+// page runs the same arena through the same code (index.html?scene=Level0).
+#include "content/register.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/fx/haptics.h"
+#include "engine/render/render_system.h"
+#include "engine/render/window.h"
+#include "engine/ui/ui_system.h"
+#include "measure.h"
+
+#include <cstdio>
+#include <vector>
+
+int main() {
+    engine::Engine e;
+    e.GetRandom().Seed(1);
+    engine::render::WindowOptions options;
+    options.width = 390;
+    options.height = 844;
+    options.vsync = false;
+    auto& window = e.AddSystem<engine::render::WindowSystem>(options);
+    if (!window.Open()) {
+        std::fprintf(stderr, "bench_web_arena: no display (run it under xvfb-run)\n");
+        return 1;
+    }
+    e.AddSystem<engine::render::RenderSystem>(&window);
+    e.AddSystem<engine::audio::AudioSystem>(engine::audio::AudioOptions{.silent = true});
+    e.AddSystem<engine::fx::Haptics>();
+    e.AddSystem<engine::ui::UiSystem>();
+    content::RegisterAll(e);
+    e.Scenes().LoadNow("Level0");
+
+    // Two seconds of warm-up (meshes uploaded, the match under way), then 300 timed frames.
+    std::vector<double> times;
+    auto last = bench::Clock::now();
+    double warm = 0.0;
+    while (times.size() < 300) {
+        const auto t0 = bench::Clock::now();
+        const float dt = float(bench::MsSince(last) / 1000.0);
+        last = t0;
+        e.Frame(dt > 0.0f ? dt : 1.0f / 60.0f);
+        const double ms = bench::MsSince(t0);
+        if (warm < 2000.0)
+            warm += ms;
+        else
+            times.push_back(ms);
+    }
+    const bench::Spread spread = bench::SpreadOf(times);
+    std::printf("desktop (Mesa), Level0 match at 390x844: median %.2f ms, p95 %.2f ms\n", spread.median,
+                spread.p95);
+    std::printf("native_median_ms %.3f\n", spread.median);
+    e.Shutdown();
+    return 0;
+}

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The browser build against the desktop: program size, time to the main menu, and the median
+# frame of the same arena at 390x844 in headless Chromium (SwiftShader) against the desktop build
+# on Mesa under Xvfb, both in this run. Needs the web build (scripts/build-web.sh) in
+# ${SPLASH_WEB_BUILD:-build-web}.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+export SPLASH_WEB_BUILD=${SPLASH_WEB_BUILD:-$here/../../build-web}
+native=$(LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe \
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD_DIR/bench/bench_web_arena" | tee /dev/stderr |
+  awk '/^native_median_ms/ {print $2}')
+status=0
+node "$here/web_bench.mjs" --native-ms "$native" || status=$?
+if [ "$status" -eq 77 ]; then exit 0; fi # no web build here: nothing to compare
+exit "$status"
