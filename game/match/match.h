@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "game/app/play_mode.h"
 #include "game/match/roster.h"
@@ -49,6 +50,10 @@ public:
     Inventory* Rewards() const;
     /// The referee on the same object, or null.
     SceneController* Referee() const;
+
+    /// A short line for the player about the room ("ANNA left", the connection lost), shown by
+    /// the match screen's notices.
+    engine::Event<const std::string&> notice;
 
     Roster& Fighters() { return m_Fighters; }
     const Roster& Fighters() const { return m_Fighters; }

@@ -103,6 +103,8 @@ inline constexpr float kWinnerTurnRate = 3.0f;
 
 /// Seconds from the end of a match in a room (won, lost or joined too late) to the main menu.
 inline constexpr float kAutoLeaveDelay = 5.0f;
+/// Seconds the arena says that the connection to the room was lost before the main menu.
+inline constexpr float kConnectionLostDelay = 2.5f;
 /// Seconds from the victory screen to the victory effects around the player.
 inline constexpr float kVictoryEffectDelay = 0.7f;
 /// In a room: seconds a "Victory" claim for another client's fighter waits here for the other

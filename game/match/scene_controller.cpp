@@ -53,12 +53,12 @@ void SceneController::OnFirstTick() {
     const engine::Templates& templates = GetEngine().GetTemplates();
     for (size_t i = 0; i < victoryEffects.size(); ++i)
         victoryEffects[i] = templates.Has(kVictoryEffectPaths[i]) ? kVictoryEffectPaths[i] : "";
-    // A room match whose connection drops does not wait for a room that is gone: back to the
-    // menu, with everything earned so far kept in the inventory.
+    // A room match whose connection drops does not wait for a room that is gone: it says so and
+    // goes back to the menu, with everything earned so far kept in the inventory.
     if (net::NetSession* session = net::NetSession::Find(GetEngine()))
         m_DisconnectHandler = session->disconnected.Add([this](netservice::DisconnectCause) {
             if (GetMatch().InRoom() && !m_MenuRequested)
-                BackToMenu();
+                StartRoutine(ConnectionLost());
         });
 }
 
@@ -240,6 +240,14 @@ engine::Routine SceneController::AutoLeaveRoom() {
     co_await engine::WaitSeconds(match_tuning::kAutoLeaveDelay);
     BackToMenu();
     autoLeavingIsRunning = false;
+}
+
+engine::Routine SceneController::ConnectionLost() {
+    GetMatch().notice.Raise(kConnectionLostText);
+    co_await engine::WaitSeconds(match_tuning::kConnectionLostDelay);
+    if (engine::ads::AdService* ads = engine::ads::AdService::Instance())
+        ads->CancelWaiting();
+    BackToMenu();
 }
 
 engine::Routine SceneController::VictoryEffect_delayed() {

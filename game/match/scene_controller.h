@@ -59,6 +59,10 @@ public:
     void ResetScreens();
     engine::Routine AutoLeaveRoom();
     engine::Routine VictoryEffect_delayed();
+    /// The connection to the room was lost: the arena says so, then goes back to the menu with no
+    /// advert (an advert asked for after a loss is dropped).
+    engine::Routine ConnectionLost();
+    static constexpr const char* kConnectionLostText = "CONNECTION LOST";
 
     /// How many times the victory reward was paid in this match (for tests and the headless run):
     /// at most once.

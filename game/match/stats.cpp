@@ -44,7 +44,8 @@ void Stats::AddKill(engine::SceneObject* /*killed*/, float killedSize, int kille
     Bump* b = bump.Get();
     if (b)
         b->SetSize(killedSize);
-    if (Roster* fighters = Fighters())
+    // A copy's count on the roster is the one its controller streams (TakeControllersKills).
+    if (Roster* fighters = Fighters(); fighters && net::IsMine(Object()))
         fighters->SetKills(Object(), kills, b ? b->Size() : match_tuning::kStartSize);
     if (Character* c = character.Get())
         c->SetSize(killedKills);
@@ -57,6 +58,16 @@ void Stats::AddKill(engine::SceneObject* /*killed*/, float killedSize, int kille
     playerKills->Display(killedKills);
     if (Inventory* rewards = m_Match ? m_Match->Rewards() : Inventory::Instance.Get())
         rewards->AddXP(Config::XP_ON_KILL);
+}
+
+void Stats::TakeControllersKills(int controllersKills) {
+    if (controllersKills < 0 || controllersKills > kMaxStreamedKills || net::IsMine(Object()))
+        return;
+    kills = controllersKills;
+    Roster* fighters = Fighters();
+    const RosterEntry* entry = fighters ? fighters->Find(Object()) : nullptr;
+    if (entry && entry->kills != controllersKills)
+        fighters->SetKills(Object(), controllersKills, entry->size);
 }
 
 Roster* Stats::Fighters() {

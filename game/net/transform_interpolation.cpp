@@ -7,6 +7,7 @@
 #include "game/match/character.h"
 #include "game/match/match.h"
 #include "game/match/match_tuning.h"
+#include "game/match/stats.h"
 #include "game/netview/net_checks.h"
 #include "game/netview/net_session.h"
 
@@ -27,6 +28,9 @@ void TransformInterpolation::OnStreamWrite(netservice::StreamWriter& out) {
     const engine::SceneObject& o = Object();
     out << net::ToNet(o.LocalPosition()) << net::ToNet(o.LocalRotation()) << tempName
         << static_cast<std::int32_t>(SDL_GetTicks());
+    // After the four items every reader knows: the fighter's kill count, kept by its controller.
+    if (const Stats* stats = o.GetComponent<Stats>())
+        out << static_cast<std::int32_t>(stats->kills);
 }
 
 void TransformInterpolation::OnStreamRead(netservice::StreamReader& in, double sendTime) {
@@ -41,6 +45,13 @@ void TransformInterpolation::OnStreamRead(netservice::StreamReader& in, double s
         return;
     }
     Push(sendTime, p, q);
+    if (const net::NetSession* session = net::NetSession::Find(GetEngine()))
+        m_LastSampleAt = session->Time();
+    in.Read<std::string>(std::string()); // the label
+    in.Read<std::int32_t>(0);            // the tick count
+    const std::int32_t kills = in.Read<std::int32_t>(kNoKills);
+    if (Stats* stats = Object().GetComponent<Stats>(); stats && kills != kNoKills)
+        stats->TakeControllersKills(kills);
 }
 
 bool TransformInterpolation::PlausibleSample(double sendTime, const engine::Vec3& pos) const {

@@ -327,6 +327,10 @@ void NetSession::OnPlayerLeft(const netservice::Player& p) {
     playerLeft.Raise(p);
 }
 
+void NetSession::OnPlayerInactive(const netservice::Player& p) {
+    playerInactive.Raise(p);
+}
+
 void NetSession::OnMasterClientSwitched(PlayerId p) {
     RememberRoomRoles();
     masterClientSwitched.Raise(p);

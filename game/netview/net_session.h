@@ -148,6 +148,8 @@ public:
     engine::Event<> leftRoom;
     engine::Event<const netservice::Player&> playerEntered;
     engine::Event<const netservice::Player&> playerLeft;
+    /// A member dropped: the room keeps its place (and objects) for the player time to live.
+    engine::Event<const netservice::Player&> playerInactive;
     engine::Event<netservice::PlayerId> masterClientSwitched;
     engine::Event<const std::string&, const std::string&> roomPropertyChanged;
     /// A networked object was created here (local or remote), after its components' creation hooks.
@@ -172,6 +174,7 @@ public:
     void OnLeftRoom() override;
     void OnPlayerEntered(const netservice::Player& p) override;
     void OnPlayerLeft(const netservice::Player& p) override;
+    void OnPlayerInactive(const netservice::Player& p) override;
     void OnMasterClientSwitched(netservice::PlayerId p) override;
     void OnLevelLoadRequested(const std::string& level) override;
     void OnObjectCreated(const netservice::ObjectInfo& info) override;

@@ -1,5 +1,6 @@
 // Headless matches with the autopilot.
 #include "game/tools/headless_runner.h"
+#include "game/tools/result_fields.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -139,7 +140,7 @@ std::string FormatMatchLine(const MatchResult& r) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f", r.seconds);
     std::ostringstream out;
-    out << "match " << r.index << " arena=" << r.arena << " winner=" << r.winner
+    out << "match " << r.index << " arena=" << r.arena << " winner=" << FieldValue(r.winner)
         << " human=" << (r.human ? 1 : 0) << " kills=" << r.kills << " seconds=" << seconds;
     return out.str();
 }

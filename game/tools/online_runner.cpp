@@ -16,12 +16,15 @@
 #include "game/tools/headless_runner.h"
 #include "game/tools/launcher.h"
 #include "game/tools/paced_frames.h"
+#include "game/tools/result_fields.h"
 #include "game/tools/seconds_spread.h"
 #include "game/ui/main_menu.h"
+#include "game/ui/match_summary.h"
 
 #include <chrono>
 #include <cstdio>
 #include <ostream>
+#include <sstream>
 #include <utility>
 
 namespace game {
@@ -81,8 +84,15 @@ OnlineResult PlayOne(engine::Engine& eng, PacedFrames& frames, const OnlineOptio
         SceneController* s = referee.Get();
         return s && s->tooLateScreen && s->tooLateScreen->ActiveSelf();
     };
+    // The scoreboard is read until its arena goes, so the lines are the last ones the player saw
+    // (a player who fell early is back on the menu before the others have finished).
+    const auto readBoard = [&] {
+        if (const MatchSummary* summary = eng.FindObjectOfType<MatchSummary>())
+            r.board = summary->Ranked();
+    };
     frames.Until(
         [&] {
+            readBoard();
             SceneController* s = referee.Get();
             return !s || s->winnerDetected || tooLate() || SceneLoaded(eng, Game::MAIN_SCENE);
         },
@@ -96,7 +106,12 @@ OnlineResult PlayOne(engine::Engine& eng, PacedFrames& frames, const OnlineOptio
                 r.mine = w.own;
             }
     // The end screen, then the automatic return to the menu; a match nobody decided is left.
-    if (!frames.Until([&] { return SceneLoaded(eng, Game::MAIN_SCENE); }, 15.0)) {
+    if (!frames.Until(
+            [&] {
+                readBoard();
+                return SceneLoaded(eng, Game::MAIN_SCENE);
+            },
+            15.0)) {
         session.LeaveRoom();
         eng.Scenes().Load(Game::MAIN_SCENE);
         frames.Until([&] { return SceneLoaded(eng, Game::MAIN_SCENE); }, 5.0);
@@ -108,13 +123,25 @@ OnlineResult PlayOne(engine::Engine& eng, PacedFrames& frames, const OnlineOptio
 } // namespace
 
 std::string FormatOnlineLine(const OnlineResult& r) {
-    char buf[256];
-    std::snprintf(
-        buf, sizeof buf,
-        "online %d room=%s arena=%d players=%d fighters=%d winner=%s mine=%d too_late=%d seconds=%.1f",
-        r.index, r.room.c_str(), r.arena, r.players, r.fighters, r.winner.c_str(), r.mine ? 1 : 0,
-        r.tooLate ? 1 : 0, r.seconds);
-    return buf;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", r.seconds);
+    std::ostringstream out;
+    out << "online " << r.index << " room=" << FieldValue(r.room) << " arena=" << r.arena
+        << " players=" << r.players << " fighters=" << r.fighters << " winner=" << FieldValue(r.winner)
+        << " mine=" << (r.mine ? 1 : 0) << " too_late=" << (r.tooLate ? 1 : 0) << " seconds=" << seconds;
+    return out.str();
+}
+
+std::vector<std::string> FormatBoardLines(const std::vector<FighterEntry>& board) {
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < board.size(); ++i) {
+        const FighterEntry& f = board[i];
+        std::ostringstream out;
+        out << "board " << i + 1 << " name=" << FieldValue(f.nickname) << " you=" << (f.player ? 1 : 0)
+            << " kills=" << f.kills << " out=" << (f.alive ? 0 : 1);
+        lines.push_back(out.str());
+    }
+    return lines;
 }
 
 std::string FormatOnlineSummary(const std::vector<OnlineResult>& results) {
@@ -161,6 +188,8 @@ int RunOnlineMatches(const OnlineOptions& options,
         results.push_back(PlayOne(eng, frames, options, i));
         allArrived = allArrived && results.back().arrived;
         out << FormatOnlineLine(results.back()) << std::endl;
+        for (const std::string& line : FormatBoardLines(results.back().board))
+            out << line << std::endl;
         // Back on the menu (or the no-connection screen): give it its first frames.
         frames.Until([&] { return eng.FindObjectOfType<MainMenu>() != nullptr; }, 10.0);
         if (!eng.FindObjectOfType<MainMenu>())

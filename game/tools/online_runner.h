@@ -1,10 +1,12 @@
 // Headless online play: plays N online matches through the real flow (the main menu's multiplayer
 // button, the searching screen, the arena with the autopilot steering the own fighter, the end
 // screen and the return to "Main"), in real time, since the other clients of the room run on the
-// wall clock too. It prints one line per arena left and a summary.
+// wall clock too. It prints one line per arena left, followed by that arena's scoreboard rows,
+// and a summary.
 #pragma once
 
 #include "game/netview/relay_address.h"
+#include "game/ui/match_summary.h"
 
 #include <cstdint>
 #include <functional>
@@ -44,9 +46,13 @@ struct OnlineResult {
     bool tooLate = false;
     bool arrived = false;
     double seconds = 0.0;
+    /// The end screen's rows, in their order, as last shown before the arena went.
+    std::vector<FighterEntry> board;
 };
 
 std::string FormatOnlineLine(const OnlineResult& r);
+/// One line per scoreboard row: "board <rank> name=<name> you=<0|1> kills=<n> out=<0|1>".
+std::vector<std::string> FormatBoardLines(const std::vector<FighterEntry>& board);
 std::string FormatOnlineSummary(const std::vector<OnlineResult>& results);
 
 /// The command-line entry; returns the exit code (1 when a match never reached an arena).

@@ -27,23 +27,29 @@ constexpr ui::Color kCharacterColors[] = {
 };
 constexpr ui::Color kInk = ui::ColorFromBytes(34, 40, 74);
 
-/// The character and style of the model under `fighter`, found by its template name.
-void FindLook(const engine::SceneObject& fighter, FighterEntry& entry) {
+/// The character and style of the fighter model `templateName`; false when it is none of them.
+bool LookOf(const std::string& templateName, FighterEntry& entry) {
     const Characters* catalogue = Characters::Instance.Get();
-    if (!catalogue)
-        return;
+    if (!catalogue || templateName.empty())
+        return false;
+    for (size_t c = 0; c < catalogue->characters.size(); ++c)
+        for (size_t s = 0; s < catalogue->characters[c].size(); ++s)
+            if (catalogue->characters[c][s] == templateName) {
+                entry.character = static_cast<int32_t>(c);
+                entry.style = static_cast<int32_t>(s);
+                return true;
+            }
+    return false;
+}
+
+/// The look of the model under `fighter`, found by its template name.
+void FindLook(const engine::SceneObject& fighter, FighterEntry& entry) {
     std::vector<const engine::SceneObject*> open = {&fighter};
     while (!open.empty()) {
         const engine::SceneObject* o = open.back();
         open.pop_back();
-        if (!o->TemplateName().empty())
-            for (size_t c = 0; c < catalogue->characters.size(); ++c)
-                for (size_t s = 0; s < catalogue->characters[c].size(); ++s)
-                    if (catalogue->characters[c][s] == o->TemplateName()) {
-                        entry.character = static_cast<int32_t>(c);
-                        entry.style = static_cast<int32_t>(s);
-                        return;
-                    }
+        if (LookOf(o->TemplateName(), entry))
+            return;
         for (size_t i = 0; i < o->ChildCount(); ++i)
             open.push_back(o->Child(i));
     }
@@ -129,13 +135,18 @@ void MatchSummary::Track() {
     }
     for (Tracked& t : m_tracked) {
         engine::SceneObject* fighter = t.fighter.Get();
+        const bool present = fighter && !fighter->IsDestroyPending();
+        // Once the match is decided its players go back to the menu in turn: a fighter that goes
+        // then keeps its line as it was.
+        if (!present && ref->winnerDetected)
+            continue;
         bool alive = false;
-        if (fighter && !fighter->IsDestroyPending()) {
-            // A bot puts its look on after it registered.
-            if (t.entry.character < 0)
-                FindLook(*fighter, t.entry);
+        if (present) {
             const Character* character = fighter->GetComponent<Character>();
             if (const RosterEntry* listed = roster.Find(*fighter)) {
+                // The look the roster names; a bot puts its look on after it registered.
+                if (t.entry.character < 0 && !LookOf(listed->look, t.entry))
+                    FindLook(*fighter, t.entry);
                 // In a room every player's fighter is a Player: only this client's own is "(YOU)".
                 t.entry.player = listed->own;
                 t.entry.nickname = listed->nickname;

@@ -22,10 +22,13 @@
 #include "game/match/player_kills.h"
 #include "game/match/scene_controller.h"
 #include "game/net/multiplayer_scene.h"
+#include "game/net/room_departures.h"
 #include "game/scenes/singleplayer_scene.h"
 #include "game/ui/first_match_hint.h"
 #include "game/ui/match_summary.h"
 #include "game/ui/orientation_layout.h"
+#include "game/ui/own_fighter_marker.h"
+#include "game/ui/room_notices.h"
 #include "match/end_banners.h"
 #include "match/island_floor.h"
 #include "match/kill_pop.h"
@@ -183,6 +186,23 @@ void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneContro
 
     game::AddMatchSummary(engine, referee);
     AddPausePanel(engine, canvas, referee);
+
+    // Notices about the room, over everything else of the match screen.
+    engine::SceneObject& notices = engine.CreateObject("RoomNotices", &canvas);
+    notices.AddComponent<ui::RectTransform>().Place({0.5f, 0.0f}, {0.0f, 170.0f}, {620.0f, 68.0f});
+    auto& noticeBacking = notices.AddComponent<ui::Image>();
+    noticeBacking.SetPicture(ui::Picture::Rounded(0.4f));
+    noticeBacking.color = ui::Color(0.09f, 0.11f, 0.22f, 0.7f);
+    noticeBacking.raycastTarget = false;
+    noticeBacking.SetEnabled(false);
+    auto& noticeText = notices.AddComponent<ui::Text>();
+    noticeText.SetFontSize(40.0f);
+    noticeText.fitWidth = true;
+    noticeText.color = ui::ColorFromBytes(255, 248, 228);
+    noticeText.outlineWidth = 4.0f;
+    noticeText.outlineColor = ui::ColorFromBytes(34, 40, 74);
+    notices.AddComponent<game::RoomNotices>();
+    canvas.AddComponent<game::OwnFighterMarker>();
 }
 
 void AddFollowCamera(engine::Engine& engine) {
@@ -244,6 +264,7 @@ void AddMatchObjects(engine::SceneObject& holder, const ArenaInfo& arena) {
         content::BuildSingletons(holder.GetEngine(), true);
     holder.AddComponent<game::SingleplayerScene>();
     holder.AddComponent<game::MultiplayerScene>();
+    holder.AddComponent<game::RoomDepartures>();
     holder.AddComponent<game::BotsManager>();
     holder.AddComponent<game::SceneController>();
     holder.AddComponent<MatchSceneBinder>().arena = &arena;

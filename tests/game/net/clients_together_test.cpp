@@ -1,11 +1,18 @@
 // Several whole games in one process and one thread, each with its own engine and NetSession,
 // their frames taking turns, through a real relay on loopback: they meet in one room and arena
 // through the real matchmaking, see each other's fighters with their looks and nicknames, push
-// each other, hand bots over, drown, outlive their master, and close the room of a decided match.
+// each other, hand bots over, drown, outlive their master, close the room of a decided match, agree
+// on every fighter's kills, and tell each other when a player leaves or drops.
 #include "room_games.h"
+
+#include "game/ui/match_summary.h"
+#include "game/ui/own_fighter_marker.h"
+#include "game/ui/pause_menu.h"
+#include "game/ui/room_notices.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
@@ -30,6 +37,8 @@ protected:
                 ASSERT_NE(entry, nullptr);
                 EXPECT_EQ(entry->nickname, owner->nick);
                 EXPECT_EQ(entry->own, viewer == owner);
+                EXPECT_EQ(copy->FindChild(game::OwnFighterMarker::kMarkerName) != nullptr, viewer == owner)
+                    << "only the viewer's own fighter wears the ring";
                 EXPECT_FALSE(entry->bot);
                 if (viewer == owner)
                     continue;
@@ -335,6 +344,97 @@ TEST_F(ClientsTogether, EveryNameLabelStandsCentredAboveItsFighter) {
         }
         EXPECT_EQ(shown, 5) << "three bots and two players near the camera";
     }
+}
+
+} // namespace
+
+namespace {
+
+/// The lines of a game's room notices.
+std::vector<std::string> Notices(Client& c) {
+    const auto* notices = c.engine.FindObjectOfType<game::RoomNotices>();
+    return notices ? notices->Lines() : std::vector<std::string>{};
+}
+
+bool Says(Client& c, const std::string& line) {
+    const std::vector<std::string> lines = Notices(c);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST_F(ClientsTogether, EveryScoreboardMarksItsOwnFighterAndShowsTheKillsItsControllerCounted) {
+    ASSERT_NO_FATAL_FAILURE(MeetInArena(3));
+    Client &a = *clients[0], &b = *clients[1], &c = *clients[2];
+    ASSERT_TRUE(a.OwnView() && c.OwnView());
+    const netservice::ViewId cid = c.OwnView()->ViewID();
+    // Only A's game saw A's fighter touch C's before C fell: the kill is A's there and nowhere
+    // else, until A's stream tells the others.
+    {
+        engine::EngineScope scope(a.engine);
+        a.Copy(cid)->GetComponent<game::Bump>()->HandleBump(*a.Own());
+    }
+    Drown(cid);
+    ASSERT_TRUE(Pump([&] { return All([&](Client& x) { return x.session->FindView(cid) == nullptr; }); }));
+    ASSERT_TRUE(PlayFor(0.5));
+    for (auto& viewer : clients) {
+        SCOPED_TRACE(viewer->nick + "'s scoreboard");
+        const auto* summary = viewer->engine.FindObjectOfType<game::MatchSummary>();
+        ASSERT_NE(summary, nullptr);
+        const std::vector<game::FighterEntry> rows = summary->Ranked();
+        ASSERT_EQ(rows.size(), 5u) << "three players and two bots";
+        int yours = 0;
+        for (const game::FighterEntry& row : rows) {
+            if (row.player) {
+                ++yours;
+                EXPECT_EQ(row.nickname, viewer->nick) << "the (YOU) row is the viewer's own";
+            }
+            const std::map<std::string, int> kills = {{a.nick, 1}, {b.nick, 0}, {c.nick, 0}};
+            if (const auto it = kills.find(row.nickname); it != kills.end()) {
+                EXPECT_EQ(row.kills, it->second) << row.nickname;
+                EXPECT_NE(game::LookName(row), "") << row.nickname << " shows its look";
+                EXPECT_EQ(row.alive, row.nickname != c.nick) << row.nickname;
+            }
+        }
+        EXPECT_EQ(yours, 1);
+    }
+}
+
+TEST_F(ClientsTogether, ADroppedPlayersFighterIsGoneWithinThreeSecondsAndTheOthersAreTold) {
+    ASSERT_NO_FATAL_FAILURE(MeetInArena(3));
+    Client &a = *clients[0], &b = *clients[1], &c = *clients[2];
+    ASSERT_NE(c.OwnView(), nullptr);
+    const netservice::ViewId gone = c.OwnView()->ViewID();
+    c.frozen = true; // its game stops answering: no frames, no stream, no goodbye
+    const double start = a.engine.GetTime().Now();
+    ASSERT_TRUE(Pump([&] { return !a.Copy(gone) && !b.Copy(gone); }, 6000));
+    EXPECT_LE(a.engine.GetTime().Now() - start, 3.0);
+    for (Client* x : {&a, &b}) {
+        SCOPED_TRACE(x->nick);
+        EXPECT_TRUE(Says(*x, c.nick + " dropped out"));
+        EXPECT_EQ(x->engine.FindObject(c.nick), nullptr) << "no frozen fighter and no label stays";
+        EXPECT_FALSE(x->Referee()->MatchFinished());
+    }
+}
+
+TEST_F(ClientsTogether, APlayerWhoLeavesFromThePanelIsOutOfTheMatchOnEveryOtherGame) {
+    ASSERT_NO_FATAL_FAILURE(MeetInArena(2));
+    Client &a = *clients[0], &b = *clients[1];
+    ASSERT_NE(b.OwnView(), nullptr);
+    const netservice::ViewId gone = b.OwnView()->ViewID();
+    // A's bots drown first: with B gone, A's fighter is the last one standing.
+    for (NetworkView* v : a.Bots())
+        Drown(v->ViewID());
+    ASSERT_TRUE(PlayFor(0.3));
+    ASSERT_FALSE(a.Referee()->winnerDetected);
+    {
+        engine::EngineScope scope(b.engine);
+        auto* panel = b.engine.FindObjectOfType<game::PauseMenu>();
+        ASSERT_NE(panel, nullptr);
+        panel->Open();
+        panel->Leave();
+    }
+    ASSERT_TRUE(Pump([&] { return !a.Copy(gone) && Says(a, b.nick + " left"); }));
+    ASSERT_TRUE(Pump([&] { return a.Referee()->winnerDetected; }, 3000)) << "the referee counted again";
+    EXPECT_TRUE(a.Own()->GetComponent<game::Player>()->isWinner);
 }
 
 } // namespace

@@ -108,6 +108,7 @@ struct Client {
     NetSession* session = nullptr;
     std::string nick, look;
     bool booted = false;
+    bool frozen = false; // its frames stop, as a game whose connection went dead
 };
 
 /// The object carries the fighter model `look`, shown.
@@ -145,7 +146,7 @@ protected:
         while (Clock::now() < end) {
             relay.PumpOnce();
             for (auto& c : clients)
-                if (c)
+                if (c && !c->frozen)
                     c->runner->Frame();
             HoldOwnFighters();
             if (pred())
@@ -219,8 +220,6 @@ protected:
     }
     std::map<game::BotController*, float> heldSpeeds;
 
-    /// On every game, every fighter of an owner is shown with the owner's nickname and look, on
-    /// the fighter and on the viewer's roster, where only the viewer's own fighter is its own.
     /// The game that controls `view` drowns its fighter; the fighter's copies go with it.
     void Drown(netservice::ViewId view) {
         for (auto& c : clients) {

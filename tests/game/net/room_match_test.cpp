@@ -2,12 +2,13 @@
 // the room's level sync) against a real relay on loopback, with a bare relay client as the other
 // member: pushes with their two weights and the checks on pushes from peers, the hand-over of a
 // bumped bot, owner-only announcements, a death removed everywhere and the recount, the one
-// "Victory" and "finished", the return to "Main", the too-late path, kill XP, a lost relay, and
-// leaving through the pause panel.
+// "Victory" and "finished", the return to "Main", the too-late path, kill XP, a lost relay (said
+// before the menu, with no advert after it), and leaving through the pause panel.
 #include "content/register.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/services/ads.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/app/game.h"
@@ -23,8 +24,10 @@
 #include "game/progression/characters.h"
 #include "game/progression/inventory.h"
 #include "game/tools/headless_runner.h"
+#include "game/ui/ad_interstitial.h"
 #include "game/ui/match_summary.h"
 #include "game/ui/pause_menu.h"
+#include "game/ui/room_notices.h"
 #include "net_harness.h"
 #include "support/harness.h"
 
@@ -481,9 +484,22 @@ TEST_F(RoomMatch, ALostRelayBringsTheGameBackToTheMenuWithItsProgressAndItCanGoO
     inventory->AddCoins(7);
     inventory->AddXP(3);
     const int coins = inventory->Coins(), xp = inventory->XP();
+    // An advert asked for during the match (as after a loss) waits for the menu.
+    engine::ads::AdService* ads = engine::ads::AdService::Instance();
+    ASSERT_NE(ads, nullptr);
+    ads->SetProvider(game::AdInterstitial::kHouseProvider);
+    ads->ShowWhenFree();
+    ASSERT_TRUE(ads->Waiting());
     relay.server.Stop();
     ASSERT_TRUE(Pump([&] { return !session->IsConnected(); }, 15000));
+    // The arena says what happened before it goes.
+    runner->Frame();
+    const auto* notices = h.engine.FindObjectOfType<game::RoomNotices>();
+    ASSERT_NE(notices, nullptr);
+    EXPECT_EQ(notices->Lines(), std::vector<std::string>{game::SceneController::kConnectionLostText});
+    EXPECT_FALSE(OnMenu());
     ASSERT_TRUE(Pump([&] { return OnMenu(); }));
+    EXPECT_FALSE(ads->Waiting() || ads->IsShowing()) << "no advert over the menu after a lost room";
     EXPECT_EQ(inventory->Coins(), coins);
     EXPECT_EQ(inventory->XP(), xp);
     // A new relay: the game connects and joins again.

@@ -58,6 +58,8 @@ public:
     /// service without a provider or switched off ignores it).
     void ShowWhenFree();
     bool Waiting() const { return m_waiting; }
+    /// Drops the request that waits, if any (the moment it was asked for has passed).
+    void CancelWaiting() { m_waiting = false; }
     /// Closes the advert that is up (nothing otherwise).
     void Dismiss();
     bool IsShowing() const { return m_showing; }
