@@ -62,7 +62,14 @@ void PlayerNames::OnFrameTick() {
         return;
     const engine::Vec3 eye = camera->Object().Position();
     size_t i = 0;
+    // An end screen covers the arena: no label stands over its title or rows.
+    bool covered = false;
+    for (const engine::ObjectRef* screen :
+         {&referee->victoryScreen, &referee->gameoverScreen, &referee->tooLateScreen})
+        covered = covered || (*screen && (*screen)->ActiveSelf());
     for (const RosterEntry& entry : referee->AllWarriors()) {
+        if (covered)
+            break;
         engine::SceneObject* fighter = entry.fighter.Get();
         if (!fighter)
             continue;

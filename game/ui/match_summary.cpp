@@ -12,6 +12,7 @@
 #include "game/ui/ui_tuning.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace game {
 
@@ -104,8 +105,13 @@ std::string LookName(const FighterEntry& entry) {
     if (entry.character < 0 || entry.character >= Characters::kCharacterCount)
         return "";
     std::string name = Characters::characterNames[entry.character];
-    if (entry.style >= 0 && entry.style < Characters::kStyleCount)
-        name += std::string(" ") + Characters::skinNames[entry.style];
+    if (entry.style >= 0 && entry.style < Characters::kStyleCount) {
+        // Shown in capitals like every other name on the screens.
+        std::string style = Characters::skinNames[entry.style];
+        for (char& c : style)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        name += " " + style;
+    }
     return name;
 }
 

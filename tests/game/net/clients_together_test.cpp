@@ -344,6 +344,16 @@ TEST_F(ClientsTogether, EveryNameLabelStandsCentredAboveItsFighter) {
         }
         EXPECT_EQ(shown, 5) << "three bots and two players near the camera";
     }
+    // Once an end screen covers the arena, no label stands over its title or rows.
+    Client& a = *clients[0];
+    {
+        engine::EngineScope scope(a.engine);
+        a.Referee()->gameoverScreen->SetActive(true);
+    }
+    ASSERT_TRUE(PlayFor(0.1));
+    const auto* names = a.engine.FindObjectOfType<game::PlayerNames>();
+    for (const auto& text : names->texts)
+        EXPECT_FALSE(text && text->Object().ActiveSelf()) << text->GetText() << " shows over the end screen";
 }
 
 } // namespace

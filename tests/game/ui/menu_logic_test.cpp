@@ -70,7 +70,7 @@ TEST(MatchSummaryTest, TheWinnerComesFirstThenTheStandingThenTheLastToFall) {
     FighterEntry look;
     look.character = 1;
     look.style = 2;
-    EXPECT_EQ(LookName(look), "BULL ninja");
+    EXPECT_EQ(LookName(look), "BULL NINJA");
     look.character = 9;
     EXPECT_EQ(LookName(look), "");
 }
