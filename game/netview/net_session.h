@@ -123,6 +123,7 @@ public:
 
     // --- shared clock and room properties ------------------------------------------------------
     double Time() const { return m_Client.Time(); }
+    bool ClockSynchronised() const { return m_Client.ClockSynchronised(); }
     void SetRoomProperty(const std::string& key, const std::string& value) {
         m_Client.SetRoomProperty(key, value);
     }
