@@ -3,6 +3,7 @@
 #include "game/netview/net_session.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/lan_addresses.h"
 #include "engine/core/log.h"
 #include "game/netview/net_checks.h"
 #include "game/netview/network_view.h"
@@ -106,6 +107,17 @@ bool NetSession::StartEmbeddedRelay() {
 
 std::uint16_t NetSession::RelayPort() const {
     return m_Embedded ? m_Embedded->Port() : m_Relay.port;
+}
+
+std::string NetSession::LanPageAddress() {
+    if (!m_Relay.embeddedDefault || !m_Relay.hostLan)
+        return {};
+    if (!m_Embedded)
+        StartEmbeddedRelay();
+    const std::vector<std::string> addresses = engine::LanAddresses();
+    if (!m_Embedded || m_Embedded->WebPort() == 0 || addresses.empty())
+        return {};
+    return "http://" + addresses.front() + ":" + std::to_string(m_Embedded->WebPort()) + "/";
 }
 
 bool NetSession::Connect(const std::string& gameVersion) {

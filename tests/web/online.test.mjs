@@ -6,11 +6,11 @@
 // dropped mid-match and the native copies see it leave the room, as a dropped UDP peer does.
 //
 // Usage: node online.test.mjs GAME RELAY OUT_DIR (the native game and relay executables).
-import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { SKIP, launch, missingPrerequisite, phonePage, sleep, tap, waitFor, webBuild, widget } from './browser.mjs';
+import { SKIP, launch, missingPrerequisite, phonePage, sleep, tap, waitFor, widget } from './browser.mjs';
+import { children, fighterReport, relayClients, run, startRelay, stopChildren } from './relay.mjs';
 
 const [game, relayExe, outDir] = process.argv.slice(2);
 const missing = missingPrerequisite();
@@ -19,47 +19,8 @@ if (missing) {
   process.exit(SKIP);
 }
 mkdirSync(outDir, { recursive: true });
-const children = [];
 const profile = mkdtempSync(join(tmpdir(), 'splash-web-online-'));
 let browser = null;
-
-/// A child process whose standard output is collected; `lines` resolves once it ends.
-function run(exe, args, name) {
-  const child = spawn(exe, args, { stdio: ['ignore', 'pipe', 'pipe'] });
-  children.push(child);
-  child.text = '';
-  child.stdout.on('data', (c) => {
-    child.text += c;
-    if (process.env.SPLASH_WEB_VERBOSE) process.stdout.write(`  ${name}: ${c}`);
-  });
-  child.stderr.on('data', (c) => {
-    if (process.env.SPLASH_WEB_VERBOSE) process.stdout.write(`  ${name} (log): ${c}`);
-  });
-  child.ended = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
-  return child;
-}
-
-/// The relay on free loopback ports; resolves to {udp, web}.
-async function startRelay() {
-  const relay = run(relayExe, ['--bind', '127.0.0.1', '--port', '0', '--web-port', '0', '--web-root', webBuild,
-                               '--metrics-bind', '127.0.0.1', '--metrics-port', '0'], 'relay');
-  const end = Date.now() + 10000;
-  for (;;) {
-    const udp = relay.text.match(/listening on 127\.0\.0\.1:(\d+)/);
-    const web = relay.text.match(/web port on 127\.0\.0\.1:(\d+)/);
-    const metrics = relay.text.match(/metrics on 127\.0\.0\.1:(\d+)/);
-    if (udp && web && metrics) return { relay, udp: Number(udp[1]), web: Number(web[1]), metrics: Number(metrics[1]) };
-    if (Date.now() > end) throw new Error(`the relay did not start: ${relay.text}`);
-    await sleep(50);
-  }
-}
-
-/// The relay's client counts: {clients, web}.
-async function clients(relay) {
-  const text = await (await fetch(`http://127.0.0.1:${relay.metrics}/metrics`)).text();
-  const gauge = (name) => Number((text.match(new RegExp(`^${name} (\\S+)$`, 'm')) || [])[1]);
-  return { clients: gauge('splashbrawl_relay_clients'), web: gauge('splashbrawl_relay_web_clients') };
-}
 
 /// The fields of a native copy's "online 0 key=value ..." line.
 function onlineLine(text) {
@@ -68,11 +29,6 @@ function onlineLine(text) {
   // A value runs to the next " key=" (a nickname may hold spaces).
   return Object.fromEntries([...line.slice(9).matchAll(/(\w+)=(.*?)(?= \w+=|$)/g)].map((m) => [m[1], m[2]]));
 }
-
-const report = (page) => page.evaluate(() => {
-  const text = window.Module && Module.splashProbe && Module.splashProbe.report('fighters');
-  return text ? JSON.parse(text) : null;
-}).catch(() => null);
 
 /// Taps ONLINE in the browser and starts the native copies right after, so that all meet in the
 /// room the first of them opens.
@@ -91,7 +47,7 @@ const arena = (page, count, seconds) => waitFor(page, `${count} fighters in the 
 }, count);
 
 async function main() {
-  const relay = await startRelay();
+  const relay = await startRelay(relayExe);
   browser = await launch(profile);
   const page = await phonePage(browser);
   await page.goto(`http://127.0.0.1:${relay.web}/index.html`);
@@ -114,7 +70,7 @@ async function main() {
   let finished = false;
   done.then(() => { finished = true; });
   while (!finished) {
-    const r = await report(page);
+    const r = await fighterReport(page);
     const w = r && r.room === seen.room && r.fighters.find((f) => f.winner);
     if (w) browserWinner = w.name;
     await sleep(100);
@@ -148,13 +104,13 @@ async function main() {
   await waitFor(page, 'the menu again', 30, () => !!Module.splashProbe.widget('SingleplayerButton'));
   const second = await meet(page, relay, ['Cid', 'Dot'], 20);
   const room = (await arena(page, 5, 60)).room;
-  const before = await clients(relay);
+  const before = await relayClients(relay);
   if (before.clients !== 3 || before.web !== 1) throw new Error(`the relay counts ${JSON.stringify(before)} before the drop`);
   const errors = page.errors;
   await page.close(); // the tab goes away: its socket closes without a goodbye from the game
   let after = null;
   for (const end = Date.now() + 10000; Date.now() < end; await sleep(100)) {
-    after = await clients(relay);
+    after = await relayClients(relay);
     if (after.clients === 2 && after.web === 0) break;
   }
   if (after.clients !== 2 || after.web !== 0) throw new Error(`the relay counts ${JSON.stringify(after)} after the drop`);
@@ -177,6 +133,6 @@ try {
   process.exitCode = 1;
 } finally {
   if (browser) await browser.close().catch(() => {});
-  for (const c of children) if (c.exitCode === null) c.kill('SIGKILL');
+  stopChildren();
   rmSync(profile, { recursive: true, force: true });
 }
