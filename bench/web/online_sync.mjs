@@ -84,9 +84,17 @@ try {
   const codes = await ended;
   if (codes.some((c) => c !== 0)) throw new Error(`a native client failed: ${clients.map((c) => c.text).join('\n')}`);
   const traces = ['Ann', 'Bob'].map((n) => readTrace(join(dir, `${n}.trace`)));
-  const owned = [...traces.flat(), ...browserSightings].filter((s) => s.mine);
-  const web = syncError(browserSightings.filter((s) => !s.mine), owned);
-  const native = syncError(traces.flat().filter((s) => !s.mine), owned);
+  // Each copy's own sightings; a view that two copies both drove as their own (a room object
+  // whose ownership moved) has no single owner to compare with and is left out.
+  const copies = [...traces, browserSightings];
+  const owners = new Map();
+  copies.forEach((list, i) => list.filter((s) => s.mine).forEach((s) => owners.set(s.view, (owners.get(s.view) || new Set()).add(i))));
+  const single = (s) => owners.has(s.view) && owners.get(s.view).size === 1;
+  const owned = copies.flat().filter((s) => s.mine && single(s));
+  const web = syncError(browserSightings.filter((s) => !s.mine && single(s)), owned);
+  const native = syncError(traces.flat().filter((s) => !s.mine && single(s)), owned);
+  const shared = [...owners].filter(([, o]) => o.size > 1).map(([v]) => v);
+  if (shared.length) console.log(`views driven by two copies, left out: ${shared.join(', ')}`);
   console.log(`room ${room}: the browser's view of the others ${(web.mean * 100).toFixed(2)} cm over ${web.count} sightings; ` +
               `the native clients' ${(native.mean * 100).toFixed(2)} cm over ${native.count}`);
   if (web.count < 50) throw new Error(`too few browser sightings to measure (${web.count})`);

@@ -13,6 +13,8 @@ namespace game {
 
 namespace {
 
+double g_frameClock = 0.0; // the shared clock as the last frame began
+
 /// `text` as a JSON string.
 std::string Quoted(const std::string& text) {
     std::string out = "\"";
@@ -36,7 +38,7 @@ std::string Quoted(const std::string& text) {
 std::string FighterReport(engine::Engine& engine) {
     const net::NetSession* session = net::NetSession::Find(engine);
     char number[160];
-    std::snprintf(number, sizeof number, "{\"t\":%.6f,\"synced\":%s,", session ? session->Time() : 0.0,
+    std::snprintf(number, sizeof number, "{\"t\":%.6f,\"synced\":%s,", g_frameClock,
                   session && session->ClockSynchronised() ? "true" : "false");
     std::string out = number;
     out += "\"room\":" + Quoted(session ? session->RoomName() : std::string()) + ",\"fighters\":[";
@@ -52,6 +54,11 @@ std::string FighterReport(engine::Engine& engine) {
         first = false;
     }
     return out + "]}";
+}
+
+void StampFighterReport(const engine::Engine& engine) {
+    const net::NetSession* session = net::NetSession::Find(engine);
+    g_frameClock = session ? session->Time() : 0.0;
 }
 
 void PublishFighterReport(engine::Engine& engine) {

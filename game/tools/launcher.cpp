@@ -141,6 +141,7 @@ int Launch(const LaunchOptions& options, const std::function<void(engine::Engine
                 dt = std::chrono::duration<float>(now - last).count();
                 last = now;
             }
+            StampFighterReport(eng);
             eng.Frame(dt);
             ++frame;
             return true;
