@@ -59,16 +59,22 @@ async function main() {
   console.log(`browser: room ${seen.room}, fighters ${names.join(', ')}`);
   for (const nick of ['Ann', 'Bob'])
     if (!names.includes(nick)) throw new Error(`the browser does not show ${nick}'s fighter: ${names}`);
-  // The screenshot once both native fighters stand near the browser's own, in the camera's view
-  // (or after eight seconds as they are).
+  // The screenshot: taken again whenever more of the native fighters stand near the browser's own
+  // (in the camera's view) than before, until both do, for at most eight seconds.
   await sleep(1500); // the camera settles on the browser's own fighter
-  for (const end = Date.now() + 8000; Date.now() < end; await sleep(100)) {
+  let best = -1;
+  for (const end = Date.now() + 8000; best < 2 && Date.now() < end; await sleep(100)) {
     const r = await fighterReport(page);
-    const own = r && r.fighters.find((f) => f.mine);
-    const near = (nick) => r.fighters.some((f) => f.name === nick && !f.dead && Math.hypot(f.x - own.x, f.z - own.z) < 3.5);
-    if (own && near('Ann') && near('Bob')) break;
+    const own = r && r.room === seen.room && r.fighters.find((f) => f.mine && !f.dead);
+    if (!own) break;
+    const near = ['Ann', 'Bob'].filter((nick) => r.fighters.some((f) => f.name === nick && !f.dead &&
+                                                                   Math.hypot(f.x - own.x, f.z - own.z) < 3.5)).length;
+    if (near > best) {
+      best = near;
+      await page.screenshot({ path: join(outDir, 'mixed-room.png') });
+    }
   }
-  await page.screenshot({ path: join(outDir, 'mixed-room.png') });
+  console.log(`screenshot with ${best} native fighters near the browser's own`);
 
   // The browser's view until the natives are done: the winner, if it sees one decided.
   let browserWinner = null;
