@@ -7,6 +7,26 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+/// The browser build beside this executable: web/ next to it, or build-web/ of the source tree it
+/// was built in (build/bin/splashbrawl); empty when neither holds an index.html.
+std::string BrowserBuildBesideExecutable() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    for (const std::filesystem::path& dir :
+         {self.parent_path() / "web", self.parent_path().parent_path().parent_path() / "build-web"})
+        if (std::filesystem::is_regular_file(dir / "index.html", error))
+            return dir.lexically_normal().string();
+    return {};
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Splashbrawl: bump the other fighters off the island."};
@@ -53,6 +73,10 @@ int main(int argc, char** argv) {
     bool hostLan = false;
     cli.add_flag("--host-lan", hostLan,
                  "The relay started in this process listens on every interface (LAN games)");
+    std::string webRoot;
+    cli.add_option("--web-root", webRoot,
+                   "The browser build that the relay started in this process serves on the TCP port of "
+                   "its number (default: web/ beside this program, or the source tree's build-web/)");
     cli.add_option("--nick", options.nick, "Nickname for online play")->check([](const std::string& s) {
         return s.size() > 64 ? std::string("at most 64 bytes") : std::string();
     });
@@ -74,6 +98,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.relay = *chosen;
+    if (options.relay.embeddedDefault)
+        options.relay.webRoot = webRoot.empty() ? BrowserBuildBesideExecutable() : webRoot;
     if (seedOption->count() > 0)
         options.seed = seed;
     if (!options.headless && !engine::render::DisplayAvailable())

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The browser build against the desktop: program size, time to the main menu, and the median
 # frame of the same arena at 390x844 in headless Chromium (SwiftShader) against the desktop build
-# on Mesa under Xvfb, both in this run. Needs the web build (scripts/build-web.sh) in
-# ${SPLASH_WEB_BUILD:-build-web}.
+# on Mesa under Xvfb, both in this run; then the browser copy's view of the others online
+# (online_sync.mjs) against the native clients' in the same room. Needs the web build
+# (scripts/build-web.sh) in ${SPLASH_WEB_BUILD:-build-web}.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export SPLASH_WEB_BUILD=${SPLASH_WEB_BUILD:-$here/../../build-web}
@@ -12,4 +13,5 @@ native=$(LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe \
 status=0
 node "$here/web_bench.mjs" --native-ms "$native" || status=$?
 if [ "$status" -eq 77 ]; then exit 0; fi # no web build here: nothing to compare
-exit "$status"
+[ "$status" -eq 0 ] || exit "$status"
+node "$here/online_sync.mjs" "$BUILD_DIR/bin/splashbrawl-relay" "$BUILD_DIR/bench/online_bench"

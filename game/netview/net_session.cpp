@@ -3,6 +3,7 @@
 #include "game/netview/net_session.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/lan_addresses.h"
 #include "engine/core/log.h"
 #include "game/netview/net_checks.h"
 #include "game/netview/network_view.h"
@@ -81,17 +82,42 @@ bool NetSession::StartEmbeddedRelay() {
     settings.listenSockets = 1;
     settings.portMayBeTaken = true; // the normal case of a second copy on this machine
     auto server = std::make_unique<netservice::RelayServer>(settings);
-    if (!server->Start())
+    bool started = false;
+    if (!m_Relay.webRoot.empty()) {
+        // The browser build's page and WebSockets on the TCP port of the same number.
+        netservice::ServerSettings web = settings;
+        web.webPort = settings.port;
+        web.webRoot = m_Relay.webRoot;
+        server = std::make_unique<netservice::RelayServer>(web);
+        started = server->Start();
+        if (!started) // the TCP port may be taken where the UDP one is free: go on without it
+            server = std::make_unique<netservice::RelayServer>(settings);
+    }
+    if (!started && !server->Start())
         return false;
     server->RunOnThread();
     m_Embedded = std::move(server);
     engine::LogInfo("Relay started in this process on " + settings.bindAddress + ":" +
-                    std::to_string(m_Embedded->Port()));
+                    std::to_string(m_Embedded->Port()) +
+                    (m_Embedded->WebPort() != 0
+                         ? ", the browser page on TCP port " + std::to_string(m_Embedded->WebPort())
+                         : std::string()));
     return true;
 }
 
 std::uint16_t NetSession::RelayPort() const {
     return m_Embedded ? m_Embedded->Port() : m_Relay.port;
+}
+
+std::string NetSession::LanPageAddress() {
+    if (!m_Relay.embeddedDefault || !m_Relay.hostLan)
+        return {};
+    if (!m_Embedded)
+        StartEmbeddedRelay();
+    const std::vector<std::string> addresses = engine::LanAddresses();
+    if (!m_Embedded || m_Embedded->WebPort() == 0 || addresses.empty())
+        return {};
+    return "http://" + addresses.front() + ":" + std::to_string(m_Embedded->WebPort()) + "/";
 }
 
 bool NetSession::Connect(const std::string& gameVersion) {
@@ -101,6 +127,8 @@ bool NetSession::Connect(const std::string& gameVersion) {
     netservice::ClientSettings settings;
     settings.host = m_Embedded ? std::string("127.0.0.1") : m_Relay.host;
     settings.port = RelayPort();
+    if (m_Relay.webSocket)
+        settings.transport = netservice::TransportKind::WebSocket;
     settings.gameVersion = gameVersion;
     settings.connectTimeoutMs = m_Relay.connectTimeoutMs;
     return m_Client.Connect(settings);

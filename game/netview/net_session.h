@@ -78,6 +78,10 @@ public:
     bool HostsRelay() const { return m_Embedded != nullptr; }
     /// Port of the relay this session connects to (the embedded one's real port when hosting).
     std::uint16_t RelayPort() const;
+    /// With --host-lan: starts the embedded relay now, if nobody holds its port, and gives the
+    /// address other devices of the LAN open in a browser to play ("http://HOST:PORT/"); empty
+    /// when this copy does not serve the browser build to the LAN.
+    std::string LanPageAddress();
 
     // --- rooms ---------------------------------------------------------------------------------
     bool JoinRandomRoom() { return m_Client.JoinRandomRoom(); }
@@ -123,6 +127,7 @@ public:
 
     // --- shared clock and room properties ------------------------------------------------------
     double Time() const { return m_Client.Time(); }
+    bool ClockSynchronised() const { return m_Client.ClockSynchronised(); }
     void SetRoomProperty(const std::string& key, const std::string& value) {
         m_Client.SetRoomProperty(key, value);
     }

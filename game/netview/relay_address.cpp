@@ -1,6 +1,9 @@
 // Parsing and choosing the relay address.
 #include "game/netview/relay_address.h"
 
+#include "engine/core/log.h"
+#include "engine/core/page_origin.h"
+
 #include <cctype>
 #include <charconv>
 
@@ -41,6 +44,23 @@ std::optional<RelayAddress> ChooseRelay(const std::string& flag, const char* env
         return parse(flag, "--relay");
     if (environment && *environment)
         return parse(environment, kRelayEnvironmentVariable);
+    if (const auto page = engine::LoadingPage()) {
+        std::optional<RelayAddress> address;
+        if (const auto asked = engine::PageParameter("relay")) {
+            address = ParseRelayAddress(*asked);
+            if (!address)
+                engine::LogWarning("?relay= wants HOST:PORT, e.g. 192.168.1.20:8080; the page's own "
+                                   "address is used");
+        }
+        if (!address) {
+            address = RelayAddress{};
+            address->host = page->host;
+            address->port = page->port;
+            address->embeddedDefault = false;
+        }
+        address->webSocket = true;
+        return address;
+    }
     RelayAddress address;
     address.hostLan = hostLan;
     return address;

@@ -13,6 +13,7 @@
 #include "game/app/game.h"
 #include "game/match/debug_keys.h"
 #include "game/netview/net_session.h"
+#include "game/tools/fighter_report.h"
 #include "game/tools/headless_runner.h"
 #include "game/tools/input_script.h"
 #include "game/tools/layout_check.h"
@@ -111,6 +112,7 @@ int Launch(const LaunchOptions& options, const std::function<void(engine::Engine
 
     registerContent(eng);
     net::NetSession::Of(eng).SetRelay(options.relay);
+    PublishFighterReport(eng);
     const std::string start = options.startScene.empty() ? kStartupScene : options.startScene;
     if (!eng.Scenes().IsRegistered(start)) {
         engine::LogError("Unknown scene: " + start);
@@ -139,6 +141,7 @@ int Launch(const LaunchOptions& options, const std::function<void(engine::Engine
                 dt = std::chrono::duration<float>(now - last).count();
                 last = now;
             }
+            StampFighterReport(eng);
             eng.Frame(dt);
             ++frame;
             return true;

@@ -4,8 +4,10 @@
 #include "engine/core/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
 #include "game/app/game.h"
 #include "game/app/sound_manager.h"
+#include "game/netview/net_session.h"
 #include "game/progression/inventory.h"
 
 namespace game {
@@ -26,6 +28,9 @@ void MainMenu::OnCreate() {
 
 void MainMenu::OnFirstTick() {
     m_Game = Game::Instance;
+    if (lanAddressText)
+        if (const std::string page = net::NetSession::Of(GetEngine()).LanPageAddress(); !page.empty())
+            lanAddressText->SetText("PHONES: " + page);
     StartRoutine(Start_late());
 }
 

@@ -1,5 +1,6 @@
 // The main menu: single-player (to the arena screen), multiplayer (to matchmaking), the character,
-// options and store screens, and the nickname field, which writes the nickname on every change.
+// options and store screens, the nickname field, which writes the nickname on every change, and,
+// when this copy hosts a LAN game, the address phones open.
 #pragma once
 
 #include "engine/core/object.h"
@@ -11,6 +12,7 @@
 namespace engine::ui {
 class Button;
 class InputField;
+class Text;
 } // namespace engine::ui
 
 namespace game {
@@ -25,6 +27,8 @@ public:
     engine::Ref<engine::ui::Button> optionsButton;
     engine::Ref<engine::ui::Button> shopButton;
     engine::Ref<engine::ui::InputField> nickInput;
+    /// Where phones open the game, shown while this copy hosts a LAN game (--host-lan).
+    engine::Ref<engine::ui::Text> lanAddressText;
     engine::Ref<Game> m_Game;
 
     void OnShopClick();

@@ -101,9 +101,11 @@ try {
   await shot('options');
   await tap(page, 'BackButton');
   await sceneLoaded(page, 'Main');
-  // ONLINE: the browser has no relay connection yet, so the no-connection screen.
+  // ONLINE: this page server has no relay behind /relay, so the no-connection screen. The browser
+  // itself reports the refused WebSocket on the console; the game logs no error.
   await tap(page, 'MultiplayerButton');
   await widget(page, 'MainMenuButton', 30);
+  page.errors = page.errors.filter((e) => !/^WebSocket connection to 'ws:\/\/127\.0\.0\.1:\d+\/relay' failed/.test(e));
   await shot('online-no-connection');
   await tap(page, 'MainMenuButton');
   await sceneLoaded(page, 'Main');

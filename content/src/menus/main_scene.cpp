@@ -114,6 +114,10 @@ void BuildMain(engine::Engine& e) {
     SceneObject& multi = Placed(e, canvas, "MultiplayerButton", At(0.5f, 1.0f, 0.0f, -256.0f, 460.0f, 96.0f),
                                 At(0.0f, 1.0f, 40.0f, -84.0f, 400.0f, 96.0f));
     menu.multiplayerButton = &MakeButton(e, multi, "ONLINE", palette::kSky, 44.0f, ui::Shape::Star);
+    // Where phones open the game while this copy hosts a LAN game; empty otherwise.
+    SceneObject& lan = Placed(e, canvas, "LanAddress", At(0.5f, 1.0f, 0.0f, -212.0f, 700.0f, 40.0f),
+                              At(0.5f, 1.0f, 0.0f, -24.0f, 700.0f, 40.0f));
+    menu.lanAddressText = &AddText(lan, "", 26.0f, palette::kCream, 2.0f);
 
     // The other screens.
     SceneObject& shop = Placed(e, canvas, "ShopButton", At(0.0f, 1.0f, 24.0f, -110.0f, 212.0f, 96.0f),

@@ -1,8 +1,34 @@
 // The page probe in the browser build: Module.splashProbe.scene(name) tells whether that scene is
 // loaded with no load running; Module.splashProbe.widget(name) gives a named UI object's screen
 // rectangle in CSS pixels, whether it takes input and its text, or null when no such object is
-// active.
+// active; Module.splashProbe.report(name) gives the text of a report the program registered
+// (engine/ui/page_report.h), or null.
 #include "page_probe.h"
+
+#include "engine/ui/page_report.h"
+
+#include <map>
+#include <string>
+
+namespace {
+
+std::map<std::string, std::function<std::string()>>& Reports() {
+    static std::map<std::string, std::function<std::string()>> reports;
+    return reports;
+}
+
+} // namespace
+
+namespace engine::ui {
+
+void SetPageReport(const std::string& name, std::function<std::string()> make) {
+    if (make)
+        Reports()[name] = std::move(make);
+    else
+        Reports().erase(name);
+}
+
+} // namespace engine::ui
 
 #ifdef __EMSCRIPTEN__
 
@@ -32,6 +58,12 @@ EM_JS(void, PublishProbeFunctions, (), {
                 var f = HEAPF32.subarray(out >> 2, (out >> 2) + 5);
                 return {x: f[0], y: f[1], width: f[2], height: f[3], interactable: f[4] !== 0,
                         text: UTF8ToString(text)};
+            });
+        },
+        report: function(name) {
+            return withStackSave(function() {
+                var text = _splash_probe_report(allocateUTF8OnStack(name));
+                return text ? UTF8ToString(text) : null;
             });
         },
     };
@@ -71,6 +103,16 @@ EMSCRIPTEN_KEEPALIVE const char* splash_probe_widget(const char* name, float* ou
     return text.c_str();
 }
 
+/// The text of the named report, or null when none is registered. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* splash_probe_report(const char* name) {
+    static std::string text;
+    const auto found = Reports().find(name);
+    if (!g_probed || found == Reports().end())
+        return nullptr;
+    engine::EngineScope scope(*g_probed);
+    text = found->second();
+    return text.c_str();
+}
 } // extern "C"
 
 namespace engine::ui {

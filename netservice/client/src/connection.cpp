@@ -235,7 +235,7 @@ bool Client::Connect(const ClientSettings& settings) {
     if (settings.transport != I.cfg.transport || settings.webPath != I.cfg.webPath)
         I.transport =
             settings.transport == TransportKind::WebSocket
-                ? detail::MakeWebSocketTransport(detail::MakeNativeWebSocketPort(), settings.webPath)
+                ? detail::MakeWebSocketTransport(detail::MakePlatformWebSocketPort(), settings.webPath)
                 : detail::MakeEnetTransport();
     I.cfg = settings;
     I.sendRate = settings.sendRate;

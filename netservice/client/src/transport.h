@@ -1,6 +1,5 @@
 // The client's transport seam: one connection to a relay node, carrying whole messages on the
-// protocol's channels. The client library talks to this, never to ENet itself; ENet is the only
-// transport so far.
+// protocol's channels. The client library talks to this, never to ENet or a WebSocket itself.
 #pragma once
 
 #include "netservice/wire/types.h"
@@ -43,6 +42,7 @@ public:
     virtual void Close(DisconnectCause cause) = 0;
 };
 
+// ENet over UDP; in a build without ENet (the browser's), a transport that never starts.
 std::unique_ptr<ClientTransport> MakeEnetTransport();
 
 } // namespace netservice::detail

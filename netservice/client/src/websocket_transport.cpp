@@ -1,8 +1,7 @@
 // The client's WebSocket transport over a WebSocketPort, with the latest-sample hold of state
-// streams, and the native port on the WebSocket client socket.
+// streams.
 #include "websocket_transport.h"
 
-#include "netservice/web/ws_client_socket.h"
 #include "netservice/web/ws_frame.h"
 #include "netservice/wire/protocol.h"
 #include "netservice/wire/stream_view.h"
@@ -136,41 +135,7 @@ private:
     std::vector<std::pair<ViewId, std::vector<std::uint8_t>>> held_;
 };
 
-class NativeWebSocketPort final : public WebSocketPort {
-public:
-    bool Open(const std::string& host, std::uint16_t port, const std::string& path) override {
-        return socket_.Open(host, port, path);
-    }
-    State Poll() override {
-        socket_.Poll();
-        switch (socket_.GetState()) {
-        case web::WsClientSocket::State::Connecting:
-        case web::WsClientSocket::State::Handshaking:
-            return State::Connecting;
-        case web::WsClientSocket::State::Open:
-        case web::WsClientSocket::State::Closing:
-            return State::Open;
-        case web::WsClientSocket::State::Closed:
-            break;
-        }
-        return State::Closed;
-    }
-    bool Receive(std::vector<std::uint8_t>& message) override { return socket_.Receive(message); }
-    void Send(std::span<const std::uint8_t> message) override { socket_.Send(message); }
-    std::size_t BufferedAmount() const override { return socket_.BufferedAmount(); }
-    void Close(std::uint16_t code, std::string_view reason) override { socket_.Close(code, reason); }
-    void Abort() override { socket_.Abort(); }
-    std::uint16_t CloseCode() const override { return socket_.CloseCode(); }
-
-private:
-    web::WsClientSocket socket_{1 << 20};
-};
-
 } // namespace
-
-std::unique_ptr<WebSocketPort> MakeNativeWebSocketPort() {
-    return std::make_unique<NativeWebSocketPort>();
-}
 
 std::unique_ptr<ClientTransport> MakeWebSocketTransport(std::unique_ptr<WebSocketPort> port,
                                                         std::string path) {

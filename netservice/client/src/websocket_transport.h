@@ -40,8 +40,9 @@ public:
     virtual std::uint16_t CloseCode() const = 0;
 };
 
-// The native socket (POSIX TCP), for the desktop, tools and tests.
-std::unique_ptr<WebSocketPort> MakeNativeWebSocketPort();
+// This platform's socket: the native one (POSIX TCP) on the desktop, the browser's WebSocket
+// object in the browser build.
+std::unique_ptr<WebSocketPort> MakePlatformWebSocketPort();
 
 std::unique_ptr<ClientTransport> MakeWebSocketTransport(std::unique_ptr<WebSocketPort> port,
                                                         std::string path);
