@@ -2,7 +2,7 @@
 // joiner receives and in which order (and nothing from players who left), ownership takeover,
 // request and transfer, remote-call targets and argument types, state streams, the shared clock,
 // and the paused message queue. Each case runs in an all-ENet room and again with b and c on
-// WebSockets beside an ENet master.
+// WebSockets beside an ENet master; a WebSocket master passes what its ENet members send on intact.
 #include "net_harness.h"
 
 #include <gtest/gtest.h>
@@ -386,6 +386,41 @@ TEST_P(Room, APausedQueueHoldsMessagesUntilResumed) {
     ASSERT_TRUE(h.PumpUntil([&] { return b.rec.rpcs.size() == 2; }));
     EXPECT_EQ(b.rec.rpcs[0].name, "One");
     EXPECT_EQ(b.rec.rpcs[1].name, "Two");
+}
+
+// A message from an ENet member goes first to a WebSocket master, then to another ENet member: the
+// bytes of the received packet still hold when the second member's packet is made from them.
+TEST(MixedRoom, WhatAnEnetMemberSendsPastAWebSocketMasterReachesTheOtherEnetMemberIntact) {
+    Harness h;
+    TestClient a, b, c;
+    ASSERT_TRUE(h.Connect(a, TransportKind::WebSocket));
+    ASSERT_TRUE(h.Connect(b));
+    ASSERT_TRUE(h.Connect(c));
+    a->CreateRoom("abc", GameRoomOptions());
+    ASSERT_TRUE(h.PumpUntil([&] { return a->InRoom(); }));
+    for (TestClient* t : {&b, &c}) {
+        (*t)->JoinRoom("abc");
+        ASSERT_TRUE(h.PumpUntil([&] { return (*t)->InRoom(); }));
+    }
+    ViewId v = b->Instantiate("Player", {}, {});
+    ASSERT_TRUE(h.PumpUntil([&] { return a->FindObject(v) && c->FindObject(v); }));
+    const Values args = {Value("a name long enough to fill a heap block"), Value(Vec3{1, 2, 3})};
+    b->Rpc(v, "SetName", RpcTarget::Others, false, args);
+    int ticks = 0;
+    b->ObserveView(v, [&](StreamWriter& w) { w << Value(Vec3{static_cast<float>(++ticks), 0, 0}); });
+    ASSERT_TRUE(h.PumpUntil([&] {
+        return a.rec.rpcs.size() == 1 && c.rec.rpcs.size() == 1 && a.rec.streams.size() >= 5 &&
+               c.rec.streams.size() >= 5;
+    }));
+    for (Recorder* r : {&a.rec, &c.rec}) {
+        EXPECT_EQ(r->rpcs[0].sender, b->LocalPlayer());
+        EXPECT_EQ(r->rpcs[0].args, args);
+        for (const StreamRecord& s : r->streams) {
+            EXPECT_EQ(s.view, v);
+            ASSERT_EQ(s.values.size(), 1u);
+        }
+    }
+    EXPECT_EQ(c->MasterClient(), a->LocalPlayer());
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, Room, ::testing::Values(TransportKind::Enet, TransportKind::WebSocket),

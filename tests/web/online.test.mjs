@@ -99,16 +99,13 @@ async function main() {
       throw new Error(`the native copies did not share the arena of three players and five fighters: ${JSON.stringify(lines)}`);
   }
   // The winner's owner announces the victory to the room: a native copy that owned the winner
-  // says mine=1. The browser, when it saw the match decided, names that winner too.
+  // says mine=1. Every copy that saw the match decided (a native copy may reach its time limit
+  // first) names that same winner, the browser too.
   const announced = lines.find((l) => l.mine === '1');
-  const others = lines.filter((l) => l !== announced && l.winner !== '-');
-  if (announced && browserWinner && browserWinner !== announced.winner)
-    throw new Error(`the browser saw ${browserWinner} win, ${announced.winner}'s owner announced itself`);
-  if (!announced && browserWinner && others.some((l) => l.winner !== browserWinner))
-    throw new Error(`the browser saw ${browserWinner} win, the native copies ${others.map((l) => l.winner)}`);
-  for (const l of others)
-    if (l.winner !== (announced ? announced.winner : browserWinner || l.winner))
-      console.log(`note: a native copy that left early named ${l.winner}`);
+  const named = lines.filter((l) => l.winner !== '-').map((l) => ({ copy: 'native', winner: l.winner }));
+  if (browserWinner) named.push({ copy: 'browser', winner: browserWinner });
+  if (named.some((n) => n.winner !== named[0].winner))
+    throw new Error(`the copies name different winners: ${named.map((n) => `${n.copy} ${n.winner}`).join(', ')}`);
   console.log(`winner: native owner ${announced ? announced.winner : '-'}, browser ${browserWinner || '-'}`);
 
   // Round two: the tab drops mid-match. The relay lets its member go at once, as it lets a UDP

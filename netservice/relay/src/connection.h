@@ -7,6 +7,7 @@
 #include "netservice/relay/server.h"
 #include "netservice/wire/types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <poll.h>
 #include <span>
@@ -17,41 +18,48 @@ namespace netservice::detail {
 
 struct Session;
 
-// One message on its way to one or more connections. A transport may attach its own prepared form
-// of the bytes (ENet: one packet shared by every peer it goes to), released with the payload; the
-// bytes must outlive the payload.
+enum class ConnectionKind { Enet, WebSocket };
+inline constexpr std::size_t kConnectionKinds = 2;
+
+// One message on its way to one or more connections. Each transport may attach its own prepared
+// form of the bytes (ENet: one packet shared by every peer it goes to; WebSocket: one frame),
+// released with the payload. The forms sit side by side: a message received on ENet has its bytes
+// in the received packet, which must stay alive while the message also goes out as a WebSocket
+// frame. The bytes must outlive the payload.
 class Payload {
 public:
     using Release = void (*)(void*);
     Payload(std::span<const std::uint8_t> bytes, bool reliable) : bytes_(bytes), reliable_(reliable) {}
     ~Payload() {
-        if (release_)
-            release_(prepared_);
+        for (Form& f : forms_)
+            if (f.release)
+                f.release(f.prepared);
     }
     Payload(const Payload&) = delete;
     Payload& operator=(const Payload&) = delete;
 
     std::span<const std::uint8_t> Bytes() const { return bytes_; }
     bool Reliable() const { return reliable_; }
-    // The prepared form a transport attached under its tag, or null.
-    void* Prepared(const void* tag) const { return tag_ == tag ? prepared_ : nullptr; }
-    void Prepare(const void* tag, void* prepared, Release release) {
-        if (release_)
-            release_(prepared_);
-        tag_ = tag;
-        prepared_ = prepared;
-        release_ = release;
+    // The prepared form of this kind of transport, or null.
+    void* Prepared(ConnectionKind kind) const { return forms_[Slot(kind)].prepared; }
+    void Prepare(ConnectionKind kind, void* prepared, Release release) {
+        Form& f = forms_[Slot(kind)];
+        if (f.release)
+            f.release(f.prepared);
+        f = Form{prepared, release};
     }
 
 private:
+    struct Form {
+        void* prepared = nullptr;
+        Release release = nullptr;
+    };
+    static std::size_t Slot(ConnectionKind kind) { return static_cast<std::size_t>(kind); }
+
     std::span<const std::uint8_t> bytes_;
     bool reliable_;
-    const void* tag_ = nullptr;
-    void* prepared_ = nullptr;
-    Release release_ = nullptr;
+    Form forms_[kConnectionKinds];
 };
-
-enum class ConnectionKind { Enet, WebSocket };
 
 class Connection {
 public:

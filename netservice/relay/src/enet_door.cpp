@@ -13,9 +13,6 @@ namespace netservice::detail {
 
 namespace {
 
-// Tags the ENet packets attached to payloads.
-constexpr char kEnetTag = 0;
-
 void ReleasePacket(void* p) {
     auto* packet = static_cast<ENetPacket*>(p);
     if (packet->referenceCount == 0)
@@ -25,12 +22,12 @@ void ReleasePacket(void* p) {
 class EnetConnection final : public Connection {
 public:
     bool Send(std::uint8_t channel, Payload& payload) override {
-        auto* packet = static_cast<ENetPacket*>(payload.Prepared(&kEnetTag));
+        auto* packet = static_cast<ENetPacket*>(payload.Prepared(ConnectionKind::Enet));
         if (!packet) {
             auto bytes = payload.Bytes();
             packet = enet_packet_create(bytes.data(), bytes.size(),
                                         payload.Reliable() ? ENET_PACKET_FLAG_RELIABLE : 0);
-            payload.Prepare(&kEnetTag, packet, ReleasePacket);
+            payload.Prepare(ConnectionKind::Enet, packet, ReleasePacket);
         }
         return enet_peer_send(peer, channel, packet) == 0;
     }
@@ -107,7 +104,7 @@ private:
         case ENET_EVENT_TYPE_RECEIVE: {
             Payload message({ev.packet->data, ev.packet->dataLength},
                             (ev.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0);
-            message.Prepare(&kEnetTag, ev.packet, ReleasePacket);
+            message.Prepare(ConnectionKind::Enet, ev.packet, ReleasePacket);
             events.OnReceive(c, ev.channelID, message);
             break;
         }

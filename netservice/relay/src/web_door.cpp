@@ -16,9 +16,6 @@ namespace netservice::detail {
 
 namespace {
 
-// Tags the frames attached to payloads.
-constexpr char kWebTag = 0;
-
 void ReleaseFrame(void* p) {
     delete static_cast<web::SharedFrame*>(p);
 }
@@ -52,10 +49,10 @@ public:
         : server_(server), id_(id), address_(std::move(address)) {}
 
     bool Send(std::uint8_t channel, Payload& payload) override {
-        auto* frame = static_cast<web::SharedFrame*>(payload.Prepared(&kWebTag));
+        auto* frame = static_cast<web::SharedFrame*>(payload.Prepared(ConnectionKind::WebSocket));
         if (!frame) {
             frame = new web::SharedFrame(web::WebServer::MakeFrame(payload.Bytes()));
-            payload.Prepare(&kWebTag, frame, ReleaseFrame);
+            payload.Prepare(ConnectionKind::WebSocket, frame, ReleaseFrame);
         }
         server_.Send(id_, *frame, channel == kChannelStream ? StreamKey(payload.Bytes()) : 0);
         return true;

@@ -448,3 +448,45 @@ TEST_F(ClientsTogether, APlayerWhoLeavesFromThePanelIsOutOfTheMatchOnEveryOtherG
 }
 
 } // namespace
+
+// The master plays over a WebSocket (as the browser build does), the other two on ENet: every
+// game names the same master, exactly one game drives each bot, every game shows each fighter where
+// its owner has it, and all three crown the same winner.
+TEST_F(ClientsTogether, WithAWebSocketMasterEveryGameAgreesOnTheMasterTheBotsTheFightersAndTheWinner) {
+    ASSERT_NO_FATAL_FAILURE(MeetInArena(3, true));
+    Client& a = *clients[0];
+    for (auto& c : clients) {
+        SCOPED_TRACE(c->nick);
+        EXPECT_EQ(c->session->MasterClient(), a.session->LocalPlayer());
+        EXPECT_EQ(c->session->IsMasterClient(), c.get() == &a);
+        EXPECT_EQ(c->Bots().size(), 2u);
+    }
+    ASSERT_TRUE(PlayFor(1.0));
+    for (NetworkView* bot : a.Bots()) {
+        int drivers = 0;
+        for (auto& c : clients)
+            if (NetworkView* v = c->session->FindView(bot->ViewID()); v && v->IsMine())
+                ++drivers;
+        EXPECT_EQ(drivers, 1) << "bot view " << bot->ViewID();
+    }
+    for (auto& owner : clients)
+        for (auto& viewer : clients) {
+            SCOPED_TRACE(viewer->nick + " sees " + owner->nick);
+            engine::SceneObject* copy = viewer->Copy(owner->OwnView()->ViewID());
+            ASSERT_NE(copy, nullptr);
+            EXPECT_LT(Distance(copy->Position(), owner->Own()->Position()), 0.5f);
+        }
+    std::vector<netservice::ViewId> doomed = {clients[1]->OwnView()->ViewID(),
+                                              clients[2]->OwnView()->ViewID()};
+    for (NetworkView* v : a.Bots())
+        doomed.push_back(v->ViewID());
+    for (auto id : doomed)
+        Drown(id);
+    ASSERT_TRUE(Pump([&] { return All([](Client& x) { return x.Referee()->winnerDetected; }); }));
+    const netservice::ViewId won = a.OwnView()->ViewID();
+    for (auto& x : clients) {
+        SCOPED_TRACE(x->nick);
+        ASSERT_NE(x->Copy(won), nullptr);
+        EXPECT_TRUE(x->Copy(won)->GetComponent<game::Character>()->isWinner);
+    }
+}

@@ -43,7 +43,9 @@ using game::net::NetworkView;
 
 /// One game: engine, runner and session, with its own nickname and fighter look.
 struct Client {
-    Client(std::uint16_t relayPort, std::uint64_t seed, std::string nickname, int character)
+    /// `webSocket`: the game reaches the relay's web port over a WebSocket, as the browser build does.
+    Client(std::uint16_t relayPort, std::uint64_t seed, std::string nickname, int character,
+           bool webSocket = false)
         : nick(std::move(nickname)) {
         engine.GetRandom().Seed(seed);
         game::SetUpHeadlessEngine(engine);
@@ -54,6 +56,7 @@ struct Client {
         game::net::RelayAddress address;
         address.port = relayPort;
         address.embeddedDefault = false;
+        address.webSocket = webSocket;
         session->SetRelay(address);
         engine::EngineScope scope(engine);
         if (!booted || !game::Game::Instance || !game::Inventory::Instance || !game::Characters::Instance)
@@ -129,9 +132,9 @@ protected:
     nettest::Harness relay;
     std::vector<std::unique_ptr<Client>> clients;
 
-    Client& Add(const std::string& nick, int character) {
-        clients.push_back(
-            std::make_unique<Client>(relay.server.Port(), 10 + clients.size(), nick, character));
+    Client& Add(const std::string& nick, int character, bool webSocket = false) {
+        clients.push_back(std::make_unique<Client>(webSocket ? relay.server.WebPort() : relay.server.Port(),
+                                                   10 + clients.size(), nick, character, webSocket));
         return *clients.back();
     }
     /// Frames of every live game in turn (and the relay) until `pred` holds, for at most `ms`.
@@ -188,10 +191,11 @@ protected:
 
     /// `n` games go online: the first alone (it makes the room), the others once it is in; all
     /// reach the master's arena. Checks the count label on the way. Own fighters stand still.
-    void MeetInArena(int n) {
+    /// With `webSocketMaster` the first game (the master) plays over a WebSocket, the others on ENet.
+    void MeetInArena(int n, bool webSocketMaster = false) {
         const char* nicks[] = {"Ann", "Bob", "Cyd", "Dee"};
         for (int i = 0; i < n; ++i)
-            ASSERT_TRUE(Add(nicks[i], i).booted);
+            ASSERT_TRUE(Add(nicks[i], i, webSocketMaster && i == 0).booted);
         clients[0]->GoOnline();
         ASSERT_TRUE(Pump([&] { return clients[0]->session->InRoom(); }));
         for (int i = 1; i < n; ++i)
