@@ -95,8 +95,9 @@ protected:
             SCOPED_TRACE(c->nick);
             EXPECT_FALSE(c->Referee()->winnerDetected);
             EXPECT_FALSE(c->Referee()->MatchFinished());
-            if (engine::SceneObject* copy = c->Copy(cheaterView))
+            if (engine::SceneObject* copy = c->Copy(cheaterView)) {
                 EXPECT_FALSE(copy->GetComponent<game::Character>()->isWinner);
+            }
             EXPECT_EQ(c->Referee()->rewardsPaid, 0);
         }
     }

@@ -253,8 +253,9 @@ TEST_F(ClientsTogether, ThreeGamesCrownTheSameLastFighterAndOnlyItsOwnersGameIsP
         ASSERT_NE(x->Copy(won), nullptr);
         EXPECT_TRUE(x->Copy(won)->GetComponent<game::Character>()->isWinner);
         for (const game::RosterEntry& e : x->Referee()->AllWarriors())
-            if (e.fighter.Get() != x->Copy(won))
+            if (e.fighter.Get() != x->Copy(won)) {
                 EXPECT_FALSE(e.fighter && e.fighter->GetComponent<game::Character>()->isWinner) << e.nickname;
+            }
         EXPECT_EQ(x->Referee()->rewardsPaid, x.get() == &a ? 1 : 0);
     }
 }
