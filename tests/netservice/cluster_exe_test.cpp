@@ -204,15 +204,8 @@ TEST(ClusterNode, TheMetricsPageIsPrometheusTextWithTheNodesCounters) {
     ASSERT_GT(metricsPort, 0);
     Harness h;
     TestClient a, web;
-    h.Add(a);
-    h.Add(web);
-    ClientSettings cfg = h.ClientCfg();
-    cfg.port = static_cast<std::uint16_t>(port);
-    a->Connect(cfg);
-    cfg = h.ClientCfg("1.3", TransportKind::WebSocket);
-    cfg.port = static_cast<std::uint16_t>(webPort);
-    web->Connect(cfg);
-    ASSERT_TRUE(h.PumpUntil([&] { return a->IsConnected() && web->IsConnected(); }));
+    ASSERT_TRUE(h.ConnectTo(a, port));
+    ASSERT_TRUE(h.ConnectTo(web, webPort, TransportKind::WebSocket));
     a->CreateRoom("m", GameRoomOptions());
     ASSERT_TRUE(h.PumpUntil([&] { return a->InRoom(); }));
     // The page is refreshed once a second.

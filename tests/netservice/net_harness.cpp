@@ -195,6 +195,13 @@ bool Harness::Connect(TestClient& c, TransportKind transport) {
            c.rec.connected > 0;
 }
 
+bool Harness::ConnectTo(TestClient& c, int port, TransportKind transport) {
+    Add(c);
+    ClientSettings cfg = ClientCfg("1.3", transport);
+    cfg.port = static_cast<std::uint16_t>(port);
+    return c->Connect(cfg) && PumpUntil([&] { return c->IsConnected(); });
+}
+
 void Harness::Dial(RawPeer& p, std::uint32_t connectData) {
     Add(p);
     p.Connect(p.Transport() == TransportKind::WebSocket ? server.WebPort() : server.Port(), connectData);

@@ -188,6 +188,9 @@ public:
     // Adds, connects and waits for the welcome.
     bool Connect(TestClient& c, const std::string& version = "1.3");
     bool Connect(TestClient& c, TransportKind transport);
+    // Adds and connects a client to a relay of another process listening on `port` (its UDP port,
+    // or its web port for a WebSocket client); waits until it is connected.
+    bool ConnectTo(TestClient& c, int port, TransportKind transport = TransportKind::Enet);
     // Adds a raw peer and starts connecting it to the port of its transport.
     void Dial(RawPeer& p, std::uint32_t connectData = kProtocolVersion);
     // Connects a raw peer and says hello with the version.

@@ -102,15 +102,8 @@ TEST(RelayExecutable, ItsWebPortServesThePageAndTakesWebSocketClientsIntoItsRoom
 
     Harness h; // its own server is not used here
     TestClient udp, web;
-    h.Add(udp);
-    h.Add(web);
-    ClientSettings cfg = h.ClientCfg();
-    cfg.port = static_cast<std::uint16_t>(port);
-    udp->Connect(cfg);
-    cfg = h.ClientCfg("1.3", TransportKind::WebSocket);
-    cfg.port = static_cast<std::uint16_t>(webPort);
-    web->Connect(cfg);
-    ASSERT_TRUE(h.PumpUntil([&] { return udp->IsConnected() && web->IsConnected(); }));
+    ASSERT_TRUE(h.ConnectTo(udp, port));
+    ASSERT_TRUE(h.ConnectTo(web, webPort, TransportKind::WebSocket));
     udp->CreateRoom("abc", GameRoomOptions());
     ASSERT_TRUE(h.PumpUntil([&] { return udp->InRoom(); }));
     web->JoinRandomRoom();

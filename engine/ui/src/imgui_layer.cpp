@@ -147,17 +147,7 @@ void ImGuiPainter::Text(const Rect& r, std::string_view text, const TextStyle& s
     const char* begin = text.data();
     const char* end = text.data() + text.size();
     const ImVec2 size = font->CalcTextSizeA(style.size, FLT_MAX, wrap, begin, end);
-    const int column = int(style.align) % 3;
-    const int row = int(style.align) / 3;
-    Vec2 pos = r.min;
-    if (column == 1)
-        pos.x = r.Center().x - size.x * 0.5f;
-    else if (column == 2)
-        pos.x = r.max.x - size.x;
-    if (row == 1)
-        pos.y = r.Center().y - size.y * 0.5f;
-    else if (row == 2)
-        pos.y = r.max.y - size.y;
+    Vec2 pos = r.Aligned(Vec2(size.x, size.y), int(style.align));
     pos = glm::floor(pos * m_pixelRatio + 0.5f) / m_pixelRatio; // whole pixels keep glyphs crisp
     if (style.outlineWidth > 0.0f && style.outlineColor.a > 0.0f) {
         // The rim is the text drawn around itself: four diagonal copies close a thin rim, eight

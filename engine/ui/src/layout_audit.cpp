@@ -119,18 +119,7 @@ Vec2 WrappedSize(const std::string& text, float size, float width) {
 Rect TextInkBox(const Rect& rect, const std::string& text, float size, int align, bool wrap) {
     const Vec2 ink =
         wrap ? WrappedSize(text, size, std::max(1.0f, rect.Width())) : EstimateTextSize(text, size);
-    const int column = align % 3;
-    const int row = align / 3;
-    Vec2 pos = rect.min;
-    if (column == 1)
-        pos.x = rect.Center().x - ink.x * 0.5f;
-    else if (column == 2)
-        pos.x = rect.max.x - ink.x;
-    if (row == 1)
-        pos.y = rect.Center().y - ink.y * 0.5f;
-    else if (row == 2)
-        pos.y = rect.max.y - ink.y;
-    return Rect::FromPositionSize(pos, ink);
+    return Rect::FromPositionSize(rect.Aligned(ink, align), ink);
 }
 
 LayoutReport AuditLayout(const UiSystem& ui) {

@@ -24,6 +24,17 @@ using namespace roomgames;
 
 class ClientsTogether : public RoomGames {
 protected:
+    /// The bots and the third game's fighter drown at once (each game hears of the deaths in its
+    /// own order); the first two games' fighters are left standing.
+    void LeaveTheFirstTwoStanding() {
+        std::vector<netservice::ViewId> doomed = {clients[2]->OwnView()->ViewID()};
+        for (NetworkView* v : clients[0]->Bots())
+            doomed.push_back(v->ViewID());
+        for (auto id : doomed)
+            Drown(id);
+        ASSERT_TRUE(PlayFor(0.5));
+    }
+
     void ExpectEveryoneSeesEveryone() {
         for (auto& viewer : clients)
             for (auto& owner : clients) {
@@ -235,14 +246,8 @@ TEST_F(ClientsTogether, WhenTheMastersGameEndsTheBotsMoveOnUnderTheNewMasterAndT
 
 TEST_F(ClientsTogether, ThreeGamesCrownTheSameLastFighterAndOnlyItsOwnersGameIsPaid) {
     ASSERT_NO_FATAL_FAILURE(MeetInArena(3));
-    Client &a = *clients[0], &b = *clients[1], &c = *clients[2];
-    // The bots and c's fighter drown at once: each game hears of the deaths in its own order.
-    std::vector<netservice::ViewId> doomed = {c.OwnView()->ViewID()};
-    for (NetworkView* v : a.Bots())
-        doomed.push_back(v->ViewID());
-    for (auto id : doomed)
-        Drown(id);
-    ASSERT_TRUE(PlayFor(0.5));
+    Client &a = *clients[0], &b = *clients[1];
+    ASSERT_NO_FATAL_FAILURE(LeaveTheFirstTwoStanding());
     for (auto& x : clients)
         EXPECT_FALSE(x->Referee()->winnerDetected) << x->nick << ": two still stand";
     const netservice::ViewId won = a.OwnView()->ViewID();
@@ -262,13 +267,8 @@ TEST_F(ClientsTogether, ThreeGamesCrownTheSameLastFighterAndOnlyItsOwnersGameIsP
 
 TEST_F(ClientsTogether, WhenTheLastTwoFallTogetherEveryGameCallsItADraw) {
     ASSERT_NO_FATAL_FAILURE(MeetInArena(3));
-    Client &a = *clients[0], &b = *clients[1], &c = *clients[2];
-    std::vector<netservice::ViewId> doomed = {c.OwnView()->ViewID()};
-    for (NetworkView* v : a.Bots())
-        doomed.push_back(v->ViewID());
-    for (auto id : doomed)
-        Drown(id);
-    ASSERT_TRUE(PlayFor(0.5));
+    Client &a = *clients[0], &b = *clients[1];
+    ASSERT_NO_FATAL_FAILURE(LeaveTheFirstTwoStanding());
     // Each of the last two falls on its own game before it hears of the other's fall: neither
     // owner saw its fighter outlast the other, so nobody claims, and nobody is crowned anywhere.
     Drown(a.OwnView()->ViewID());

@@ -38,6 +38,22 @@ struct Rect {
     Vec2 Center() const { return (min + max) * 0.5f; }
     /// Edges included.
     bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    /// Top-left corner of a box of `size` aligned inside this rectangle on a 3x3 grid: column
+    /// `align % 3` (left, centre, right), row `align / 3` (top, middle, bottom), as TextAlign counts.
+    Vec2 Aligned(Vec2 size, int align) const {
+        const int column = align % 3;
+        const int row = align / 3;
+        Vec2 pos = min;
+        if (column == 1)
+            pos.x = Center().x - size.x * 0.5f;
+        else if (column == 2)
+            pos.x = max.x - size.x;
+        if (row == 1)
+            pos.y = Center().y - size.y * 0.5f;
+        else if (row == 2)
+            pos.y = max.y - size.y;
+        return pos;
+    }
     bool operator==(const Rect&) const = default;
 };
 
