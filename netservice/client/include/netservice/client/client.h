@@ -64,6 +64,12 @@ public:
     virtual void OnOwnershipRequest(ViewId, PlayerId /*requester*/) {}
     virtual void OnOwnershipTransferred(ViewId, PlayerId /*newOwner*/, PlayerId /*oldOwner*/) {}
     virtual void OnRoomPropertyChanged(const std::string& /*key*/, const std::string& /*value*/) {}
+    // Only the host of a hosted room gets these: a player's steering (see msg::Steer; `inputs`
+    // stays valid during the call only) and a player's nickname and look.
+    virtual void OnPlayerSteer(PlayerId /*player*/, ViewId /*view*/, std::uint32_t /*tick*/,
+                               std::span<const std::uint8_t> /*inputs*/, bool /*boost*/) {}
+    virtual void OnPlayerProfile(PlayerId /*player*/, const std::string& /*nickname*/,
+                                 const std::string& /*look*/) {}
 };
 
 struct InstantiateOptions {
@@ -163,6 +169,24 @@ public:
     // Who set the property's current value: the member, this client itself, or kNoPlayer when the
     // value was already in the room when this client joined (or the property is unset).
     PlayerId RoomPropertySetter(const std::string& key) const;
+
+    // --- hosted matches ---
+    // True in a room whose match a host on the server runs (its master for good).
+    bool RoomHosted() const;
+    // True when this client is its room's host.
+    bool IsHost() const;
+    // A match host of the relay's node: once connected (OnConnected), proves the node's secret
+    // with `proof` (HostProof(secret, UserId())). False when not connected.
+    bool SendHostHello(std::span<const std::uint8_t> proof);
+    // A proven host takes the hosted room `name`; OnJoinedRoom or OnJoinFailed follows.
+    bool HostRoom(const std::string& name);
+    // A player in a hosted room: steers its fighter `view` (unreliable; see msg::Steer).
+    bool Steer(ViewId view, std::uint32_t tick, std::span<const std::uint8_t> inputs, bool boost);
+    // A player tells the relay (for its room's host) the nickname and look it plays with; kept
+    // across rooms until changed.
+    bool SendProfile(const std::string& nickname, const std::string& look);
+    // Seconds since anything last arrived from the relay (0 before connecting).
+    double SecondsSinceReceive() const;
 
 private:
     struct Impl;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace netservice {
 
@@ -76,7 +77,27 @@ struct ServerSettings {
     int heartbeatMs = 1000;       // how often the node renews its records
     int ticketTtlMs = 5000;       // how long a redirect ticket may be redeemed
     int directoryTimeoutMs = 200; // connect and command timeout of one directory call
+
+    // Hosted matches, on when a MatchHostProvider is set (RelayServer::SetHostProvider): every
+    // room made on this node is hosted. Its host connects as a client from this machine, proves
+    // hostSecret (HostHello) and takes the room (HostRoom); it is the room's master for good,
+    // and players may then only steer (Steer), tell their profile (Profile), ping and come and
+    // go: anything else a player sends that could change the match is refused (host_only).
+    std::string hostSecret; // the node's secret for its hosts; never logged
 };
+
+// Runs the matches of hosted rooms. Told of each new room on the relay's thread, so it only
+// queues the work; its host then connects, proves the node's secret and takes the room.
+class MatchHostProvider {
+public:
+    virtual ~MatchHostProvider() = default;
+    // A room `name` of game version `version` was made on this node and waits for its host.
+    virtual void HostRoom(const std::string& version, const std::string& name) = 0;
+};
+
+// What a host sends in HostHello: HMAC-SHA256 of a fixed host tag and the connection's
+// server-assigned user id, under the node's host secret.
+std::vector<std::uint8_t> HostProof(const std::string& secret, const std::string& userId);
 
 // Counters of what the server did and refused; read them with RelayServer::Stats().
 struct ServerStats {
@@ -94,6 +115,7 @@ struct ServerStats {
         PropertyLimit,  // too many room properties
         WrongDirection, // a server-to-client message type, or a second hello
         BadTicket,      // a redirect ticket that is forged, expired, reused or for another node
+        HostOnly,       // in a hosted room: what only the host may do, from a player (or a bad host proof)
         RejectCount
     };
     std::array<std::uint64_t, RejectCount> rejected{};
@@ -111,6 +133,7 @@ struct ServerStats {
     std::uint64_t webConnectsRefused = 0;   // TCP connections over the web port's caps
     std::size_t rooms = 0;
     std::size_t activeRooms = 0; // rooms with at least one connected member
+    std::size_t hostedRooms = 0; // rooms whose host is in them
     std::uint64_t redirects = 0; // clients sent to another node
     std::uint64_t directoryErrors = 0;
     bool clustered = false;
@@ -148,6 +171,10 @@ public:
     // A copy of the counters. Safe to call while RunOnThread() runs.
     ServerStats Stats() const;
     const ServerSettings& Settings() const { return settings_; }
+
+    // Hosts the matches of this node's rooms (see ServerSettings::hostSecret). Set it before
+    // Start(); it must outlive the server.
+    void SetHostProvider(MatchHostProvider* provider);
 
 private:
     struct Impl;

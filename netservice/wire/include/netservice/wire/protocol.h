@@ -21,7 +21,7 @@ namespace netservice {
 
 constexpr std::uint8_t kMagic0 = 'S';
 constexpr std::uint8_t kMagic1 = 'B';
-constexpr std::uint8_t kProtocolVersion = 1;
+constexpr std::uint8_t kProtocolVersion = 2;
 constexpr std::size_t kHeaderSize = 4;
 
 // ENet channels: room events and remote calls are reliable and ordered; state streams are
@@ -30,6 +30,9 @@ constexpr std::uint8_t kChannelReliable = 0;
 constexpr std::uint8_t kChannelStream = 1;
 constexpr std::uint8_t kChannelClock = 2;
 constexpr std::size_t kChannelCount = 3;
+
+// The most physics ticks of steering one Steer message carries.
+constexpr std::size_t kMaxSteerTicks = 16;
 
 enum class MsgType : std::uint8_t {
     // client -> server
@@ -50,6 +53,10 @@ enum class MsgType : std::uint8_t {
     RejoinRoom = 15,
     JoinTicket = 16,
     SetRoomOpen = 17, // also server -> client: the room's new state
+    HostHello = 18,   // a match host proves the node's secret
+    HostRoom = 19,    // a match host takes a room
+    Steer = 20,       // a player steers its own fighter in a hosted room
+    Profile = 21,     // a player's nickname and look, for its room's host
     // server -> client
     Welcome = 64,
     JoinFailed = 65,
@@ -67,6 +74,8 @@ enum class MsgType : std::uint8_t {
     PropertyChanged = 77,
     Pong = 78,
     Redirect = 79,
+    PlayerSteer = 80,   // to a room's host: a player's steering
+    PlayerProfile = 81, // to a room's host: a player's nickname and look
 };
 
 // One networked object as the room knows it.
@@ -262,6 +271,43 @@ struct SetRoomOpen {
     template <class M, class F> static void Fields(M& m, F& f) { f.Bool(m.open); }
 };
 
+// Sent once after Welcome by a match host of the node: HMAC-SHA256 of the host tag and the
+// connection's user id under the node's host secret (HostProof()). A wrong proof is refused.
+struct HostHello {
+    NS_MESSAGE(HostHello, ToServer);
+    std::span<const std::uint8_t> proof; // points into the decoded buffer
+    template <class M, class F> static void Fields(M& m, F& f) { f.Bin(m.proof); }
+};
+// A proven host takes the hosted room `name` (of its own version): it becomes the room's master
+// for good, unlisted among the players. Joined (with the players' profiles as PlayerProfile)
+// or JoinFailed answers.
+struct HostRoom {
+    NS_MESSAGE(HostRoom, ToServer);
+    std::string name;
+    template <class M, class F> static void Fields(M& m, F& f) { f.Name(m.name); }
+};
+// A player's steering of its fighter `viewId` in a hosted room, sent unreliably a few dozen
+// times a second: the joystick of each physics tick up to `tick` (the player's own tick count),
+// oldest first, two signed bytes (x, z in [-127, 127]) per tick, and whether it holds a boost.
+// The relay passes it to the room's host only, stamped with the sender.
+struct Steer {
+    NS_MESSAGE(Steer, ToServer);
+    ViewId viewId = kNoView;
+    std::uint32_t tick = 0;
+    std::span<const std::uint8_t> inputs; // points into the decoded buffer; at most kMaxSteerTicks x 2
+    bool boost = false;
+    template <class M, class F> static void Fields(M& m, F& f) {
+        f.Int(m.viewId), f.Int(m.tick, 0, 0xFFFFFFFFLL), f.Bin(m.inputs), f.Bool(m.boost);
+        f.Require(m.inputs.size() % 2 == 0 && m.inputs.size() <= 2 * kMaxSteerTicks);
+    }
+};
+// The nickname and fighter look a player plays with, kept by the relay for its room's host.
+struct Profile {
+    NS_MESSAGE(Profile, ToServer);
+    std::string nickname, look;
+    template <class M, class F> static void Fields(M& m, F& f) { f.Name(m.nickname), f.Name(m.look); }
+};
+
 struct Welcome {
     NS_MESSAGE(Welcome, ToClient);
     std::string userId;
@@ -284,9 +330,11 @@ struct Joined {
     RoomOptions options;
     std::vector<Player> players;
     std::string rejoinToken; // lets this client take its place back after a drop; never log it
+    // The room's match is run by a host on the server, its master for good: players only steer.
+    bool hosted = false;
     template <class M, class F> static void Fields(M& m, F& f) {
         f.Name(m.roomName), f.Int(m.localPlayer), f.Int(m.master), f.Inline(m.options);
-        f.Records(m.players), f.Name(m.rejoinToken);
+        f.Records(m.players), f.Name(m.rejoinToken), f.Bool(m.hosted);
     }
 };
 struct Left {
@@ -373,6 +421,29 @@ struct Redirect {
         f.Name(m.host), f.Int(m.port, 1, 65535), f.Enum(m.kind, JoinKind::Named), f.Bin(m.ticket);
     }
 };
+// To a room's host: a member's Steer, as it came, with the sender.
+struct PlayerSteer {
+    NS_MESSAGE(PlayerSteer, ToClient);
+    PlayerId player = kNoPlayer;
+    ViewId viewId = kNoView;
+    std::uint32_t tick = 0;
+    std::span<const std::uint8_t> inputs; // points into the decoded buffer
+    bool boost = false;
+    template <class M, class F> static void Fields(M& m, F& f) {
+        f.Int(m.player), f.Int(m.viewId), f.Int(m.tick, 0, 0xFFFFFFFFLL), f.Bin(m.inputs), f.Bool(m.boost);
+        f.Require(m.inputs.size() % 2 == 0 && m.inputs.size() <= 2 * kMaxSteerTicks);
+    }
+};
+// To a room's host: a member's profile (on the host's joining for every member that sent one,
+// then whenever one changes).
+struct PlayerProfile {
+    NS_MESSAGE(PlayerProfile, ToClient);
+    PlayerId player = kNoPlayer;
+    std::string nickname, look;
+    template <class M, class F> static void Fields(M& m, F& f) {
+        f.Int(m.player), f.Name(m.nickname), f.Name(m.look);
+    }
+};
 } // namespace msg
 #undef NS_MESSAGE
 
@@ -383,7 +454,8 @@ using Message =
                  msg::JoinFailed, msg::Joined, msg::Left, msg::PlayerEntered, msg::PlayerLeft,
                  msg::MasterChanged, msg::LevelLoaded, msg::Created, msg::Destroyed, msg::RpcEvent,
                  msg::OwnershipRequest, msg::OwnershipTransferred, msg::PropertyChanged, msg::Pong,
-                 msg::JoinTicket, msg::Redirect, msg::SetRoomOpen>;
+                 msg::JoinTicket, msg::Redirect, msg::SetRoomOpen, msg::HostHello, msg::HostRoom,
+                 msg::Steer, msg::Profile, msg::PlayerSteer, msg::PlayerProfile>;
 
 MsgType TypeOf(const Message& m);
 // True for the types a client may send to the server (Direction ToServer or Both).
