@@ -215,4 +215,54 @@ std::optional<std::string> Client::RoomProperty(const std::string& key) const {
     return it->second;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Hosted matches
+// ---------------------------------------------------------------------------------------------
+
+bool Client::RoomHosted() const {
+    return impl_->inRoom && impl_->hosted;
+}
+
+bool Client::IsHost() const {
+    return impl_->inRoom && impl_->host;
+}
+
+bool Client::SendHostHello(std::span<const std::uint8_t> proof) {
+    if (!IsConnected())
+        return false;
+    impl_->SendMsg(msg::HostHello{proof});
+    return true;
+}
+
+bool Client::HostRoom(const std::string& name) {
+    if (!IsConnected() || impl_->inRoom)
+        return false;
+    impl_->SendMsg(msg::HostRoom{name});
+    return true;
+}
+
+bool Client::Steer(ViewId view, std::uint32_t tick, std::span<const std::uint8_t> inputs, bool boost) {
+    Impl& I = *impl_;
+    if (!I.inRoom || !I.hosted || I.host || inputs.size() % 2 != 0 || inputs.size() > 2 * kMaxSteerTicks)
+        return false;
+    I.SendMsg(msg::Steer{view, tick, inputs, boost}, kChannelStream, false);
+    return true;
+}
+
+bool Client::SendProfile(const std::string& nickname, const std::string& look) {
+    Impl& I = *impl_;
+    I.hasProfile = true;
+    I.nickname = nickname;
+    I.look = look;
+    if (!IsConnected())
+        return false;
+    I.SendMsg(msg::Profile{nickname, look});
+    return true;
+}
+
+double Client::SecondsSinceReceive() const {
+    const Impl& I = *impl_;
+    return I.lastReceive == 0 ? 0.0 : detail::LocalSeconds() - I.lastReceive;
+}
+
 } // namespace netservice

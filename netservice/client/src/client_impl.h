@@ -37,6 +37,10 @@ struct Client::Impl {
     bool paused = false;
     std::deque<std::vector<std::uint8_t>> queue; // messages held back while paused
     detail::ServerClock clock;
+    double lastReceive = 0; // local time the transport last delivered anything; 0 before connecting
+    // The profile this client plays with (SendProfile), told again to every node it joins.
+    bool hasProfile = false;
+    std::string nickname, look;
 
     // A redirect to another node of the cluster: the connection moves there, redeems the ticket
     // and joins; to the game the client stays connected throughout.
@@ -69,6 +73,8 @@ struct Client::Impl {
     std::string roomName;
     RoomOptions options;
     std::vector<Player> players;
+    bool hosted = false; // the room's match is run by a host on the server
+    bool host = false;   // ... and this client is that host
     PlayerId me = kNoPlayer;
     PlayerId master = kNoPlayer;
     std::string level;
@@ -114,6 +120,8 @@ struct Client::Impl {
     void On(const msg::OwnershipTransferred& m);
     void On(const msg::SetRoomOpen& m);
     void On(const msg::PropertyChanged& m);
+    void On(const msg::PlayerSteer& m);
+    void On(const msg::PlayerProfile& m);
 
     // --- streams (streams.cpp) ---
     std::map<ViewId, StreamWriteFn> observed;

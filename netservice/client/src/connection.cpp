@@ -98,6 +98,7 @@ void Client::Impl::Teardown() {
     leaving = false;
     queue.clear();
     clock.Reset(false);
+    lastReceive = 0;
     ResetRoom();
 }
 
@@ -128,6 +129,8 @@ void Client::Impl::On(const msg::Welcome& w) {
     state = ConnectionState::Connected;
     userId = w.userId;
     clock.Start(w.serverTime);
+    if (hasProfile)
+        SendNow(msg::Profile{nickname, look}); // before any join, so the room's host hears it
     if (handoff.active) {
         handoff.active = false;
         SendNow(msg::JoinTicket{handoff.ticket});
@@ -175,6 +178,7 @@ void Client::Impl::Service() {
     while (!ended && transport->Poll(ev)) {
         switch (ev.type) {
         case ClientTransport::Event::Type::Connected:
+            lastReceive = LocalSeconds();
             SendNow(msg::Hello{cfg.gameVersion});
             break;
         case ClientTransport::Event::Type::Disconnected:
@@ -182,6 +186,7 @@ void Client::Impl::Service() {
             cause = ev.cause;
             break;
         case ClientTransport::Event::Type::Received: {
+            lastReceive = LocalSeconds();
             MsgType type{};
             bool known = Decoder::PeekType(ev.bytes, type) == DecodeStatus::Ok;
             if (paused && known && type == MsgType::Stream) {

@@ -12,6 +12,7 @@ void Client::Impl::ResetRoom() {
     roomName.clear();
     options = {};
     players.clear();
+    hosted = host = false;
     me = master = kNoPlayer;
     level.clear();
     objects.clear();
@@ -76,6 +77,9 @@ void Client::Impl::On(const msg::Joined& j) {
     players = j.players;
     me = j.localPlayer;
     master = j.master;
+    hosted = j.hosted;
+    // Players are never the master of a hosted room: its master is its host.
+    host = j.hosted && j.master == j.localPlayer && j.localPlayer != kNoPlayer;
     rejoinRoom = j.roomName;
     rejoinToken = j.rejoinToken;
     listener->OnJoinedRoom();
@@ -167,6 +171,16 @@ void Client::Impl::On(const msg::PropertyChanged& p) {
     props[p.key] = p.value;
     propSetters[p.key] = p.sender;
     listener->OnRoomPropertyChanged(p.key, p.value);
+}
+
+void Client::Impl::On(const msg::PlayerSteer& m) {
+    if (host)
+        listener->OnPlayerSteer(m.player, m.viewId, m.tick, m.inputs, m.boost);
+}
+
+void Client::Impl::On(const msg::PlayerProfile& m) {
+    if (host)
+        listener->OnPlayerProfile(m.player, m.nickname, m.look);
 }
 
 } // namespace netservice

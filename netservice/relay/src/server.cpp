@@ -371,6 +371,8 @@ const char* RejectName(ServerStats::Reject r) {
         return "wrong_direction";
     case ServerStats::BadTicket:
         return "bad_ticket";
+    case ServerStats::HostOnly:
+        return "host_only";
     case ServerStats::RejectCount:
         break;
     }
@@ -420,6 +422,10 @@ void RelayServer::Stop() {
     if (thread_.joinable())
         thread_.join();
     impl_->server.Shutdown();
+}
+
+void RelayServer::SetHostProvider(MatchHostProvider* provider) {
+    impl_->server.SetHostProvider(provider);
 }
 
 void RelayServer::BeginDrain() {

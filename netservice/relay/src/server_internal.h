@@ -111,6 +111,7 @@ public:
     ServerStats Snapshot() const;
     // Takes effect at the next Poll(); safe from any thread.
     void BeginDrain() { drainRequested_ = true; }
+    void SetHostProvider(MatchHostProvider* p) { provider_ = p; }
 
 private:
     using Reject = ServerStats::Reject;
@@ -152,6 +153,11 @@ private:
     void On(Session& s, const msg::SetRoomOpen& m);
     void On(Session& s, const msg::Ping& m);
     void On(Session& s, const msg::JoinTicket& m); // cluster.cpp
+    // hosted matches (hosting.cpp)
+    void On(Session& s, const msg::HostHello& m);
+    void On(Session& s, const msg::HostRoom& m);
+    void On(Session& s, const msg::Steer& m);
+    void On(Session& s, const msg::Profile& m);
 
     // rooms (rooms.cpp)
     void JoinFailed(Session& s, JoinKind kind, JoinError e);
@@ -204,6 +210,8 @@ private:
     // counted: the client was counted in placedSince_ when its node was chosen.
     void Redirect(Session& s, const NodeRecord& node, Ticket t, bool counted = false);
     const NodeRecord* LeastLoadedNode() const;
+
+    MatchHostProvider* provider_ = nullptr; // hosts the matches of this node's rooms; may be null
 
     std::unique_ptr<DirectoryWorker> dir_;
     std::uint64_t lastHeartbeatMs_ = 0;
