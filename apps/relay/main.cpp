@@ -1,7 +1,12 @@
 // splashbrawl-relay: the multiplayer relay server. Every limit of the server is a command-line
-// setting; --help lists them with their defaults. With --cluster the node joins a cluster around
-// a Redis directory; --metrics-port serves Prometheus metrics and a health check; SIGTERM drains
+// setting; --help lists them with their defaults. The node hosts its rooms' matches on
+// --host-threads threads of its own (the game's match code, headless): the hosts connect over
+// loopback and prove a secret made at start. With --cluster the node joins a cluster around a
+// Redis directory; --metrics-port serves Prometheus metrics and a health check; SIGTERM drains
 // the node for up to --drain-seconds before it exits, SIGINT stops it at once.
+#include "content/register.h"
+#include "engine/core/log.h"
+#include "game/tools/host_pool.h"
 #include "metrics_http.h"
 #include "netservice/relay/metrics.h"
 #include "netservice/relay/server.h"
@@ -15,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -45,6 +52,19 @@ bool ReadSecret(const std::string& file, std::string& out) {
         out = env;
     return true;
 }
+
+// The secret the node's hosts prove: made fresh at every start, known only to this process.
+std::string FreshSecret() {
+    std::random_device entropy;
+    std::string secret;
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (int i = 0; i < 32; ++i) {
+        const unsigned byte = entropy() & 0xffu;
+        secret += kHex[byte >> 4];
+        secret += kHex[byte & 0xfu];
+    }
+    return secret;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -55,6 +75,7 @@ int main(int argc, char** argv) {
     int metricsPort = -1;
     std::string metricsBind = "127.0.0.1";
     std::string secretFile;
+    int hostThreads = 2;
 
     CLI::App app{"Splashbrawl multiplayer relay server"};
     app.option_defaults()->always_capture_default();
@@ -66,6 +87,9 @@ int main(int argc, char** argv) {
     app.add_option("--log-level", logLevel, "debug, info, warn or error")
         ->check(CLI::IsMember({"debug", "info", "warn", "error"}));
     app.add_option("--stats-interval", statsSeconds, "Seconds between statistics lines (0: none)");
+    app.add_option("--host-threads", hostThreads,
+                   "Threads hosting the rooms' matches (0: rooms are not hosted)")
+        ->check(CLI::Range(0, 64));
 
     auto* conn = "Connections";
     app.add_option("--max-clients", s.maxClients, "Connected clients at most")->group(conn);
@@ -161,9 +185,28 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
     });
 
+    // The game's own log (the hosts' engines) goes to stderr at the same level.
+    engine::SetLogLevel(minLevel == netservice::LogLevel::Debug  ? engine::LogLevel::Debug
+                        : minLevel == netservice::LogLevel::Info ? engine::LogLevel::Info
+                        : minLevel == netservice::LogLevel::Warn ? engine::LogLevel::Warning
+                                                                 : engine::LogLevel::Error);
+    std::unique_ptr<game::HostPool> hosts;
+    if (hostThreads > 0) {
+        s.hostSecret = FreshSecret();
+        game::HostPoolSettings hostSettings;
+        hostSettings.hostSecret = s.hostSecret;
+        hostSettings.threads = hostThreads;
+        hosts = std::make_unique<game::HostPool>(hostSettings, content::RegisterAll);
+    }
     netservice::RelayServer server(s);
+    if (hosts)
+        server.SetHostProvider(hosts.get());
     if (!server.Start())
         return 1;
+    if (hosts) {
+        hosts->SetRelayPort(server.Port());
+        hosts->Start();
+    }
     std::printf("splashbrawl-relay listening on %s:%u\n", s.bindAddress.c_str(), server.Port());
     if (server.WebPort() != 0)
         std::printf("splashbrawl-relay web port on %s:%u\n", s.bindAddress.c_str(), server.WebPort());
@@ -213,7 +256,10 @@ int main(int argc, char** argv) {
             m.residentBytes = netservice::ResidentBytes();
             previous = m.stats;
             lastMetrics = now;
-            metrics.Publish(netservice::PrometheusText(m), !m.stats.draining);
+            std::string text = netservice::PrometheusText(m);
+            if (hosts)
+                text += game::HostPool::MetricsText(hosts->Stats());
+            metrics.Publish(text, !m.stats.draining);
         }
         if (statsSeconds > 0 && now >= nextStats) {
             nextStats += std::chrono::seconds(statsSeconds);
@@ -230,6 +276,8 @@ int main(int argc, char** argv) {
     }
     metrics.Stop();
     server.Stop();
+    if (hosts)
+        hosts->Stop();
     std::printf("splashbrawl-relay stopped\n");
     return 0;
 }

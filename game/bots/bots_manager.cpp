@@ -52,10 +52,9 @@ void BotsManager::CreateNetworkBots(int count) {
             const engine::Vec3 p = waypoints[static_cast<size_t>(i)]->Position();
             place = {p.x, 0.0f, p.z};
         }
-        // Room objects stay with the room's master; the owner of a fighter that bumps one asks
-        // for it, and the master decides (Bump's ownership-request handling).
+        // Room objects stay with the room's host, which moves them.
         engine::SceneObject* bot = session.InstantiateRoomObject(
-            kNetworkBotTemplate, place, engine::IdentityQuat(), data, netservice::OwnershipOption::Request);
+            kNetworkBotTemplate, place, engine::IdentityQuat(), data, netservice::OwnershipOption::Fixed);
         if (!bot)
             continue;
         bot->SetName(kNetworkBotTemplate);

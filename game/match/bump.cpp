@@ -30,24 +30,16 @@ void Bump::OnCreate() {
     net::NetworkView* view = match::ViewOf(Object());
     if (!view)
         return;
-    // Every client sends the pushes it computes for every fighter; what arrives is checked.
-    view->RegisterRpc("TakeDamage", *this, net::RpcPolicy::AnyMember,
-                      [this](const netservice::Values& args, const net::RpcInfo&) {
-                          net::NetSession* session = net::NetSession::Find(GetEngine());
-                          const netservice::Vec3* push = net::Arg<netservice::Vec3>(args, 0);
-                          const float* otherSize = net::Arg<float>(args, 1);
-                          if (!push || !otherSize) {
-                              if (session)
+    // The host tells the copies of a pushed fighter; the push itself is the host's to apply.
+    view->RegisterRpc("TakeDamage", *this, net::RpcPolicy::OwnerOnly,
+                      [this](const netservice::Values& args, const net::RpcInfo& info) {
+                          if (!net::Arg<netservice::Vec3>(args, 0) || !net::Arg<float>(args, 1)) {
+                              if (net::NetSession* session = net::NetSession::Find(GetEngine()))
                                   session->CountDropped(net::Dropped::BadArguments);
                               return;
                           }
-                          const engine::Vec3 force(push->x, push->y, push->z);
-                          if (!match::PlausiblePushOn(Object(), force, *otherSize)) {
-                              if (session)
-                                  session->CountDropped(net::Dropped::BadValue);
-                              return;
-                          }
-                          TakeDamage(force, *otherSize);
+                          if (!info.local && match::IsOwnFighter(Object()))
+                              PlayerFeedback();
                       });
 }
 
@@ -85,15 +77,6 @@ void Bump::HandleBump(engine::SceneObject& otherObject) {
     lastCollisionId = otherObject.InstanceId();
     lastCollidedEnemy = otherObject;
     lastContactTime = GetEngine().GetTime().Now();
-    // A request for this fighter that came before this client saw the contact that justifies it.
-    if (m_PendingRequester != netservice::kNoPlayer) {
-        net::NetworkView* view = match::ViewOf(Object());
-        if (view && view->IsMine() && lastContactTime <= m_RequestDeadline &&
-            SawContactWith(m_PendingRequester, lastContactTime))
-            view->TransferOwnership(m_PendingRequester);
-        if (lastContactTime > m_RequestDeadline || (view && !view->IsMine()))
-            m_PendingRequester = netservice::kNoPlayer;
-    }
     Bump* b = otherObject.GetComponent<Bump>();
     otherBump = b;
     engine::SceneObject& self = Object();
@@ -123,25 +106,22 @@ void Bump::HandleBump(engine::SceneObject& otherObject) {
         BoostEffects();
     }
 
-    if (character && character->InRoom()) {
-        other = otherObject;
-        otherView = match::ViewOf(otherObject);
-        net::NetworkView* view = match::ViewOf(self);
-        // A bot bumped here by this client's fighter, while another client moves it, passes to
-        // this client; a bump by someone else's fighter is handed over by that fighter's owner.
-        if (isBot && view && !view->IsMine() && otherView && otherView->IsMine())
-            view->RequestOwnership();
-        if (view)
-            view->Rpc("TakeDamage", netservice::RpcTarget::All, false, {net::ToNet(force), b->size});
-    } else {
-        StartRoutine(ApplyForceSequentially(force * match_tuning::kSingleplayerWeight, b->size));
-    }
+    StartRoutine(ApplyForceSequentially(force * match_tuning::kSingleplayerWeight, b->size));
+    // The host's fighters bump; the pushed fighter's player hears of it on its game.
+    if (character && character->InRoom() && !isBot)
+        if (net::NetworkView* view = match::ViewOf(self))
+            view->Rpc("TakeDamage", netservice::RpcTarget::Others, false, {net::ToNet(force), b->size});
 
     if (isBot) {
         if (Character* bot = character.Get())
             bot->OnAttackFrom(force, &otherObject);
         return;
     }
+    if (!character || !character->InRoom())
+        PlayerFeedback();
+}
+
+void Bump::PlayerFeedback() {
     if (SoundManager::Instance)
         SoundManager::Instance->PlayBump();
     if (assKicked)
@@ -154,49 +134,14 @@ bool Bump::CanSendBoostDamage() {
     if (isBot || !firstHit)
         return false;
     firstHit = false;
+    if (boostFromSteering) {
+        boostSpent = steeringBoost;
+        return steeringBoost;
+    }
     Inventory* inventory = Inventory::Instance.Get();
     if (inventory && inventory->IsBoostAvailable(0)) {
         inventory->RemoveBoost(0);
         return true;
-    }
-    return false;
-}
-
-void Bump::TakeDamage(engine::Vec3 pushForce, float otherSize) {
-    // Every client applies every push to its copy: fully weighted where the fighter is moved,
-    // lightly on the copies that follow their owner's stream.
-    const float k = net::IsMine(Object()) ? match_tuning::kOwnerWeight : match_tuning::kRemoteWeight;
-    StartRoutine(ApplyForceSequentially(pushForce * k, otherSize));
-}
-
-void Bump::OnOwnershipRequest(net::NetworkView& view, netservice::PlayerId requester) {
-    engine::LogInfo("OnOwnershipRequest(): Player " + std::to_string(requester) +
-                    " requests ownership of: " + view.Describe() + " " + std::to_string(view.ViewID()) + ".");
-    // Granted only for a contact between the requester's fighter and this one that this client
-    // saw itself, within the hand-over window before the request or after it: a peer cannot take
-    // fighters it never touched, nor one it merely stands beside.
-    const double now = GetEngine().GetTime().Now();
-    if (SawContactWith(requester, now)) {
-        m_PendingRequester = netservice::kNoPlayer;
-        view.TransferOwnership(requester);
-        return;
-    }
-    m_PendingRequester = requester;
-    m_RequestDeadline = now + match_tuning::kHandOverWindow;
-}
-
-bool Bump::SawContactWith(netservice::PlayerId requester, double now) const {
-    const auto recent = [&](double t) { return t >= 0.0 && now - t <= match_tuning::kHandOverWindow; };
-    // This fighter touched one of the requester's, or one of the requester's touched this one.
-    if (const engine::SceneObject* last = lastCollidedEnemy.Get(); last && recent(lastContactTime))
-        if (const net::NetworkView* bumper = match::ViewOf(*last);
-            bumper && bumper->Controller() == requester)
-            return true;
-    for (const Bump* bump : GetEngine().FindObjectsOfType<Bump>()) {
-        const net::NetworkView* bumper = match::ViewOf(bump->Object());
-        if (bumper && bumper->Controller() == requester && bump != this && bump->other.Get() == &Object() &&
-            recent(bump->lastContactTime))
-            return true;
     }
     return false;
 }

@@ -1,6 +1,8 @@
 // The collision response between fighters: when two fighters begin to touch, each one's Bump
 // works out the push its own fighter receives and applies it as three impulses while the speed
-// cap is raised. Remembers the last fighter that touched it and holds the fighter's size.
+// cap is raised. Remembers the last fighter that touched it and holds the fighter's size. In a
+// room the host's fighters bump (each contact once, as in single-player) and the host tells each
+// pushed fighter's copies with "TakeDamage", where the player feels it.
 #pragma once
 
 #include "engine/core/component.h"
@@ -23,7 +25,7 @@ namespace game {
 
 class Character;
 
-class Bump : public engine::Component, public net::OwnershipCallbacks {
+class Bump : public engine::Component {
 public:
     bool isBot = false;
     float size = match_tuning::kStartSize;
@@ -42,11 +44,13 @@ public:
     float angleForce = 0.0f;
     bool isPredator = false;
     bool assKicked = false;
-    /// Multiplayer: the other fighter of the last contact and its network view.
-    engine::ObjectRef other;
-    engine::Ref<net::NetworkView> otherView;
     /// The match clock's time of the last processed contact, seconds (negative before any).
     double lastContactTime = -1.0;
+    /// On a room's host, a player's boost is the one its game says it holds (set from the
+    /// player's steering), not the host's inventory; `boostSpent` tells the player it was used.
+    bool boostFromSteering = false;
+    bool steeringBoost = false;
+    bool boostSpent = false;
 
     float Size() const { return size; }
     engine::SceneObject* LastCollidedEnemy() const { return lastCollidedEnemy.Get(); }
@@ -61,13 +65,10 @@ public:
     void HandleBump(engine::SceneObject& otherObject);
     void SetSize(float value) { size += value; }
     bool CanSendBoostDamage();
-    void TakeDamage(engine::Vec3 pushForce, float otherSize);
     engine::Routine ApplyForceSequentially(engine::Vec3 pushForce, float otherSize);
     void BoostEffects();
     void BoostFx();
     void InitializeBoostFx();
-    /// A member asks for this fighter's view (a bot this client moves, bumped elsewhere).
-    void OnOwnershipRequest(net::NetworkView& view, netservice::PlayerId requester) override;
 
     /// Pushes applied so far (for tests and the headless run).
     int pushesStarted = 0;
@@ -76,12 +77,9 @@ public:
 
 private:
     engine::physics::RigidBody* Body();
-    /// This client saw `requester`'s fighter touch this one within the hand-over window of `now`.
-    bool SawContactWith(netservice::PlayerId requester, double now) const;
+    /// What a bump does to the player: its sound and a light pulse, or the boost's effects.
+    void PlayerFeedback();
     engine::Ref<engine::physics::RigidBody> m_Body;
-    /// A request for this fighter's view waiting for the contact that would justify it.
-    netservice::PlayerId m_PendingRequester = netservice::kNoPlayer;
-    double m_RequestDeadline = 0.0;
 };
 
 } // namespace game

@@ -16,7 +16,7 @@ namespace game {
 
 void Character::OnCreate() {
     sceneController = FindSceneController();
-    // The winner's owner tells the others; the referee here judges the claim (RoomVerdict).
+    // The room's host names the winner; the referee here crowns it.
     if (net::NetworkView* view = match::ViewOf(Object()))
         view->RegisterRpc("Victory", *this, net::RpcPolicy::OwnerOnly,
                           [this](const netservice::Values&, const net::RpcInfo&) {
@@ -64,8 +64,8 @@ void Character::StopMovementImmediately() {
 void Character::Victory() {
     if (isWinner)
         return;
-    // In a room the winner's owner claims the victory and closes the room to joining; a client
-    // that joined a decided match claims nothing.
+    // In a room the host names the winner to the players, marks the match finished and closes the
+    // room to joining.
     SceneController* referee = sceneController.Get();
     if (InRoom() && net::IsMine(Object()) && !(referee && referee->JoinedTooLate()))
         if (net::NetSession* session = CurrentMatch()->Session()) {

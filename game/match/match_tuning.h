@@ -41,10 +41,8 @@ inline constexpr float kPredatorFactor = 0.25f;
 inline constexpr float kRearHitLimit = 0.9f;
 /// A boosted push is multiplied by the hit fighter's own size x this.
 inline constexpr float kBoostFactor = 3.0f;
-/// Weight of a push applied in single-player; in a room, on the fighter's owner and elsewhere.
+/// Weight of a push applied (in single-player and on a room's host alike).
 inline constexpr float kSingleplayerWeight = 0.35f;
-inline constexpr float kOwnerWeight = 0.35f;
-inline constexpr float kRemoteWeight = 0.15f;
 /// A push is this many equal impulses, this many physics steps (1/50 s each) apart.
 inline constexpr int kImpulsesPerPush = 3;
 inline constexpr int kPhysicsStepsBetweenImpulses = 3;
@@ -52,16 +50,6 @@ inline constexpr int kPhysicsStepsBetweenImpulses = 3;
 inline constexpr float kDelayFactor = 0.01f;
 /// Seconds added to that hold before the speed cap returns.
 inline constexpr float kExtraHold = 0.1f;
-/// Seconds between a bump of a bot by a player's fighter, as the bot's owner sees it, and that
-/// player's request for the bot within which the owner hands the bot over (either may come first:
-/// each client sees the other's fighters a moment late).
-inline constexpr double kHandOverWindow = 1.0;
-/// A fighter reaches this far from its centre at scale 1, metres, for judging from here whether
-/// two fighters can have touched (a little more than the ball collider's 0.65).
-inline constexpr float kBumpReach = 1.0f;
-/// Seconds by which a push's sender may have seen the fighters elsewhere than this client does
-/// (copies are shown 0.15 s in the past, plus the way there and back).
-inline constexpr float kPushLagSeconds = 0.5f;
 /// Where the boost effect sits on its fighter: units up, and units back x the fighter's y scale.
 inline constexpr float kBoostFxHeight = 1.0f;
 inline constexpr float kBoostFxBack = 0.2f;
@@ -71,18 +59,6 @@ inline constexpr float kShakeMagnitude = 4.0f;
 inline constexpr float kShakeRoughness = 4.0f;
 inline constexpr float kShakeFadeIn = 0.1f;
 inline constexpr float kShakeFadeOut = 0.3f;
-
-// --- State streams of other clients' fighters ------------------------------------------------
-
-/// A streamed sample may move a fighter this many times its speed cap (plus the raise of the
-/// biggest fighter's push) over the time between the samples' send times, plus kStreamSlack
-/// metres: a margin for the send times' jitter and the pushes seen on the owner first.
-inline constexpr float kStreamSpeedMargin = 1.5f;
-inline constexpr float kStreamSlack = 0.5f;
-/// No fighter is ever farther than this from the arena's centre (horizontally) or above and below
-/// it, metres: islands reach about 15 m and the water lies a few metres down.
-inline constexpr float kArenaReach = 60.0f;
-inline constexpr float kArenaDepth = 40.0f;
 
 // --- Follow camera -----------------------------------------------------------------------------
 
@@ -107,12 +83,6 @@ inline constexpr float kAutoLeaveDelay = 5.0f;
 inline constexpr float kConnectionLostDelay = 2.5f;
 /// Seconds from the victory screen to the victory effects around the player.
 inline constexpr float kVictoryEffectDelay = 0.7f;
-/// In a room: seconds a "Victory" claim for another client's fighter waits here for the other
-/// fighters to go out (their owners' announcements take a moment to arrive), and seconds the last
-/// fighter standing here waits for its owner's claim before this client crowns it anyway.
-inline constexpr double kClaimGrace = 2.0;
-inline constexpr double kClaimWait = 3.0;
-
 // --- Kill label (PlayerKills) ------------------------------------------------------------------
 
 /// Seconds from the label's first tick until it looks up the player, and from a kill until the

@@ -2,16 +2,12 @@
 #include "game/match/net_rules.h"
 
 #include "engine/core/engine.h"
-#include "game/match/bump_math.h"
-#include "game/match/character.h"
 #include "game/match/match.h"
-#include "game/match/match_tuning.h"
 #include "game/match/roster.h"
 #include "game/netview/net_checks.h"
 #include "game/netview/net_session.h"
 #include "game/netview/network_view.h"
 
-#include <cmath>
 
 namespace game::match {
 
@@ -48,51 +44,28 @@ void RegisterRemovalCall(net::NetworkView& view, engine::Component& owner, const
         });
 }
 
-namespace {
-/// The strongest push a pusher of `size` gives: a boosted same-way hit for a player's fighter, a
-/// same-way rear hit (the push times the pushed one's size, which cancels its division) for a bot.
-float StrongestPush(float size, bool boostable) {
-    const float base = size * match_tuning::kAngleForceSame * match_tuning::kPushMultiplier;
-    return boostable ? base * match_tuning::kBoostFactor : base;
-}
-} // namespace
-
-bool PlausiblePush(const engine::Vec3& push, float otherSize) {
-    if (!std::isfinite(otherSize) || otherSize < match_tuning::kStartSize || otherSize > kMaxFighterSize)
-        return false;
-    if (!std::isfinite(push.x) || !std::isfinite(push.y) || !std::isfinite(push.z))
-        return false;
-    // The push direction is horizontal; a boosted same-way hit is the strongest push a size gives.
-    const float strongest = StrongestPush(otherSize, true);
-    const float horizontal = std::sqrt(push.x * push.x + push.z * push.z);
-    return std::fabs(push.y) <= 1e-3f * (1.0f + horizontal) && horizontal <= strongest * 1.001f;
+bool IsRoomHost(const engine::Engine& engine) {
+    const net::NetSession* session = RoomSession(engine);
+    return session && session->IsHost();
 }
 
-bool PlausiblePushOn(const engine::SceneObject& pushed, const engine::Vec3& push, float otherSize) {
-    if (!PlausiblePush(push, otherSize))
-        return false;
-    const Match* match = Match::Of(pushed.GetEngine());
-    if (!match)
-        return true; // a bare world knows no fighters to check against
-    const float horizontal = std::sqrt(push.x * push.x + push.z * push.z);
-    const engine::Vec3 at = pushed.Position();
-    for (const RosterEntry& entry : match->Fighters()) {
-        const engine::SceneObject* pusher = entry.fighter.Get();
-        if (!pusher || pusher == &pushed || !entry.alive)
-            continue;
-        const Character* character = pusher->GetComponent<Character>();
-        const float speedCap = character ? character->vMax : match_tuning::kDefaultVMax;
-        const float reach = match_tuning::kBumpReach * (pushed.LocalScale().y + pusher->LocalScale().y) +
-                            speedCap * match_tuning::kPushLagSeconds;
-        const engine::Vec3 d = pusher->Position() - at;
-        if (d.x * d.x + d.z * d.z > reach * reach)
-            continue;
-        if (otherSize > entry.size * 1.001f)
-            continue;
-        if (horizontal <= StrongestPush(otherSize, !entry.bot) * 1.001f)
-            return true;
-    }
-    return false;
+bool PlaysHostedRoom(const engine::Engine& engine) {
+    const net::NetSession* session = RoomSession(engine);
+    return session && session->RoomHosted() && !session->IsHost();
+}
+
+bool IsOwnFighter(const engine::SceneObject& fighter) {
+    const Match* match = Match::Of(fighter.GetEngine());
+    const RosterEntry* entry = match ? match->Fighters().Find(fighter) : nullptr;
+    return entry && entry->own;
+}
+
+std::int32_t PlayerOf(const engine::SceneObject& fighter) {
+    const net::NetworkView* view = ViewOf(fighter);
+    if (!view || view->Owner() != netservice::kRoomOwner)
+        return netservice::kNoPlayer;
+    const std::int32_t* player = net::Arg<std::int32_t>(view->InstantiationData(), 0);
+    return player ? *player : netservice::kNoPlayer;
 }
 
 } // namespace game::match

@@ -1,8 +1,7 @@
 // What a fighter's components need from the room: the fighter's network view, the room's session
-// and its "finished" property, and the bounds a push from a peer must keep.
+// and its "finished" property, whether this engine hosts the room's match or plays in it, and
+// which fighter is whose.
 #pragma once
-
-#include "engine/core/math.h"
 
 #include <cstdint>
 #include <functional>
@@ -42,18 +41,14 @@ void RegisterRemovalCall(net::NetworkView& view, engine::Component& owner, const
 inline constexpr const char* kFinishedProperty = "finished";
 inline constexpr const char* kFinishedValue = "true";
 
-/// A fighter's bump size never exceeds this: it starts at 2 and grows by each victim's size, so
-/// it is at most 2 times the fighters a room can hold (the relay's 64 players).
-inline constexpr float kMaxFighterSize = 128.0f;
-/// Whether a push and the pusher's size received with "TakeDamage" can come from a real bump:
-/// finite, horizontal, the size between the start size and kMaxFighterSize, and the push no
-/// longer than the strongest bump that size gives (a boosted hit at the same-way angle factor).
-bool PlausiblePush(const engine::Vec3& push, float otherSize);
-/// Whether a "TakeDamage" push on `pushed` can come from a bump with a fighter this client knows:
-/// some other fighter alive here must be close enough to touch `pushed` (their two reaches, plus
-/// what its speed cap covers in kPushLagSeconds), the claimed size must not exceed the size that
-/// fighter has on this client's roster (the start size plus the victims seen here), and the push
-/// must be no stronger than that size gives (a boosted hit only from a player's fighter).
-bool PlausiblePushOn(const engine::SceneObject& pushed, const engine::Vec3& push, float otherSize);
+/// True when the engine is the host of its room's match: it moves every fighter and decides.
+bool IsRoomHost(const engine::Engine& engine);
+/// True when the engine plays in a room whose match a host runs (as a player, not the host).
+bool PlaysHostedRoom(const engine::Engine& engine);
+/// True for this game's own fighter on the match's roster.
+bool IsOwnFighter(const engine::SceneObject& fighter);
+/// The player a fighter of a hosted room belongs to (the number the host made it with), or
+/// kNoPlayer for a bot and outside a hosted room.
+std::int32_t PlayerOf(const engine::SceneObject& fighter);
 
 } // namespace game::match

@@ -9,6 +9,7 @@
 #include "engine/physics/rigid_body.h"
 #include "game/app/game.h"
 #include "game/app/sound_manager.h"
+#include "game/match/bump.h"
 #include "game/match/enemy_registry.h"
 #include "game/match/follow_target.h"
 #include "game/match/match.h"
@@ -40,9 +41,8 @@ void Player::OnCreate() {
     if (net::NetworkView* view = match::ViewOf(Object()))
         match::RegisterRemovalCall(*view, *this, "OnPlayerDestroy",
                                    [this](const std::string& name, std::int32_t id, bool fromRoom) {
-                                       // The owner saw its fighter drown: a copy that has not yet
-                                       // touched the water here dies with it, so this referee
-                                       // counts it out.
+                                       // The host saw the fighter drown (or its player leave): the
+                                       // copy here dies with it.
                                        if (fromRoom && !isDead)
                                            OnDeathAreaEnter();
                                        OnPlayerDestroy(name, id);
@@ -84,10 +84,19 @@ void Player::OnFirstTick() {
     f = fMax;
     eng.GetTime().SetTimeScale(1.0f);
 
-    // The own player of a room starts live at once, unless the room's match is over; everything
-    // else (single-player, copies of other players) waits a moment, kinematic, before it drives.
-    if (InRoom() && net::IsMine(Object()) && !IsMatchFinished())
+    // In a room the host's fighters start live at once, and so does a player's own, predicted
+    // here, unless the room's match is over; the copies of the others follow the host's word
+    // and never drive. In single-player the fighter waits a moment, kinematic, before it drives.
+    if (InRoom()) {
+        const bool moved = net::IsMine(Object()) || match::IsOwnFighter(Object());
+        if (moved && !IsMatchFinished())
+            return;
+        if (engine::physics::RigidBody* body = Body(); body && !moved)
+            body->SetKinematic(true);
+        tempEnabled = false;
+        StopMovementImmediately();
         return;
+    }
     if (engine::physics::RigidBody* body = Body())
         body->SetKinematic(true);
     tempEnabled = false;
@@ -123,6 +132,10 @@ void Player::OnPhysicsTick() {
     if (isDead || isWinner)
         return;
     engine::SceneObject& self = Object();
+    if (auto* human = self.GetComponent<HumanController>(); human && human->IsActiveAndEnabled())
+        human->Poll();
+    if (beforeDrive)
+        beforeDrive(*this);
     if (MoveIntent.x * MoveIntent.x + MoveIntent.y * MoveIntent.y > match_tuning::kTurnThreshold) {
         const engine::Vec3 targetDir = engine::Normalized(engine::Vec3(MoveIntent.x, 0.0f, MoveIntent.y));
         const engine::Vec3 current = self.Forward();
@@ -151,10 +164,18 @@ void Player::OnContactBegin(const engine::Contact& contact) {
         return;
     if (other->Layer() == fightLayer)
         return;
-    // In a room only the owner lets its fighter drown: a copy here is shown a little in the past
-    // and goes out when its owner announces the death.
+    // In a room only the host lets a fighter drown: a player's own prediction, and the copies
+    // shown a little in the past, go out when the host announces the death.
     if (other->Layer() == waterLayer && (!InRoom() || net::IsMine(Object())))
         OnDeathAreaEnter();
+}
+
+void Player::LeaveMatch() {
+    if (isDead)
+        return;
+    if (Bump* bump = Object().GetComponent<Bump>())
+        bump->lastCollidedEnemy = nullptr; // a departure is nobody's kill
+    OnDeathAreaEnter();
 }
 
 void Player::OnDeathAreaEnter() {
@@ -163,7 +184,7 @@ void Player::OnDeathAreaEnter() {
     isDead = true;
     if (Stats* stats = Object().GetComponent<Stats>())
         stats->SetDead(true);
-    const bool own = net::IsMine(Object());
+    const bool own = InRoom() ? match::IsOwnFighter(Object()) : net::IsMine(Object());
     if (FollowTarget* follow = own ? match::CameraFollow(GetEngine()) : nullptr)
         follow->SetActive(false);
     f = 0.0f;
@@ -178,13 +199,15 @@ engine::Routine Player::OnDead() {
         bots->UpdateEnemyList();
     engine::SceneObject& self = Object();
     const bool multiplayer = InRoom();
-    // A copy of another player's fighter goes when its owner removes it from the room.
+    // Every part of the fighter that answers to the match outcome hears of the game over: on
+    // this player's game for its own fighter (the host's own referee shows nothing).
+    if (!multiplayer || match::IsOwnFighter(self) || net::IsMine(self))
+        for (size_t i = 0; i < self.ComponentCount(); ++i)
+            if (auto* outcome = dynamic_cast<IStats*>(self.ComponentAt(i)))
+                outcome->GameOver();
+    // A copy goes when the host removes it from the room.
     if (multiplayer && !net::IsMine(self))
         co_return;
-    // Every part of the fighter that answers to the match outcome hears of the game over.
-    for (size_t i = 0; i < self.ComponentCount(); ++i)
-        if (auto* outcome = dynamic_cast<IStats*>(self.ComponentAt(i)))
-            outcome->GameOver();
     net::NetworkView* view = multiplayer ? match::ViewOf(self) : nullptr;
     if (!view) {
         co_await engine::WaitSeconds(match_tuning::kPlayerRemovalDelay);
@@ -210,7 +233,7 @@ void Player::Victory() {
     Character::Victory();
     // Only this client's own fighter's victory pays and plays the victory sound; another
     // player's copy wears the crown.
-    const bool own = net::IsMine(Object());
+    const bool own = InRoom() ? match::IsOwnFighter(Object()) : net::IsMine(Object());
     if (Stats* stats = Object().GetComponent<Stats>())
         stats->Victory(own);
     if (own && SoundManager::Instance)
@@ -226,6 +249,10 @@ void HumanController::OnFirstTick() {
 }
 
 void HumanController::OnFrameTick() {
+    Poll();
+}
+
+void HumanController::Poll() {
     const engine::Input& input = GetEngine().GetInput();
     move.x = input.GetAxis("Horizontal");
     move.y = input.GetAxis("Vertical");

@@ -6,6 +6,7 @@
 #include "game/match/character.h"
 #include "game/match/istats.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
     int waterLayer = -1;
     engine::Ref<EnemyRegistry> botsManager;
     float finalSpeed = 0.0f;
+    /// Runs at the start of each physics tick, after the joystick is read and before the fighter
+    /// turns and drives with MoveIntent (a room's prediction quantises the direction here).
+    std::function<void(Player&)> beforeDrive;
 
     void OnCreate() override;
     void OnEnable() override;
@@ -40,6 +44,8 @@ public:
     void AddMeToWarriors();
     void RemoveMeFromWarriors();
     void OnDeathAreaEnter();
+    /// The fighter's player left the room (or dropped): out at once, with nobody credited.
+    void LeaveMatch();
     bool IsMatchFinished();
     void OnPlayerDestroy(const std::string& name, int viewId);
     void Victory() override;
@@ -51,7 +57,8 @@ public:
     engine::Routine OnDead();
 };
 
-/// Copies the joystick axes into the player's move intent every frame.
+/// Copies the joystick axes into the player's move intent every frame, and once more at the start
+/// of each physics tick, so that the fighter turns in the frame of the input.
 class HumanController : public engine::Component {
 public:
     engine::Ref<Player> m_Player;
@@ -59,6 +66,8 @@ public:
 
     void OnFirstTick() override;
     void OnFrameTick() override;
+    /// Reads the axes into the player's move intent now.
+    void Poll();
 };
 
 } // namespace game

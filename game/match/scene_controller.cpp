@@ -4,10 +4,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/services/ads.h"
+#include "engine/ui/text.h"
 #include "game/app/game.h"
 #include "game/app/sound_manager.h"
 #include "game/base/config.h"
-#include "game/match/bump.h"
 #include "game/match/character.h"
 #include "game/match/debug_keys.h"
 #include "game/match/follow_target.h"
@@ -24,7 +24,6 @@ namespace game {
 
 namespace {
 constexpr engine::KeyCode kDebugVictoryKey = 'v';
-constexpr engine::KeyCode kDebugTakeBotsKey = 't'; // in a room: ask for every bot's view
 } // namespace
 
 void SceneController::OnCreate() {
@@ -55,31 +54,34 @@ void SceneController::OnFirstTick() {
         victoryEffects[i] = templates.Has(kVictoryEffectPaths[i]) ? kVictoryEffectPaths[i] : "";
     // A room match whose connection drops does not wait for a room that is gone: it says so and
     // goes back to the menu, with everything earned so far kept in the inventory.
-    if (net::NetSession* session = net::NetSession::Find(GetEngine()))
-        m_DisconnectHandler = session->disconnected.Add([this](netservice::DisconnectCause) {
-            if (GetMatch().InRoom() && !m_MenuRequested)
-                StartRoutine(ConnectionLost());
-        });
+    net::NetSession* session = net::NetSession::Find(GetEngine());
+    if (!session)
+        return;
+    m_DisconnectHandler = session->disconnected.Add([this](netservice::DisconnectCause) {
+        if (GetMatch().InRoom() && !m_MenuRequested && !m_ConnectionLost)
+            StartRoutine(ConnectionLost());
+    });
+    m_PropertyHandler = session->roomPropertyChanged.Add([this](const std::string& key, const std::string&) {
+        if (key == match::kFinishedProperty && match::PlaysHostedRoom(GetEngine()))
+            OnRoomFinished();
+    });
 }
 
 void SceneController::OnDestroy() {
-    if (m_DisconnectHandler != 0)
-        if (net::NetSession* session = net::NetSession::Find(GetEngine()))
-            session->disconnected.Remove(m_DisconnectHandler);
-    m_DisconnectHandler = 0;
+    if (net::NetSession* session = net::NetSession::Find(GetEngine())) {
+        session->disconnected.Remove(m_DisconnectHandler);
+        session->roomPropertyChanged.Remove(m_PropertyHandler);
+    }
+    m_DisconnectHandler = m_PropertyHandler = 0;
 }
 
 void SceneController::OnFrameTick() {
-    if (!winnerDetected && m_Verdict.Waiting())
-        JudgeRoomMatch();
     if (DebugKeyPressed(GetEngine(), kDebugVictoryKey))
         Victory(true);
-    if (GetMatch().InRoom() && DebugKeyPressed(GetEngine(), kDebugTakeBotsKey))
-        for (Bump* bump : GetEngine().FindObjectsOfType<Bump>()) {
-            net::NetworkView* view = match::ViewOf(bump->Object());
-            if (bump->isBot && view && !view->IsMine())
-                view->RequestOwnership();
-        }
+    // A relay that says nothing for a second has lost this player: no result is waited for.
+    if (match::PlaysHostedRoom(GetEngine()) && !m_MenuRequested && !m_ConnectionLost)
+        if (net::NetSession* session = GetMatch().Session(); session && session->SecondsSinceReceive() > kSilenceSeconds)
+            StartRoutine(ConnectionLost());
 }
 
 void SceneController::OnCharacterDead() {
@@ -88,10 +90,9 @@ void SceneController::OnCharacterDead() {
     Roster& warriors = AllWarriors();
     for (int gone = warriors.Prune(); gone > 0; --gone)
         engine::LogError(Describe() + " OnCharacterDead() null warrior found ");
-    if (GetMatch().InRoom()) {
-        JudgeRoomMatch();
+    // A player of a hosted room waits for the host's word.
+    if (match::PlaysHostedRoom(GetEngine()))
         return;
-    }
     int living = 0;
     engine::SceneObject* lastLiving = nullptr;
     for (const RosterEntry& warrior : warriors)
@@ -99,45 +100,47 @@ void SceneController::OnCharacterDead() {
             ++living;
             lastLiving = warrior.fighter.Get();
         }
-    if (living == 0) {
-        engine::LogError(Describe() + " OnCharacterDead() NO alive warrior found ");
-        BackToMenu();
-        return;
-    }
-    if (living == 1)
+    if (living == 1) {
         Crown(*lastLiving);
-}
-
-void SceneController::OnVictoryClaim(Character& claimant) {
-    if (winnerDetected || m_JoinedTooLate) {
-        if (!claimant.isWinner)
-            engine::LogWarning(Describe() + " Victory claim for " + claimant.Object().Name() +
-                               " ignored: the match has been decided here");
         return;
     }
-    m_Verdict.Claim(claimant.Object(), GetEngine().GetTime().Now());
-    JudgeRoomMatch();
+    if (living > 0)
+        return;
+    if (match::IsRoomHost(GetEngine())) {
+        // The last fighters fell together: the match is over with nobody to crown.
+        engine::LogInfo(Describe() + " the match ended with nobody standing");
+        winnerDetected = true;
+        if (net::NetSession* session = GetMatch().Session()) {
+            session->SetRoomProperty(match::kFinishedProperty, match::kFinishedValue);
+            session->SetRoomOpen(false);
+        }
+        return;
+    }
+    engine::LogError(Describe() + " OnCharacterDead() NO alive warrior found ");
+    BackToMenu();
 }
 
-void SceneController::JudgeRoomMatch() {
-    if (winnerDetected || m_JoinedTooLate || m_MenuRequested)
+void SceneController::OnVictoryClaim(Character& winner) {
+    if (winnerDetected || m_JoinedTooLate || m_ConnectionLost) {
+        if (!winner.isWinner)
+            engine::LogWarning(Describe() + " Victory of " + winner.Object().Name() +
+                               " ignored: the match has ended here");
         return;
-    const RoomVerdict::Outcome outcome =
-        m_Verdict.Decide(AllWarriors(), GetEngine().GetTime().Now(),
-                         [](const engine::SceneObject& fighter) { return net::IsMine(fighter); });
-    if (!outcome.ignoredClaim.empty())
-        engine::LogWarning(Describe() + " Victory claim ignored: " + outcome.ignoredClaim);
-    switch (outcome.decision) {
-    case RoomVerdict::Decision::Crown:
-        Crown(*outcome.winner);
-        break;
-    case RoomVerdict::Decision::Draw:
-        engine::LogError(Describe() + " OnCharacterDead() NO alive warrior found ");
-        BackToMenu();
-        break;
-    case RoomVerdict::Decision::None:
-        break;
     }
+    Crown(winner.Object());
+}
+
+void SceneController::OnRoomFinished() {
+    if (winnerDetected || m_JoinedTooLate || m_ConnectionLost || m_MenuRequested)
+        return;
+    winnerDetected = true;
+    SetMatchFinished(true);
+    if (watchingScreen)
+        watchingScreen->SetActive(false);
+    if (gameoverScreen && !IsActive(victoryScreen))
+        gameoverScreen->SetActive(true);
+    if (!autoLeavingIsRunning)
+        StartRoutine(AutoLeaveRoom());
 }
 
 void SceneController::Crown(engine::SceneObject& winner) {
@@ -152,8 +155,16 @@ bool SceneController::IsActive(const engine::ObjectRef& screen) {
 
 void SceneController::Victory(bool showLabel) {
     engine::Engine& eng = GetEngine();
+    if (match::IsRoomHost(eng))
+        return; // the host shows nothing and pays nobody: the players' games do
     FollowTarget* follow = match::CameraFollow(eng);
-    if (!IsActive(gameoverScreen)) {
+    if (GetMatch().InRoom() && !showLabel) {
+        // Another player's fighter won: the end screen of a lost match, once the host named it.
+        if (watchingScreen)
+            watchingScreen->SetActive(false);
+        if (gameoverScreen && !IsActive(victoryScreen))
+            gameoverScreen->SetActive(true);
+    } else if (!IsActive(gameoverScreen)) {
         if (victoryScreen)
             victoryScreen->SetActive(true);
         match::Vibrate(eng, HapticKind::Success);
@@ -166,7 +177,8 @@ void SceneController::Victory(bool showLabel) {
     if (GetMatch().InRoom() && !autoLeavingIsRunning)
         StartRoutine(AutoLeaveRoom());
     // The reward is for this client's own fighter's victory, once a match.
-    if (Inventory* rewards = GetMatch().Rewards(); showLabel && rewards && rewardsPaid == 0) {
+    if (Inventory* rewards = GetMatch().Rewards();
+        showLabel && rewards && rewardsPaid == 0 && !m_ConnectionLost) {
         rewards->AddCoins(Config::COINS_ON_VICTORY);
         rewards->AddXP(Config::XP_ON_VICTORY);
         ++rewardsPaid;
@@ -178,9 +190,17 @@ void SceneController::Victory() {
 }
 
 void SceneController::GameOver() {
+    if (match::IsRoomHost(GetEngine()))
+        return;
+    match::Vibrate(GetEngine(), HapticKind::Failure);
+    if (match::PlaysHostedRoom(GetEngine()) && !winnerDetected) {
+        // Out while the others play on: the player watches until the host names the winner.
+        if (watchingScreen && !IsActive(victoryScreen))
+            watchingScreen->SetActive(true);
+        return;
+    }
     if (!IsActive(victoryScreen) && gameoverScreen)
         gameoverScreen->SetActive(true);
-    match::Vibrate(GetEngine(), HapticKind::Failure);
     if (GetMatch().InRoom() && !autoLeavingIsRunning)
         StartRoutine(AutoLeaveRoom());
     // An advert after about every second lost match; it waits until the scoreboard is gone.
@@ -191,10 +211,6 @@ void SceneController::GameOver() {
 
 void SceneController::OnRoomJoinedAfterFinish() {
     m_JoinedTooLate = true;
-    // Nobody else is sent into a decided match (its winner's client closed the room already,
-    // unless this join overtook that).
-    if (net::NetSession* session = GetMatch().Session())
-        session->SetRoomOpen(false);
     if (tooLateScreen)
         tooLateScreen->SetActive(true);
     if (FollowTarget* follow = match::CameraFollow(GetEngine()))
@@ -230,19 +246,37 @@ void SceneController::BackToMenu() {
 }
 
 void SceneController::ResetScreens() {
-    for (engine::ObjectRef* screen : {&victoryScreen, &gameoverScreen, &tooLateScreen})
+    for (engine::ObjectRef* screen : {&victoryScreen, &gameoverScreen, &tooLateScreen, &watchingScreen})
         if (*screen)
             (*screen)->SetActive(false);
 }
 
+std::string SceneController::CountdownText(int seconds) {
+    return "MENU IN " + std::to_string(seconds);
+}
+
+void SceneController::ShowCountdown(int seconds) {
+    for (const engine::Ref<engine::ui::Text>& text : countdownTexts)
+        if (engine::ui::Text* t = text.Get())
+            t->SetText(seconds > 0 ? CountdownText(seconds) : std::string());
+}
+
 engine::Routine SceneController::AutoLeaveRoom() {
     autoLeavingIsRunning = true;
-    co_await engine::WaitSeconds(match_tuning::kAutoLeaveDelay);
+    // The seconds are counted on the screen, from the moment the match ended here.
+    const int whole = static_cast<int>(match_tuning::kAutoLeaveDelay);
+    for (int left = whole; left > 0; --left) {
+        ShowCountdown(left);
+        co_await engine::WaitSeconds(1.0);
+    }
+    co_await engine::WaitSeconds(match_tuning::kAutoLeaveDelay - static_cast<float>(whole));
+    ShowCountdown(0);
     BackToMenu();
     autoLeavingIsRunning = false;
 }
 
 engine::Routine SceneController::ConnectionLost() {
+    m_ConnectionLost = true;
     GetMatch().notice.Raise(kConnectionLostText);
     co_await engine::WaitSeconds(match_tuning::kConnectionLostDelay);
     if (engine::ads::AdService* ads = engine::ads::AdService::Instance())

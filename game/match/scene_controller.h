@@ -1,17 +1,23 @@
 // The match referee on the arena's object "Scene": registers every fighter on the match's roster,
 // decides the winner from the roster when fighters die, shows the victory, game-over and too-late
 // screens, pays the victory reward into the match's rewards and takes the player back to the menu.
+// In a room the room's host decides: its referee crowns the last fighter standing and tells the
+// players ("Victory", the property "finished"); a player's referee decides nothing, shows what
+// the host named, and leaves a room whose relay has gone silent without paying anything.
 #pragma once
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "game/match/istats.h"
-#include "game/match/room_verdict.h"
 #include "game/match/roster.h"
 
 #include <array>
 #include <string>
 #include <vector>
+
+namespace engine::ui {
+class Text;
+}
 
 namespace game {
 
@@ -25,6 +31,10 @@ public:
     engine::ObjectRef victoryScreen;
     engine::ObjectRef gameoverScreen;
     engine::ObjectRef tooLateScreen;
+    /// Online: the player's fighter is out and the match goes on; the player watches it (LEAVE).
+    engine::ObjectRef watchingScreen;
+    /// Online: the end screens' countdown to the menu ("MENU IN 5").
+    std::vector<engine::Ref<engine::ui::Text>> countdownTexts;
     /// Template paths of the victory effects; "" where the resource is not a template.
     std::array<std::string, 2> victoryEffects;
     /// Every fighter of the match, in the order of registration: the match's roster.
@@ -44,9 +54,8 @@ public:
     void OnDestroy() override;
     void OnFrameTick() override;
     void OnCharacterDead();
-    /// The owner of `claimant` says it won ("Victory"): judged by the room's winner rule
-    /// (RoomVerdict), crowned here only when that agrees.
-    void OnVictoryClaim(Character& claimant);
+    /// The room's host named `winner` ("Victory"): crowned here.
+    void OnVictoryClaim(Character& winner);
     /// This client joined the room after its match was decided: it decides and claims nothing.
     bool JoinedTooLate() const { return m_JoinedTooLate; }
     void Victory(bool showLabel);
@@ -63,6 +72,10 @@ public:
     /// advert (an advert asked for after a loss is dropped).
     engine::Routine ConnectionLost();
     static constexpr const char* kConnectionLostText = "CONNECTION LOST";
+    /// Seconds without a word from the relay after which a room's match counts as lost.
+    static constexpr double kSilenceSeconds = 1.0;
+    /// The countdown's text for `seconds` left.
+    static std::string CountdownText(int seconds);
 
     /// How many times the victory reward was paid in this match (for tests and the headless run):
     /// at most once.
@@ -70,11 +83,14 @@ public:
 
 private:
     static bool IsActive(const engine::ObjectRef& screen);
-    /// A room's match: applies the winner rule to the roster as it stands here.
-    void JudgeRoomMatch();
     void Crown(engine::SceneObject& winner);
-    RoomVerdict m_Verdict;
+    /// A player of a hosted room: the host marked the match finished; with no winner named, it
+    /// ended with nobody standing.
+    void OnRoomFinished();
+    void ShowCountdown(int seconds);
     bool m_JoinedTooLate = false;
+    bool m_ConnectionLost = false;
+    int m_PropertyHandler = 0;
     engine::Ref<Match> m_Match;
     bool _matchFinished = false;
     bool m_MenuRequested = false; // "Main" has been asked for: the arena is on its way out

@@ -44,30 +44,36 @@ void Stats::AddKill(engine::SceneObject* /*killed*/, float killedSize, int kille
     Bump* b = bump.Get();
     if (b)
         b->SetSize(killedSize);
-    // A copy's count on the roster is the one its controller streams (TakeControllersKills).
-    if (Roster* fighters = Fighters(); fighters && net::IsMine(Object()))
+    if (Roster* fighters = Fighters())
         fighters->SetKills(Object(), kills, b ? b->Size() : match_tuning::kStartSize);
     if (Character* c = character.Get())
         c->SetSize(killedKills);
     if (isBot || !playerKills)
         return;
-    // Every client credits its copies of the killer; only a kill by this client's own fighter
-    // shows on its kill label and pays its XP.
-    if (!net::IsMine(Object()))
+    // Only a kill by this game's own fighter shows on its kill label and pays its XP (a room's
+    // host credits the kills and the players' games hear of them: TakeHostKills).
+    if (!match::IsOwnFighter(Object()))
         return;
     playerKills->Display(killedKills);
     if (Inventory* rewards = m_Match ? m_Match->Rewards() : Inventory::Instance.Get())
         rewards->AddXP(Config::XP_ON_KILL);
 }
 
-void Stats::TakeControllersKills(int controllersKills) {
-    if (controllersKills < 0 || controllersKills > kMaxStreamedKills || net::IsMine(Object()))
+void Stats::TakeHostKills(int hostKills) {
+    if (hostKills < 0 || hostKills == kills)
         return;
-    kills = controllersKills;
+    const int gained = hostKills - kills;
+    kills = hostKills;
     Roster* fighters = Fighters();
     const RosterEntry* entry = fighters ? fighters->Find(Object()) : nullptr;
-    if (entry && entry->kills != controllersKills)
-        fighters->SetKills(Object(), controllersKills, entry->size);
+    if (entry)
+        fighters->SetKills(Object(), hostKills, entry->size);
+    if (gained <= 0 || isBot || !match::IsOwnFighter(Object()))
+        return;
+    if (playerKills)
+        playerKills->Display(hostKills - 1); // the label adds one
+    if (Inventory* rewards = m_Match ? m_Match->Rewards() : Inventory::Instance.Get())
+        rewards->AddXP(Config::XP_ON_KILL * gained);
 }
 
 Roster* Stats::Fighters() {

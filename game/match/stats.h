@@ -43,12 +43,10 @@ public:
     void OnFirstTick() override;
     void Initialize();
     void AddKill(engine::SceneObject* killed, float killedSize, int killedKills);
-    /// In a room the client that controls a fighter keeps its kill count for everyone: a copy
-    /// takes the count its controller streams (0 to kMaxStreamedKills) onto the roster and into
-    /// `kills`, so every scoreboard agrees and a copy handed over here counts on from it. The
-    /// copy's growth stays what this client saw. An out-of-range count is ignored.
-    void TakeControllersKills(int controllersKills);
-    static constexpr int kMaxStreamedKills = 64;
+    /// In a room the host keeps every fighter's kill count: a player's game takes the count the
+    /// host streams onto the roster and into `kills`, so every scoreboard agrees; a rise of its
+    /// own fighter's count shows on its kill label and pays the XP of each kill.
+    void TakeHostKills(int hostKills);
     void SetDead(bool value);
     void NotifyKiller();
     void Victory(bool showLabel);

@@ -7,6 +7,8 @@
 #include "game/app/game.h"
 #include "game/base/config.h"
 #include "game/netview/net_session.h"
+#include "game/progression/characters.h"
+#include "game/progression/inventory.h"
 #include "game/progression/playgrounds.h"
 
 namespace game {
@@ -71,6 +73,7 @@ void MatchmakingManager::OnFirstTick() {
     if (session.IsConnected()) {
         if (session.InRoom()) // back from a match whose room was not left
             session.LeaveRoom();
+        TellProfile();
         session.JoinRandomRoom();
     } else if (!session.Connect(VersionString())) {
         OnFailedToConnect();
@@ -104,7 +107,15 @@ void MatchmakingManager::Cancel() {
 void MatchmakingManager::OnConnectedToMaster() {
     if (m_Cancelled)
         return;
+    TellProfile();
     net::NetSession::Of(GetEngine()).JoinRandomRoom();
+}
+
+void MatchmakingManager::TellProfile() {
+    // The room's host dresses this player's fighter in what it is told here.
+    const std::string nickname = Inventory::Instance ? Inventory::Instance->ChosenPlayerNickName() : std::string();
+    const std::string look = Characters::Instance ? Characters::Instance->GetPlayerTemplate() : std::string();
+    net::NetSession::Of(GetEngine()).SendProfile(nickname, look);
 }
 
 void MatchmakingManager::OnJoinRandomFailed() {

@@ -42,6 +42,8 @@ public:
     void OnDestroy() override;
 
     void OnConnectedToMaster();
+    /// Tells the relay the nickname and look this player plays with, for the room's host.
+    void TellProfile();
     void OnJoinRandomFailed();
     void OnCreateRoomFailed(netservice::JoinError error);
     void OnCreateRoomFailedCuzRoomAlreadyExists();

@@ -1,20 +1,27 @@
-// The multiplayer start of an arena.
+// The multiplayer start of an arena: the host's fighters, or a player's own one.
 #include "game/net/multiplayer_scene.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
 #include "game/app/game.h"
 #include "game/app/sound_manager.h"
 #include "game/base/config.h"
+#include "game/base/layers.h"
 #include "game/bots/bots_manager.h"
 #include "game/bots/nick_name.h"
+#include "game/match/bump.h"
 #include "game/match/match.h"
 #include "game/match/match_services.h"
+#include "game/match/net_rules.h"
 #include "game/match/player.h"
-#include "game/match/player_look.h"
 #include "game/match/scene_controller.h"
+#include "game/net/hosted_steering.h"
+#include "game/net/match_state.h"
+#include "game/net/own_prediction.h"
 #include "game/net/player_skin.h"
 #include "game/netview/net_session.h"
+#include "game/progression/characters.h"
 #include "game/progression/inventory.h"
 
 #include <cmath>
@@ -22,8 +29,8 @@
 
 namespace game {
 
-engine::Vec3 MultiplayerScene::SpawnPosition(bool master, netservice::PlayerId player) {
-    if (master || player <= 0)
+engine::Vec3 MultiplayerScene::SpawnPosition(netservice::PlayerId player) {
+    if (player <= 0)
         return engine::Vec3(0.0f);
     // Six places round the ring, 3 m apart, then six more half a step further on; the twelve
     // come round again only after a dozen players have joined the room.
@@ -39,11 +46,14 @@ void MultiplayerScene::OnCreate() {
 void MultiplayerScene::OnFirstTick() {
     if (!Match::Make(Object()).InRoom())
         return;
-    engine::Engine& eng = GetEngine();
-    net::NetSession& session = net::NetSession::Of(eng);
+    net::NetSession& session = net::NetSession::Of(GetEngine());
     engine::Ref<MultiplayerScene> self(*this);
     m_Handlers[0] = session.playerEntered.Add([self](const netservice::Player& p) {
-        if (!self || !self->debugGuiEnabled)
+        if (!self)
+            return;
+        if (net::NetSession::Of(self->GetEngine()).IsHost())
+            self->SpawnFor(p.id);
+        if (!self->debugGuiEnabled)
             return;
         self->otherJoinedLastName = "joined room : " + p.userId;
         self->CancelInvoke("ResetJoinedLabel");
@@ -55,10 +65,8 @@ void MultiplayerScene::OnFirstTick() {
     m_Handlers[1] = session.playerLeft.Add([self](const netservice::Player& p) {
         if (!self)
             return;
-        net::NetSession& s = net::NetSession::Of(self->GetEngine());
-        if (s.IsMasterClient())
-            engine::LogInfo(std::string("OnPlayerLeftRoom IsMasterClient ") +
-                            (s.IsMasterClient() ? "True" : "False"));
+        if (net::NetSession::Of(self->GetEngine()).IsHost())
+            self->Withdraw(p.id);
         if (!self->debugGuiEnabled)
             return;
         self->otherLeaveLastName = "left room : " + p.userId;
@@ -68,54 +76,152 @@ void MultiplayerScene::OnFirstTick() {
                 self->ResetLeftLabel();
         });
     });
-
-    LoadJoystick();
-    game::Player* player = SpawnPlayer();
-    if (!player)
-        return;
-    SceneController* referee = Object().GetComponent<SceneController>();
-    if (referee && referee->MatchFinished()) {
-        player->StopMovementImmediately();
-        return;
-    }
-    player->Object().AddComponent<HumanController>();
-    if (BotsManager* spawner = Object().GetComponent<BotsManager>())
-        spawner->Initialize(roomName, roomOptions, Config::PLAYERS_COUNT - session.PlayerCount());
-    if (engine::SceneObject* rig = match::CameraRig(eng))
-        rig->SendMessage("OnPlayerSpawn", &player->Object());
-    if (SoundManager::Instance)
-        SoundManager::Instance->PlayAmbient();
+    if (session.IsHost())
+        StartAsHost();
+    else
+        StartAsPlayer();
 }
 
 void MultiplayerScene::OnDestroy() {
     if (net::NetSession* session = net::NetSession::Find(GetEngine())) {
         session->playerEntered.Remove(m_Handlers[0]);
         session->playerLeft.Remove(m_Handlers[1]);
+        session->playerInactive.Remove(m_Handlers[2]);
+        session->playerProfile.Remove(m_Handlers[3]);
+        session->objectCreated.Remove(m_Handlers[4]);
     }
+    if (m_FightersApart) // the world outlives the arena: the next one bumps as usual
+        engine::physics::PhysicsWorld::Of(GetEngine()).SetLayerCollision(kFightLayerName, kFightLayerName, true);
 }
 
-game::Player* MultiplayerScene::SpawnPlayer() {
-    engine::Engine& eng = GetEngine();
-    net::NetSession& session = net::NetSession::Of(eng);
-    // Created at its spawn place: the creation is what every peer (and a later joiner) builds its
+// ---------------------------------------------------------------------------------------------
+// The host
+// ---------------------------------------------------------------------------------------------
+
+void MultiplayerScene::StartAsHost() {
+    net::NetSession& session = net::NetSession::Of(GetEngine());
+    engine::Ref<MultiplayerScene> self(*this);
+    m_Handlers[2] = session.playerInactive.Add([self](const netservice::Player& p) {
+        if (self)
+            self->Withdraw(p.id);
+    });
+    m_Handlers[3] = session.playerProfile.Add([self](netservice::PlayerId p) {
+        if (!self)
+            return;
+        if (engine::SceneObject* fighter = self->FighterOf(p))
+            self->Dress(*fighter, p);
+    });
+    // The bots first: of two fighters that chose one name, the earlier made shows it as it is.
+    if (BotsManager* spawner = Object().GetComponent<BotsManager>())
+        spawner->Initialize(roomName, roomOptions, Config::PLAYERS_COUNT - session.PlayerCount());
+    if (!session.InstantiateRoomObject(MatchState::kTemplate, engine::Vec3(0.0f), engine::IdentityQuat(), {},
+                                       netservice::OwnershipOption::Fixed))
+        engine::LogError(Describe() + " StartAsHost() the match's state could not be created");
+    for (const netservice::Player& p : session.Players())
+        if (!p.inactive)
+            SpawnFor(p.id);
+}
+
+engine::SceneObject* MultiplayerScene::FighterOf(netservice::PlayerId player) const {
+    auto it = m_Fighters.find(player);
+    return it == m_Fighters.end() ? nullptr : it->second.Get();
+}
+
+engine::SceneObject* MultiplayerScene::SpawnFor(netservice::PlayerId player) {
+    if (m_Fighters.count(player))
+        return FighterOf(player);
+    const SceneController* referee = Object().GetComponent<SceneController>();
+    if (referee && (referee->winnerDetected || referee->MatchFinished()))
+        return nullptr;
+    net::NetSession& session = net::NetSession::Of(GetEngine());
+    // Made at its spawn place: the creation is what every player (and a later joiner) builds its
     // copy from, and a copy made elsewhere would stand on another fighter until the first sample.
-    const engine::Vec3 spawn = SpawnPosition(session.IsMasterClient(), session.LocalPlayer());
-    engine::SceneObject* playerObject = session.Instantiate(kPlayerTemplate, spawn, engine::IdentityQuat());
-    if (!playerObject) {
-        engine::LogError(Describe() + " SpawnPlayer() the networked \"Player\" could not be created");
+    const engine::Vec3 spawn = SpawnPosition(player);
+    engine::SceneObject* fighter =
+        session.InstantiateRoomObject(kPlayerTemplate, spawn, engine::IdentityQuat(),
+                                      {netservice::Value(static_cast<std::int32_t>(player))},
+                                      netservice::OwnershipOption::Fixed);
+    if (!fighter) {
+        engine::LogError(Describe() + " SpawnFor() the fighter of player " + std::to_string(player) +
+                         " could not be created");
         return nullptr;
     }
-    const std::string model = DressPlayerObject(eng, *playerObject, kPlayerName);
-    if (PlayerSkin* skin = playerObject->GetComponent<PlayerSkin>())
-        skin->OnSkinChange(model, PlayerSkin::kLocalCallId);
-    if (NickName* nick = playerObject->GetComponent<NickName>(); nick && Inventory::Instance)
-        nick->SetMyNameAndNotifyRemote(Inventory::Instance->ChosenPlayerNickName());
+    m_Fighters[player] = engine::ObjectRef(*fighter);
+    if (engine::SceneObject* placeholder = fighter->Child(0))
+        placeholder->SetActive(false);
+    fighter->SetName(kPlayerName);
+    fighter->SetPosition(spawn);
+    fighter->AddComponent<HostedSteering>().player = player;
+    if (Bump* bump = fighter->GetComponent<Bump>())
+        bump->boostFromSteering = true;
+    Dress(*fighter, player);
+    return fighter;
+}
+
+void MultiplayerScene::Dress(engine::SceneObject& fighter, netservice::PlayerId player) {
+    const net::PlayerProfile* profile = net::NetSession::Of(GetEngine()).ProfileOf(player);
+    // A look the catalogue does not know is the first fighter's; a nickname is cleaned as any.
+    std::string look = profile && Characters::Instance ? Characters::Instance->GetTemplateByName(profile->look)
+                                                       : std::string();
+    if (look.empty() && Characters::Instance && !Characters::Instance->characters.empty() &&
+        !Characters::Instance->characters.front().empty())
+        look = Characters::Instance->characters.front().front();
+    if (PlayerSkin* skin = fighter.GetComponent<PlayerSkin>(); skin && !look.empty()) {
+        skin->OnSkinChange(look, PlayerSkin::kLocalCallId);
+        if (Match* match = Match::Of(GetEngine()))
+            match->Fighters().SetLook(fighter, look);
+    }
+    if (NickName* nick = fighter.GetComponent<NickName>(); nick && profile && !profile->nickname.empty())
+        nick->SetMyNameAndNotifyRemote(profile->nickname);
+}
+
+void MultiplayerScene::Withdraw(netservice::PlayerId player) {
+    engine::SceneObject* fighter = FighterOf(player);
+    if (Player* p = fighter ? fighter->GetComponent<Player>() : nullptr)
+        p->LeaveMatch();
+}
+
+// ---------------------------------------------------------------------------------------------
+// A player's game
+// ---------------------------------------------------------------------------------------------
+
+void MultiplayerScene::StartAsPlayer() {
+    engine::Engine& eng = GetEngine();
+    net::NetSession& session = net::NetSession::Of(eng);
+    LoadJoystick();
+    SceneController* referee = Object().GetComponent<SceneController>();
+    if (match::RoomFinishedBeforeJoin(eng)) {
+        if (referee)
+            referee->OnRoomJoinedAfterFinish();
+        return;
+    }
+    // The host bumps the fighters; here the own one is predicted and the others are shown where
+    // the host had them, so none of them may push another.
+    auto& world = engine::physics::PhysicsWorld::Of(eng);
+    world.SetLayerCollision(kFightLayerName, kFightLayerName, false);
+    m_FightersApart = true;
+    engine::Ref<MultiplayerScene> self(*this);
+    m_Handlers[4] = session.objectCreated.Add([self](engine::SceneObject& object) {
+        if (self && !self->m_Adopted && object.GetComponent<Player>() &&
+            match::PlayerOf(object) == net::NetSession::Of(self->GetEngine()).LocalPlayer())
+            self->Adopt(object);
+    });
+    if (SoundManager::Instance)
+        SoundManager::Instance->PlayAmbient();
+}
+
+void MultiplayerScene::Adopt(engine::SceneObject& fighter) {
+    m_Adopted = true;
+    engine::Engine& eng = GetEngine();
+    const std::string nickname = Inventory::Instance ? Inventory::Instance->ChosenPlayerNickName() : std::string();
+    Match::Make(Object()).SetOwnFighter(fighter, nickname);
     if (Game::Instance)
-        Game::Instance->SetPlayer(playerObject);
-    Match::Make(Object()).SetOwnFighter(
-        *playerObject, Inventory::Instance ? Inventory::Instance->ChosenPlayerNickName() : std::string());
-    playerObject->SetPosition(spawn);
-    return playerObject->GetComponent<game::Player>();
+        Game::Instance->SetPlayer(&fighter);
+    fighter.AddComponent<HumanController>();
+    auto& prediction = fighter.AddComponent<OwnPrediction>();
+    prediction.boostHeld = Inventory::Instance && Inventory::Instance->IsBoostAvailable(0);
+    if (engine::SceneObject* rig = match::CameraRig(eng))
+        rig->SendMessage("OnPlayerSpawn", &fighter);
 }
 
 void MultiplayerScene::ResetJoinedLabel() {

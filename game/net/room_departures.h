@@ -1,9 +1,7 @@
 // RoomDepartures: what the others of a room see when a player goes. A player who leaves, or drops
-// (its connection stops answering), is named in a short notice ("ANNA left") and its fighter is
-// out of the match at once: the copy goes from this arena and the referee counts again. A drop is
-// noticed here as soon as the fighter's state stream has been silent for kSilentSeconds, long
-// before the relay gives the player up; nothing changes once the match is decided, when everyone
-// leaves in turn.
+// (its connection stops answering), is named in a short notice ("ANNA left"); the room's host has
+// taken its fighter out of the match at once, and the copy goes from this arena with the host's
+// word. Nothing is told once the match is decided, when everyone leaves in turn.
 #pragma once
 
 #include "engine/core/component.h"
@@ -16,9 +14,6 @@ namespace game {
 
 class RoomDepartures : public engine::Component {
 public:
-    /// Seconds without a state sample after which another player's fighter counts as dropped
-    /// (its owner streams 20 samples a second).
-    static constexpr double kSilentSeconds = 2.0;
     static constexpr const char* kLeftText = " left";
     static constexpr const char* kDroppedText = " dropped out";
 
@@ -28,8 +23,6 @@ public:
 
 private:
     void Departed(netservice::PlayerId player, const char* what);
-    /// Takes the copy of another player's fighter out of the match here.
-    void TakeOut(engine::SceneObject& fighter);
     bool MatchDecided() const;
 
     /// The nickname of each other player's fighter, by owner: a leaver's fighter is gone before

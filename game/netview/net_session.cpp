@@ -11,6 +11,7 @@
 #include "netservice/wire/log.h"
 
 #include <mutex>
+#include <random>
 
 namespace game::net {
 
@@ -41,6 +42,19 @@ void RouteLibraryLog() {
 /// Connections the embedded relay serves: a few rooms of friends, not a public server.
 constexpr int kEmbeddedMaxClients = 64;
 
+/// A fresh secret for the hosts of a relay started here: 32 random bytes in hex.
+std::string RandomSecret() {
+    std::random_device entropy;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string secret;
+    for (int i = 0; i < 32; ++i) {
+        const unsigned byte = entropy() & 0xffu;
+        secret += kHex[byte >> 4];
+        secret += kHex[byte & 0xfu];
+    }
+    return secret;
+}
+
 } // namespace
 
 NetSession::NetSession(engine::Engine& engine) : m_Engine(engine) {
@@ -56,6 +70,7 @@ NetSession::~NetSession() {
     m_Client.SetListener(nullptr);
     if (m_Embedded)
         m_Embedded->Stop();
+    m_EmbeddedHosts.reset(); // after the relay, which calls it, has stopped
 }
 
 NetSession& NetSession::Of(engine::Engine& engine) {
@@ -81,22 +96,35 @@ bool NetSession::StartEmbeddedRelay() {
     // how a second copy of the game knows to join the first one's relay instead.
     settings.listenSockets = 1;
     settings.portMayBeTaken = true; // the normal case of a second copy on this machine
-    auto server = std::make_unique<netservice::RelayServer>(settings);
+    // The rooms' matches run on hosts in this process, which prove this secret to the relay.
+    std::unique_ptr<netservice::MatchHostProvider> hosts;
+    if (m_Hosting) {
+        settings.hostSecret = RandomSecret();
+        hosts = m_Hosting(settings.port, settings.hostSecret);
+    }
+    const auto make = [&](const netservice::ServerSettings& s) {
+        auto server = std::make_unique<netservice::RelayServer>(s);
+        if (hosts)
+            server->SetHostProvider(hosts.get());
+        return server;
+    };
+    auto server = make(settings);
     bool started = false;
     if (!m_Relay.webRoot.empty()) {
         // The browser build's page and WebSockets on the TCP port of the same number.
         netservice::ServerSettings web = settings;
         web.webPort = settings.port;
         web.webRoot = m_Relay.webRoot;
-        server = std::make_unique<netservice::RelayServer>(web);
+        server = make(web);
         started = server->Start();
         if (!started) // the TCP port may be taken where the UDP one is free: go on without it
-            server = std::make_unique<netservice::RelayServer>(settings);
+            server = make(settings);
     }
     if (!started && !server->Start())
         return false;
     server->RunOnThread();
     m_Embedded = std::move(server);
+    m_EmbeddedHosts = std::move(hosts);
     engine::LogInfo("Relay started in this process on " + settings.bindAddress + ":" +
                     std::to_string(m_Embedded->Port()) +
                     (m_Embedded->WebPort() != 0
@@ -131,6 +159,7 @@ bool NetSession::Connect(const std::string& gameVersion) {
         settings.transport = netservice::TransportKind::WebSocket;
     settings.gameVersion = gameVersion;
     settings.connectTimeoutMs = m_Relay.connectTimeoutMs;
+    settings.sendRate = m_SendRate;
     return m_Client.Connect(settings);
 }
 
@@ -317,7 +346,22 @@ void NetSession::CountDropped(Dropped kind) {
 // netservice::Listener
 // ---------------------------------------------------------------------------------------------
 
+void NetSession::HostRoomOnConnect(std::string hostSecret, std::string roomName) {
+    m_HostSecret = std::move(hostSecret);
+    m_HostRoom = std::move(roomName);
+}
+
+const PlayerProfile* NetSession::ProfileOf(PlayerId player) const {
+    auto it = m_Profiles.find(player);
+    return it == m_Profiles.end() ? nullptr : &it->second;
+}
+
 void NetSession::OnConnected() {
+    if (!m_HostRoom.empty()) {
+        const std::vector<std::uint8_t> proof = netservice::HostProof(m_HostSecret, m_Client.UserId());
+        m_Client.SendHostHello(proof);
+        m_Client.HostRoom(m_HostRoom);
+    }
     connected.Raise();
 }
 
@@ -439,6 +483,16 @@ void NetSession::OnOwnershipTransferred(ViewId id, PlayerId newOwner, PlayerId o
 
 void NetSession::OnRoomPropertyChanged(const std::string& key, const std::string& value) {
     roomPropertyChanged.Raise(key, value);
+}
+
+void NetSession::OnPlayerSteer(PlayerId player, ViewId view, std::uint32_t tick,
+                               std::span<const std::uint8_t> inputs, bool boost) {
+    playerSteer.Raise(player, view, tick, inputs, boost);
+}
+
+void NetSession::OnPlayerProfile(PlayerId player, const std::string& nickname, const std::string& look) {
+    m_Profiles[player] = PlayerProfile{nickname, look};
+    playerProfile.Raise(player);
 }
 
 } // namespace game::net

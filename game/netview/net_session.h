@@ -15,7 +15,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <span>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,12 +31,24 @@ class Scene;
 } // namespace engine
 
 namespace netservice {
+class MatchHostProvider;
 class RelayServer;
-}
+} // namespace netservice
 
 namespace game::net {
 
 class NetworkView;
+
+/// The nickname and look a player of a hosted room plays with, as it told the relay.
+struct PlayerProfile {
+    std::string nickname;
+    std::string look;
+};
+
+/// Makes what hosts the matches of the embedded relay's rooms: given the relay's port and the
+/// host secret it was started with. Native builds set one (see SetMatchHosting).
+using MatchHostingFactory = std::function<std::unique_ptr<netservice::MatchHostProvider>(
+    std::uint16_t relayPort, const std::string& hostSecret)>;
 
 /// Why a message from a peer was dropped.
 enum class Dropped : std::size_t {
@@ -82,6 +97,12 @@ public:
     /// address other devices of the LAN open in a browser to play ("http://HOST:PORT/"); empty
     /// when this copy does not serve the browser build to the LAN.
     std::string LanPageAddress();
+    /// How the embedded relay hosts its rooms' matches; without it the embedded relay hosts none.
+    void SetMatchHosting(MatchHostingFactory factory) { m_Hosting = std::move(factory); }
+    /// State-stream writes per second of the connections made from now on.
+    void SetSendRate(double perSecond) { m_SendRate = perSecond; }
+    /// Seconds since anything last arrived from the relay.
+    double SecondsSinceReceive() const { return m_Client.SecondsSinceReceive(); }
 
     // --- rooms ---------------------------------------------------------------------------------
     bool JoinRandomRoom() { return m_Client.JoinRandomRoom(); }
@@ -105,6 +126,20 @@ public:
     void LoadLevel(const std::string& name) { m_Client.LoadLevel(name); }
     /// True from a level-load request until the loaded level has run its first ticks.
     bool LevelLoading() const { return m_LoadingLevel.has_value(); }
+
+    // --- hosted matches ------------------------------------------------------------------------
+    /// The room's match is run by a host on the server: this client only steers its fighter.
+    bool RoomHosted() const { return m_Client.InRoom() && m_Client.RoomHosted(); }
+    /// This engine is its room's host.
+    bool IsHost() const { return m_Client.InRoom() && m_Client.IsHost(); }
+    /// A match host: proves the node's secret once connected, then takes the room `name`.
+    void HostRoomOnConnect(std::string hostSecret, std::string roomName);
+    /// A player: tells the relay (for the room's host) the nickname and look it plays with.
+    void SendProfile(const std::string& nickname, const std::string& look) {
+        m_Client.SendProfile(nickname, look);
+    }
+    /// The host: what a player told of itself, or null.
+    const PlayerProfile* ProfileOf(netservice::PlayerId player) const;
 
     // --- networked objects ---------------------------------------------------------------------
     /// Allows networked creation of this engine template (peers may create only these).
@@ -159,6 +194,11 @@ public:
     engine::Event<const std::string&, const std::string&> roomPropertyChanged;
     /// A networked object was created here (local or remote), after its components' creation hooks.
     engine::Event<engine::SceneObject&> objectCreated;
+    /// The host: a player's steering (see netservice::msg::Steer; `inputs` valid during the call).
+    engine::Event<netservice::PlayerId, netservice::ViewId, std::uint32_t, std::span<const std::uint8_t>, bool>
+        playerSteer;
+    /// The host: a player told its nickname and look (first or changed).
+    engine::Event<netservice::PlayerId> playerProfile;
 
     // --- used by NetworkView --------------------------------------------------------------------
     /// Hands the view under construction its id and owner (see NetworkView::OnCreate).
@@ -191,6 +231,10 @@ public:
     void OnOwnershipTransferred(netservice::ViewId view, netservice::PlayerId newOwner,
                                 netservice::PlayerId oldOwner) override;
     void OnRoomPropertyChanged(const std::string& key, const std::string& value) override;
+    void OnPlayerSteer(netservice::PlayerId player, netservice::ViewId view, std::uint32_t tick,
+                       std::span<const std::uint8_t> inputs, bool boost) override;
+    void OnPlayerProfile(netservice::PlayerId player, const std::string& nickname,
+                         const std::string& look) override;
 
 private:
     struct PendingBinding {
@@ -206,6 +250,11 @@ private:
     netservice::Client m_Client;
     RelayAddress m_Relay;
     std::unique_ptr<netservice::RelayServer> m_Embedded;
+    MatchHostingFactory m_Hosting;
+    std::unique_ptr<netservice::MatchHostProvider> m_EmbeddedHosts; // goes once the relay has stopped
+    double m_SendRate = 20.0;
+    std::string m_HostSecret, m_HostRoom; // a host's: what it proves and takes once connected
+    std::map<netservice::PlayerId, PlayerProfile> m_Profiles;
     std::string m_Version;
     std::set<std::string> m_Templates;
     std::unordered_map<netservice::ViewId, NetworkView*> m_Views;        // views unregister on destroy

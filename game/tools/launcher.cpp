@@ -1,6 +1,7 @@
 // The app's run loop: engine set-up from the launch options, the frame loop, and quitting the way
 // closing the window does (quit notification, then shutdown).
 #include "game/tools/launcher.h"
+#include "game/tools/host_pool.h"
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
@@ -112,6 +113,9 @@ int Launch(const LaunchOptions& options, const std::function<void(engine::Engine
 
     registerContent(eng);
     net::NetSession::Of(eng).SetRelay(options.relay);
+#ifndef __EMSCRIPTEN__
+    HostEmbeddedMatches(eng, registerContent);
+#endif
     PublishFighterReport(eng);
     const std::string start = options.startScene.empty() ? kStartupScene : options.startScene;
     if (!eng.Scenes().IsRegistered(start)) {

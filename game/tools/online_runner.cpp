@@ -14,6 +14,7 @@
 #include "game/progression/inventory.h"
 #include "game/tools/autopilot.h"
 #include "game/tools/headless_runner.h"
+#include "game/tools/host_pool.h"
 #include "game/tools/launcher.h"
 #include "game/tools/paced_frames.h"
 #include "game/tools/result_fields.h"
@@ -44,7 +45,7 @@ engine::SceneObject* OwnFighter(engine::Engine& eng) {
     if (!p || !p->GetComponent<Player>())
         return nullptr;
     const auto* view = p->GetComponent<net::NetworkView>();
-    return view && view->ViewID() != netservice::kNoView && view->IsMine() ? p : nullptr;
+    return view && view->ViewID() != netservice::kNoView ? p : nullptr;
 }
 
 int ArenaId(const engine::Engine& eng) {
@@ -168,6 +169,7 @@ int RunOnlineMatches(const OnlineOptions& options,
     SetUpHeadlessEngine(eng);
     registerContent(eng);
     net::NetSession::Of(eng).SetRelay(options.relay);
+    HostEmbeddedMatches(eng, registerContent);
     HeadlessOptions boot;
     boot.arenaRadii = options.arenaRadii;
     HeadlessRunner runner(eng, boot);

@@ -1,8 +1,9 @@
 // The "Player", "Bot", "BotMP" and "Joystick" templates. A fighter's root is on the layer "Fight"
 // and carries the rigid body, a ball collider, its fighter component, Bump, Stats and NickName; its
 // one child is a placeholder look that the spawner or the bot hides when the real model arrives.
-// The networked fighters ("Player", "BotMP") also carry a network view observed by the transform
-// sync, and the skin sync; only they may be created through the relay.
+// The networked fighters ("Player", "BotMP") also carry a network view, the transform sync of
+// their copies and the skin sync; they and the host's "MatchState" are all that may be created
+// through the relay.
 #include "match/match_templates.h"
 #include "game/base/layers.h"
 
@@ -19,6 +20,7 @@
 #include "game/match/bump.h"
 #include "game/match/player.h"
 #include "game/match/stats.h"
+#include "game/net/match_state.h"
 #include "game/net/player_skin.h"
 #include "game/net/transform_interpolation.h"
 #include "game/netview/net_session.h"
@@ -91,6 +93,12 @@ void BuildNetworkBot(engine::SceneObject& root) {
     BuildBot(root);
 }
 
+/// The host's stream of the whole match: a network view and what it observes.
+void BuildMatchState(engine::SceneObject& root) {
+    root.AddComponent<game::net::NetworkView>();
+    root.AddComponent<game::MatchState>();
+}
+
 void BuildJoystick(engine::SceneObject& root) {
     root.AddComponent<engine::ui::Canvas>();
     root.AddComponent<engine::ui::Joystick>();
@@ -105,6 +113,8 @@ void RegisterMatchTemplates(engine::Engine& engine) {
     auto& session = game::net::NetSession::Of(engine);
     session.RegisterTemplate("Player");
     session.RegisterTemplate(game::BotsManager::kNetworkBotTemplate);
+    engine.GetTemplates().Register(game::MatchState::kTemplate, BuildMatchState);
+    session.RegisterTemplate(game::MatchState::kTemplate);
     engine.GetTemplates().Register("Joystick", BuildJoystick);
 }
 
