@@ -62,6 +62,11 @@ void Client::Impl::On(const msg::Left&) {
     if (leaving) {
         leaving = false;
         listener->OnLeftRoom();
+    } else if (inRoom) {
+        // The server closed the room under this client (a host whose players are all gone).
+        ResetRoom();
+        rejoinToken.clear();
+        listener->OnLeftRoom();
     }
 }
 

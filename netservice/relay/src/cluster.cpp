@@ -45,7 +45,7 @@ constexpr int kNameTries = 8;
 
 RoomRecord Server::RecordOf(const Room& r) const {
     return {dir_->NodeId(),    r.version,         r.name,
-            r.options.open,    r.options.visible, static_cast<int>(r.members.size()),
+            r.options.open,    r.options.visible, r.PlayerCount(),
             r.options.capacity};
 }
 
@@ -322,7 +322,7 @@ void Server::On(Session& s, const msg::JoinTicket& m) {
     Room& r = *it->second;
     if (!r.options.open || (random && !r.options.visible))
         return fail(JoinError::RoomClosed);
-    if (static_cast<int>(r.members.size()) >= r.options.capacity)
+    if (r.PlayerCount() >= r.options.capacity)
         return fail(JoinError::RoomFull);
     AddMember(r, s);
 }

@@ -133,9 +133,9 @@ std::unique_ptr<Door> OpenEnetDoor(const ServerSettings& cfg, std::uint16_t& bou
     // the longest message a client may send; incoming messages are checked against the setting.
     lim.maxPacketBytes = static_cast<std::size_t>(std::max(256, cfg.maxMessageBytes) + 1024);
     lim.maxWaitingDataBytes = static_cast<std::size_t>(std::max(1024, cfg.maxWaitingDataBytes));
-    // ENet's own per-address cap sits one above ours, so the first connection over our cap still
-    // reaches OnConnect and is refused with a cause the client can show.
-    lim.maxPeersPerAddress = static_cast<std::size_t>(std::max(1, cfg.maxPeersPerAddress) + 1);
+    // The per-address cap is the server's (it exempts this machine's match hosts, and a refused
+    // client hears why), so ENet's own is lifted.
+    lim.maxPeersPerAddress = ENET_PROTOCOL_MAXIMUM_PEER_ID;
     lim.socketBufferBytes = cfg.socketBufferBytes;
     std::size_t peers = std::min<std::size_t>(kPeersPerHost, static_cast<std::size_t>(maxClients) + 64);
     auto hosts =

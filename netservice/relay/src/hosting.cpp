@@ -2,6 +2,8 @@
 // and what players send for their room's host (steering and profile).
 #include "server_internal.h"
 
+#include "netservice/wire/log_internal.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -25,19 +27,105 @@ std::vector<std::uint8_t> HostProof(const std::string& secret, const std::string
 
 namespace detail {
 
-void Server::On(Session& s, const msg::HostHello&) {
+bool Server::IsRoomHost(const Session& s) {
+    return s.room && s.player != kNoPlayer && s.room->host == s.player;
+}
+
+bool Server::PlayerRefused(Session& s) {
+    if (!s.room || !s.room->hosted || IsRoomHost(s))
+        return false;
     Refuse(s, Reject::HostOnly);
+    return true;
 }
 
-void Server::On(Session& s, const msg::HostRoom&) {
-    JoinFailed(s, JoinKind::Named, JoinError::RoomNotFound);
+void Server::AskForHost(Room& r) {
+    if (!r.hosted || !provider_ || r.host != kNoPlayer || r.hostAsked || r.PlayerCount() == 0)
+        return;
+    r.hostAsked = true;
+    provider_->HostRoom(r.version, r.name);
 }
 
-void Server::On(Session& s, const msg::Steer&) {
-    Refuse(s, Reject::HostOnly);
+void Server::SendProfileToHost(Room& r, const Member& mem) {
+    Member* host = r.host != kNoPlayer ? r.FindMember(r.host) : nullptr;
+    if (host && host->session && mem.hasProfile && !mem.host)
+        Send(*host->session, msg::PlayerProfile{mem.id, mem.nickname, mem.look});
 }
 
-void Server::On(Session&, const msg::Profile&) {}
+void Server::TakeProfile(Room& r, Session& s, Member& mem) {
+    if (!s.hasProfile)
+        return SendProfileToHost(r, mem); // a rejoining player keeps the profile it had
+    mem.hasProfile = true;
+    mem.nickname = s.nickname;
+    mem.look = s.look;
+    SendProfileToHost(r, mem);
+}
+
+// The proof is checked, never logged; any fault (no provider or secret, a second hello, a proof
+// for another user id or under another secret) leaves the connection a player.
+void Server::On(Session& s, const msg::HostHello& m) {
+    bool first = !s.hostHelloSeen;
+    s.hostHelloSeen = true;
+    bool ok = first && provider_ && !cfg_.hostSecret.empty() && !s.room;
+    if (ok) {
+        std::vector<std::uint8_t> want = HostProof(cfg_.hostSecret, s.userId);
+        ok = m.proof.size() == want.size() && CRYPTO_memcmp(m.proof.data(), want.data(), want.size()) == 0;
+    }
+    if (!ok)
+        return Refuse(s, Reject::HostOnly);
+    s.host = true;
+    Log(LogLevel::Info, "relay: client ", s.id, " is a match host");
+}
+
+void Server::On(Session& s, const msg::HostRoom& m) {
+    if (!s.host) {
+        Refuse(s, Reject::HostOnly);
+        return JoinFailed(s, JoinKind::Named, JoinError::RoomNotFound);
+    }
+    if (s.room)
+        return JoinFailed(s, JoinKind::Named, JoinError::AlreadyInRoom);
+    auto it = rooms_.find(LocalRoomKey(s.version, m.name));
+    if (it == rooms_.end() || !it->second->hosted || it->second->host != kNoPlayer ||
+        it->second->nextPlayer > kMaxPlayerId)
+        return JoinFailed(s, JoinKind::Named, JoinError::RoomNotFound);
+    Room& r = *it->second;
+    Member mem;
+    mem.id = r.nextPlayer++;
+    mem.session = &s;
+    mem.userId = s.userId;
+    mem.host = true; // no rejoin token: a host that drops is replaced, not waited for
+    r.members.push_back(mem);
+    r.host = mem.id;
+    r.hostAsked = false;
+    s.room = &r;
+    s.player = mem.id;
+    r.master = mem.id;
+    Log(LogLevel::Debug, "relay: room '", r.name, "' hosted by client ", s.id);
+    SendRoomState(r, s, r.members.back());
+    for (const auto& other : r.members)
+        SendProfileToHost(r, other);
+    Broadcast(r, msg::MasterChanged{mem.id}, &s);
+}
+
+void Server::On(Session& s, const msg::Steer& m) {
+    Room* r = s.room;
+    Member* mem = r ? r->FindMember(s.player) : nullptr;
+    if (!r || !r->hosted || !mem || mem->session != &s || mem->host)
+        return Refuse(s, Reject::HostOnly);
+    Member* host = r->host != kNoPlayer ? r->FindMember(r->host) : nullptr;
+    if (!host || !host->session)
+        return; // between hosts: steering is only ever current, so it is dropped
+    Payload p = Encoded(msg::PlayerSteer{mem->id, m.viewId, m.tick, m.inputs, m.boost}, false);
+    SendPayload(*host->session, kChannelStream, p);
+}
+
+void Server::On(Session& s, const msg::Profile& m) {
+    s.hasProfile = true;
+    s.nickname = m.nickname;
+    s.look = m.look;
+    Member* mem = s.room ? s.room->FindMember(s.player) : nullptr;
+    if (mem && mem->session == &s)
+        TakeProfile(*s.room, s, *mem);
+}
 
 } // namespace detail
 } // namespace netservice

@@ -32,6 +32,8 @@ std::string PrometheusText(const MetricsSample& m) {
     Metric(o, "splashbrawl_relay_web_clients", "gauge", "Connected clients on WebSockets (of the clients).",
            static_cast<double>(s.webClients));
     Metric(o, "splashbrawl_relay_rooms", "gauge", "Rooms on this node.", static_cast<double>(s.rooms));
+    Metric(o, "splashbrawl_relay_hosted_rooms", "gauge", "Rooms whose match host is in them.",
+           static_cast<double>(s.hostedRooms));
     Metric(o, "splashbrawl_relay_messages_in_total", "counter", "Messages received from clients.",
            static_cast<double>(s.messagesIn));
     Metric(o, "splashbrawl_relay_messages_out_total", "counter", "Messages queued to clients.",

@@ -14,9 +14,6 @@ namespace {
 bool InPlayerBlock(ViewId id, PlayerId p) {
     return id > p * kViewIdBlock && id < (p + 1) * kViewIdBlock;
 }
-
-// The highest player number whose view-id block still fits in an int32.
-constexpr PlayerId kMaxPlayerId = INT32_MAX / kViewIdBlock - 1;
 } // namespace
 
 void Server::Handle(Session& s, const Message& m, Payload& message) {
@@ -65,7 +62,7 @@ void Server::On(Session& s, const msg::JoinRandom&) {
     std::vector<Room*> open;
     for (auto& [key, r] : rooms_)
         if (r->version == s.version && r->options.open && r->options.visible &&
-            static_cast<int>(r->members.size()) < r->options.capacity && r->nextPlayer <= kMaxPlayerId)
+            r->PlayerCount() < r->options.capacity && r->nextPlayer <= kMaxPlayerId)
             open.push_back(r.get());
     if (open.empty()) {
         if (Clustered() && RedirectRandomJoin(s))
@@ -118,10 +115,11 @@ void Server::CreateLocalRoom(Session& s, const std::string& name, const RoomOpti
     room->version = s.version;
     room->options = o;
     room->creatorSession = s.id;
+    room->hosted = provider_ && !cfg_.hostSecret.empty();
     ++s.roomsCreated;
     Room& r = *room;
     rooms_.emplace(key, std::move(room));
-    Log(LogLevel::Debug, "relay: room '", name, "' created by client ", s.id);
+    Log(LogLevel::Debug, "relay: room '", name, "' created by client ", s.id, r.hosted ? " (hosted)" : "");
     AddMember(r, s);
 }
 
@@ -137,7 +135,7 @@ void Server::On(Session& s, const msg::JoinRoom& m) {
     Room& r = *it->second;
     if (!r.options.open)
         return JoinFailed(s, JoinKind::Named, JoinError::RoomClosed);
-    if (static_cast<int>(r.members.size()) >= r.options.capacity || r.nextPlayer > kMaxPlayerId)
+    if (r.PlayerCount() >= r.options.capacity || r.nextPlayer > kMaxPlayerId)
         return JoinFailed(s, JoinKind::Named, JoinError::RoomFull);
     AddMember(r, s);
 }
@@ -162,7 +160,7 @@ void Server::On(Session& s, const msg::RejoinRoom& m) {
     r.emptySinceMs = 0;
     s.room = &r;
     s.player = mem->id;
-    bool needMaster = r.master == kNoPlayer;
+    bool needMaster = r.master == kNoPlayer && !r.hosted; // players never master a hosted room
     if (needMaster)
         r.master = mem->id;
     SendRoomState(r, s, *mem);
@@ -170,6 +168,8 @@ void Server::On(Session& s, const msg::RejoinRoom& m) {
     Broadcast(r, msg::PlayerEntered{back}, &s);
     if (needMaster)
         Broadcast(r, msg::MasterChanged{mem->id}, &s);
+    TakeProfile(r, s, *mem);
+    AskForHost(r);
 }
 
 void Server::AddMember(Room& r, Session& s) {
@@ -185,11 +185,13 @@ void Server::AddMember(Room& r, Session& s) {
     r.emptySinceMs = 0;
     s.room = &r;
     s.player = mem.id;
-    if (r.master == kNoPlayer || !r.FindMember(r.master) || !r.FindMember(r.master)->Active())
+    if (!r.hosted && (r.master == kNoPlayer || !r.FindMember(r.master) || !r.FindMember(r.master)->Active()))
         r.master = mem.id;
     SendRoomState(r, s, r.members.back());
     Player announced{mem.id, r.options.publishUserId ? mem.userId : std::string(), false};
     Broadcast(r, msg::PlayerEntered{announced}, &s);
+    TakeProfile(r, s, r.members.back());
+    AskForHost(r);
     if (Clustered())
         PublishRoom(r);
 }
@@ -201,12 +203,15 @@ void Server::SendRoomState(Room& r, Session& s, const Member& mem) {
     j.master = r.master;
     j.options = r.options;
     for (const auto& other : r.members) {
+        if (other.host)
+            continue; // the host is the master, not a player
         Player p{other.id, other.userId, !other.Active()};
         if (!r.options.publishUserId && other.id != mem.id)
             p.userId.clear();
         j.players.push_back(std::move(p));
     }
     j.rejoinToken = mem.rejoinToken;
+    j.hosted = r.hosted;
     Send(s, j);
     // A later joiner catches up: properties, the level, then creations and buffered calls in
     // the order they happened (creations carry the views' current owners).
@@ -247,7 +252,7 @@ void Server::LeaveRoom(Session& s, bool dropped) {
     Member* m = r->FindMember(id);
     if (!m)
         return;
-    if (dropped && r->options.playerTtlMs > 0) {
+    if (dropped && r->options.playerTtlMs > 0 && !m->host) {
         // The place, the objects and the views are kept for the player time-to-live.
         m->session = nullptr;
         m->inactiveUntilMs = NowMs() + static_cast<std::uint64_t>(r->options.playerTtlMs);
@@ -259,7 +264,7 @@ void Server::LeaveRoom(Session& s, bool dropped) {
     }
     if (r->ActiveCount() == 0 && r->emptySinceMs == 0)
         r->emptySinceMs = NowMs();
-    if (r->members.empty() && r->options.emptyRoomTtlMs == 0)
+    if (r->PlayerCount() == 0 && r->options.emptyRoomTtlMs == 0)
         DeleteRoom(*r);
 }
 
@@ -293,17 +298,34 @@ void Server::RemoveMember(Room& r, PlayerId id) {
     for (auto& item : r.buffered)
         if (item.sender == id)
             item.sender = kNoPlayer;
+    bool wasHost = r.host == id;
     r.members.erase(
         std::remove_if(r.members.begin(), r.members.end(), [&](const Member& m) { return m.id == id; }),
         r.members.end());
-    Broadcast(r, msg::PlayerLeft{id, false}, nullptr);
+    if (wasHost) {
+        r.host = kNoPlayer;
+        r.hostAsked = false;
+    } else {
+        Broadcast(r, msg::PlayerLeft{id, false}, nullptr);
+    }
     if (r.master == id)
         PickMaster(r);
+    if (wasHost)
+        AskForHost(r);
     if (Clustered())
         PublishRoom(r);
 }
 
 void Server::PickMaster(Room& r) {
+    if (r.hosted) {
+        // Only the host masters a hosted room; without it the room has no master until the next.
+        PlayerId next = r.host;
+        if (next != r.master) {
+            r.master = next;
+            Broadcast(r, msg::MasterChanged{next}, nullptr);
+        }
+        return;
+    }
     PlayerId next = kNoPlayer;
     for (const auto& m : r.members)
         if (m.Active() && (next == kNoPlayer || m.id < next))
@@ -325,7 +347,7 @@ void Server::CheckRooms(std::uint64_t nowMs) {
             RemoveMember(r, id);
         if (r.ActiveCount() == 0 && r.emptySinceMs == 0)
             r.emptySinceMs = nowMs;
-        if (r.members.empty() && r.emptySinceMs != 0 &&
+        if (r.PlayerCount() == 0 && r.emptySinceMs != 0 &&
             nowMs - r.emptySinceMs >= static_cast<std::uint64_t>(r.options.emptyRoomTtlMs))
             done.push_back(&r);
     }
@@ -338,6 +360,13 @@ void Server::DeleteRoom(Room& r) {
     if (creator != sessions_.end())
         --creator->second->roomsCreated;
     Log(LogLevel::Debug, "relay: room '", r.name, "' closed");
+    // Only a host can still be in a room that closes: it hears that it is out.
+    for (auto& m : r.members)
+        if (Session* in = m.session; in && in->room == &r) {
+            in->room = nullptr;
+            in->player = kNoPlayer;
+            Send(*in, msg::Left{});
+        }
     if (Clustered())
         UnpublishRoom(r);
     rooms_.erase(r.key); // destroys r
@@ -390,6 +419,8 @@ bool Server::MayBuffer(Session& s, Room& r, Member& m) {
 // ---------------------------------------------------------------------------------------------
 
 void Server::On(Session& s, const msg::LoadLevel& m) {
+    if (PlayerRefused(s))
+        return;
     Member* mem = SenderMember(s);
     if (!mem)
         return;
@@ -414,6 +445,8 @@ void Server::On(Session& s, const msg::Instantiate& m) {
         if (idsFree && s.room == &r)
             Send(s, msg::Destroyed{m.viewIds.front()});
     };
+    if (r.hosted && !IsRoomHost(s))
+        return refuseCreation(Reject::HostOnly);
     if (m.roomObject && r.master != mem->id)
         return refuseCreation(Reject::NotMaster);
     for (std::size_t i = 0; i < m.viewIds.size(); ++i) {
@@ -469,6 +502,8 @@ void Server::DestroyObject(Room& r, ViewId key, const Session* except) {
 }
 
 void Server::On(Session& s, const msg::Destroy& m) {
+    if (PlayerRefused(s))
+        return;
     Member* mem = nullptr;
     ViewRec* v = SenderView(s, m.viewId, mem);
     if (!v)
@@ -480,6 +515,8 @@ void Server::On(Session& s, const msg::Destroy& m) {
 }
 
 void Server::On(Session& s, const msg::Rpc& m) {
+    if (PlayerRefused(s))
+        return;
     Member* mem = nullptr;
     ViewRec* v = SenderView(s, m.viewId, mem);
     if (!v)
@@ -499,6 +536,8 @@ void Server::On(Session& s, const msg::Rpc& m) {
 }
 
 void Server::On(Session& s, const msg::Stream& m, Payload& message) {
+    if (PlayerRefused(s))
+        return;
     Member* mem = nullptr;
     ViewRec* v = SenderView(s, m.viewId, mem);
     if (!v)
@@ -514,6 +553,8 @@ void Server::On(Session& s, const msg::Stream& m, Payload& message) {
 // ---------------------------------------------------------------------------------------------
 
 void Server::On(Session& s, const msg::RequestOwnership& m) {
+    if (PlayerRefused(s))
+        return;
     Member* mem = nullptr;
     ViewRec* found = SenderView(s, m.viewId, mem);
     if (!found)
@@ -541,6 +582,8 @@ void Server::On(Session& s, const msg::RequestOwnership& m) {
 }
 
 void Server::On(Session& s, const msg::TransferOwnership& m) {
+    if (PlayerRefused(s))
+        return;
     Member* mem = nullptr;
     ViewRec* found = SenderView(s, m.viewId, mem);
     if (!found)
@@ -566,6 +609,8 @@ void Server::On(Session& s, const msg::TransferOwnership& m) {
 }
 
 void Server::On(Session& s, const msg::SetProperty& m) {
+    if (PlayerRefused(s))
+        return;
     Member* mem = SenderMember(s);
     if (!mem)
         return;
@@ -586,6 +631,8 @@ void Server::On(Session& s, const msg::SetProperty& m) {
 // the match is decided. Opening it again lets newcomers into a match the others may have ended,
 // so only the master may do that.
 void Server::On(Session& s, const msg::SetRoomOpen& m) {
+    if (PlayerRefused(s))
+        return;
     Member* mem = SenderMember(s);
     if (!mem)
         return;

@@ -7,7 +7,9 @@
 #include "web_door.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
+#include <netinet/in.h>
 #include <poll.h>
 
 namespace netservice {
@@ -44,11 +46,31 @@ Member* Room::FindMember(PlayerId id) {
 int Room::ActiveCount() const {
     int n = 0;
     for (const auto& m : members)
-        n += m.Active() ? 1 : 0;
+        n += m.Active() && !m.host ? 1 : 0;
+    return n;
+}
+
+int Room::PlayerCount() const {
+    int n = 0;
+    for (const auto& m : members)
+        n += m.host ? 0 : 1;
     return n;
 }
 
 namespace {
+// 127.0.0.0/8, ::1, and IPv4 loopback mapped into IPv6.
+bool IsLoopback(const std::string& address) {
+    in_addr v4{};
+    if (inet_pton(AF_INET, address.c_str(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, address.c_str(), &v6) != 1)
+        return false;
+    if (IN6_IS_ADDR_LOOPBACK(&v6))
+        return true;
+    return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
+}
+
 std::size_t AtLeast(int v, int lo) {
     return static_cast<std::size_t>(std::max(v, lo));
 }
@@ -171,6 +193,8 @@ void Server::Poll(int timeoutMs) {
     snapshot_.rooms = rooms_.size();
     snapshot_.activeRooms = static_cast<std::size_t>(std::count_if(
         rooms_.begin(), rooms_.end(), [](const auto& r) { return r.second->ActiveCount() > 0; }));
+    snapshot_.hostedRooms = static_cast<std::size_t>(std::count_if(
+        rooms_.begin(), rooms_.end(), [](const auto& r) { return r.second->host != kNoPlayer; }));
     snapshot_.clustered = Clustered();
     snapshot_.directoryUp = Clustered() && dir_->Up();
     snapshot_.directoryErrors = Clustered() ? dir_->Errors() : 0;
@@ -193,15 +217,18 @@ void Server::OnConnect(Connection& c, std::uint32_t protocolVersion) {
     if (protocolVersion != kProtocolVersion)
         return refuse(DisconnectCause::ProtocolMismatch);
     std::string addr = c.PeerAddress();
+    // A node that hosts matches has one loopback connection per hosted room: this machine is
+    // held to the server's own limits only.
+    bool local = provider_ && IsLoopback(addr);
     if (!connectBucket_.Take(now, cfg_.maxConnectsPerSecond, std::max(1, cfg_.maxConnectsPerSecond)))
         return refuse(DisconnectCause::ConnectFlood);
-    if (!connectBuckets_[addr].Take(now, cfg_.maxConnectsPerAddressPerSecond,
-                                    std::max(1, cfg_.maxConnectsPerAddressPerSecond)))
+    if (!local && !connectBuckets_[addr].Take(now, cfg_.maxConnectsPerAddressPerSecond,
+                                              std::max(1, cfg_.maxConnectsPerAddressPerSecond)))
         return refuse(DisconnectCause::ConnectFlood);
     if (static_cast<int>(sessions_.size()) >= cfg_.maxClients)
         return refuse(DisconnectCause::ServerFull);
     int& perAddr = perAddress_[addr];
-    if (perAddr >= cfg_.maxPeersPerAddress)
+    if (!local && perAddr >= cfg_.maxPeersPerAddress)
         return refuse(DisconnectCause::TooManyFromAddress);
     ++perAddr;
     auto s = std::make_unique<Session>();

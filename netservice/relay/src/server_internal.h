@@ -9,6 +9,7 @@
 #include "netservice/wire/protocol.h"
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,9 @@
 namespace netservice::detail {
 
 struct Room;
+
+// The highest player number whose view-id block still fits in an int32.
+constexpr PlayerId kMaxPlayerId = INT32_MAX / kViewIdBlock - 1;
 
 // Rooms are kept by version and name: clients of different versions never meet.
 inline std::string LocalRoomKey(const std::string& version, const std::string& name) {
@@ -50,6 +54,11 @@ struct Session {
     std::uint64_t violationWindowMs = 0;
     int roomsCreated = 0;
     bool askingDirectory = false; // a join or create waits for the cluster directory's answer
+    bool host = false;            // proved the node's host secret: may take hosted rooms
+    bool hostHelloSeen = false;   // one HostHello per connection, right or wrong
+    // The player's nickname and look for its rooms' hosts (Profile), kept across rooms.
+    bool hasProfile = false;
+    std::string nickname, look;
 };
 
 struct Member {
@@ -59,6 +68,9 @@ struct Member {
     std::string rejoinToken; // secret of the member's client; never logged
     std::uint64_t inactiveUntilMs = 0;
     int buffered = 0; // buffered items this player sent that the room still keeps
+    bool host = false; // the room's match host: its master, not one of its players
+    bool hasProfile = false;
+    std::string nickname, look;
     bool Active() const { return session != nullptr; }
 };
 
@@ -92,10 +104,17 @@ struct Room {
     std::unordered_map<ViewId, ObjectInfo> objects; // by the object's first view id
     std::vector<BufferedItem> buffered;
     std::vector<std::pair<std::string, std::string>> properties;
-    std::uint64_t emptySinceMs = 0; // when the last active member left; 0 while someone is active
+    std::uint64_t emptySinceMs = 0; // when the last active player left; 0 while someone is active
+    // Hosted: a match host on the server runs the room and is its master for good; the host is a
+    // member with a number of its own but is never counted or listed among the players.
+    bool hosted = false;
+    PlayerId host = kNoPlayer; // the host's number while it is in the room
+    bool hostAsked = false;    // the provider was asked for a host that has not come yet
 
     Member* FindMember(PlayerId id);
+    // Players (not the host) that are connected / that hold a place, connected or not.
     int ActiveCount() const;
+    int PlayerCount() const;
 };
 
 class Server final : ConnectionEvents {
@@ -158,6 +177,16 @@ private:
     void On(Session& s, const msg::HostRoom& m);
     void On(Session& s, const msg::Steer& m);
     void On(Session& s, const msg::Profile& m);
+    // True when s is the host of its room.
+    static bool IsRoomHost(const Session& s);
+    // In a hosted room, refuses (host_only) what only the host may do when a player sends it.
+    bool PlayerRefused(Session& s);
+    // Asks the provider for a host when a hosted room with players has none and none is coming.
+    void AskForHost(Room& r);
+    // Tells the room's host (if any) the member's profile.
+    void SendProfileToHost(Room& r, const Member& mem);
+    // The session's profile, if any, onto its member entry; then to the host.
+    void TakeProfile(Room& r, Session& s, Member& mem);
 
     // rooms (rooms.cpp)
     void JoinFailed(Session& s, JoinKind kind, JoinError e);
