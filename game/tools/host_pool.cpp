@@ -79,6 +79,15 @@ bool HostPool::Take(Request& out) {
     return true;
 }
 
+std::vector<HostedRoom*> HostPool::Rooms() const {
+    std::vector<HostedRoom*> rooms;
+    if (m_Settings.threads <= 0)
+        for (const auto& w : m_Workers)
+            for (const auto& r : w->rooms)
+                rooms.push_back(r.get());
+    return rooms;
+}
+
 void HostPool::Step() {
     for (auto& w : m_Workers)
         Pass(*w);

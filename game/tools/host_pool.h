@@ -58,6 +58,9 @@ public:
     /// threads = 0: one frame of every room, and takes the rooms asked for meanwhile.
     void Step();
 
+    /// threads = 0: the rooms hosted now (tests reach into their engines).
+    std::vector<HostedRoom*> Rooms() const;
+
     void HostRoom(const std::string& version, const std::string& name) override;
     HostStats Stats() const;
     /// Prometheus text lines of Stats() (splashbrawl_host_*).

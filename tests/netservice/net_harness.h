@@ -170,6 +170,8 @@ private:
 class Harness {
 public:
     explicit Harness(ServerSettings s = TestSettings());
+    // A relay whose rooms' matches `hosts` runs (s.hostSecret is what they prove).
+    Harness(ServerSettings s, MatchHostProvider* hosts);
     static ServerSettings TestSettings();
 
     ClientSettings ClientCfg(const std::string& version = "1.3",

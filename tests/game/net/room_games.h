@@ -1,6 +1,7 @@
 // Several whole games in one process and one thread, each with its own engine and NetSession,
-// their frames taking turns, through a real relay on loopback: the games (`Client`) and the
-// fixture that runs them, shared by the tests of games together in one room.
+// their frames taking turns, through a real relay on loopback whose rooms' matches a host pool
+// runs on the same thread: the games (`Client`) and the fixture that runs them, shared by the
+// tests of games together in one room.
 #pragma once
 
 #include "content/register.h"
@@ -23,6 +24,8 @@
 #include "game/progression/characters.h"
 #include "game/progression/inventory.h"
 #include "game/tools/headless_runner.h"
+#include "game/tools/host_pool.h"
+#include "game/tools/hosted_room.h"
 #include "net_harness.h"
 
 #include <gtest/gtest.h>
@@ -127,10 +130,27 @@ inline float Distance(const engine::Vec3& a, const engine::Vec3& b) {
     return std::sqrt(d.x * d.x + d.z * d.z);
 }
 
+/// The relay's settings for the room games: hosted rooms, whose hosts prove kHostSecret.
+inline constexpr const char* kHostSecret = "room-games-host-secret";
+inline netservice::ServerSettings HostedRelaySettings() {
+    netservice::ServerSettings s = nettest::Harness::TestSettings();
+    s.hostSecret = kHostSecret;
+    return s;
+}
+inline game::HostPoolSettings StepByStepHosts() {
+    game::HostPoolSettings s;
+    s.hostSecret = kHostSecret;
+    s.threads = 0; // the fixture runs the host's frames between the games' own
+    return s;
+}
+
 class RoomGames : public ::testing::Test {
 protected:
-    nettest::Harness relay;
+    game::HostPool hosts{StepByStepHosts(), content::RegisterAll};
+    nettest::Harness relay{HostedRelaySettings(), &hosts};
     std::vector<std::unique_ptr<Client>> clients;
+
+    RoomGames() { hosts.SetRelayPort(relay.server.Port()); }
 
     Client& Add(const std::string& nick, int character, bool webSocket = false) {
         clients.push_back(std::make_unique<Client>(webSocket ? relay.server.WebPort() : relay.server.Port(),
@@ -148,6 +168,7 @@ protected:
         auto next = Clock::now();
         while (Clock::now() < end) {
             relay.PumpOnce();
+            hosts.Step();
             for (auto& c : clients)
                 if (c && !c->frozen)
                     c->runner->Frame();
@@ -169,11 +190,37 @@ protected:
         return Pump([&] { return any.engine.GetTime().Now() >= end; },
                     static_cast<int>(seconds * 2000.0) + 2000);
     }
+    /// Every fighter of the players stands still, on the host and in each player's prediction,
+    /// while `holdPlayers` is set: unsteered, they would drive into the sea.
     void HoldOwnFighters() {
+        if (!holdPlayers)
+            return;
+        const auto hold = [](engine::Engine& e) {
+            for (game::Player* p : e.FindObjectsOfType<game::Player>()) {
+                p->fMax = 0.0f;
+                p->f = 0.0f;
+            }
+        };
+        for (game::HostedRoom* room : hosts.Rooms())
+            hold(room->Engine());
         for (auto& c : clients)
-            if (engine::SceneObject* own = c ? c->Own() : nullptr)
-                if (auto* p = own->GetComponent<game::Player>())
-                    p->tempEnabled = false;
+            if (c)
+                hold(c->engine);
+    }
+    bool holdPlayers = true;
+    /// The host's engine of the room `client` plays in, or null.
+    engine::Engine* HostOf(Client& client) {
+        for (game::HostedRoom* room : hosts.Rooms())
+            if (room->Room() == client.session->RoomName())
+                return &room->Engine();
+        return nullptr;
+    }
+    /// The host's object of view `id` in the room of `client`, or null.
+    engine::SceneObject* HostCopy(Client& client, netservice::ViewId id) {
+        engine::Engine* host = HostOf(client);
+        NetSession* session = host ? NetSession::Find(*host) : nullptr;
+        NetworkView* v = session ? session->FindView(id) : nullptr;
+        return v ? &v->Object() : nullptr;
     }
     bool paced = false; // the matchmaking before the arena runs unpaced, for speed
     Client* First() {
@@ -213,31 +260,30 @@ protected:
     /// Bots stop (or go on) steering where they are driven, so that no fighter is pushed into the
     /// water while a test looks elsewhere.
     void HoldBots(bool hold) {
-        for (auto& c : clients)
-            for (NetworkView* v : c ? c->Bots() : std::vector<NetworkView*>{})
-                if (v->IsMine()) {
-                    auto* bot = v->Object().GetComponent<game::BotController>();
-                    if (hold && bot->vMax > 0.0f)
-                        heldSpeeds[bot] = bot->vMax;
-                    bot->vMax = hold ? 0.0f : (heldSpeeds.count(bot) ? heldSpeeds[bot] : bot->vMax);
-                }
+        for (game::HostedRoom* room : hosts.Rooms())
+            for (game::BotController* bot : room->Engine().FindObjectsOfType<game::BotController>()) {
+                if (hold && bot->vMax > 0.0f)
+                    heldSpeeds[bot] = bot->vMax;
+                bot->vMax = hold ? 0.0f : (heldSpeeds.count(bot) ? heldSpeeds[bot] : bot->vMax);
+            }
     }
     std::map<game::BotController*, float> heldSpeeds;
 
-    /// The game that controls `view` drowns its fighter; the fighter's copies go with it.
+    /// The host drowns the fighter of `view`; its copies go with it.
     void Drown(netservice::ViewId view) {
-        for (auto& c : clients) {
-            NetworkView* v = c ? c->session->FindView(view) : nullptr;
-            if (!v || !v->IsMine())
+        for (game::HostedRoom* room : hosts.Rooms()) {
+            NetSession* session = NetSession::Find(room->Engine());
+            NetworkView* v = session ? session->FindView(view) : nullptr;
+            if (!v)
                 continue;
-            engine::EngineScope scope(c->engine);
+            engine::EngineScope scope(room->Engine());
             if (auto* p = v->Object().GetComponent<game::Player>())
                 p->OnDeathAreaEnter();
             else if (auto* b = v->Object().GetComponent<game::BotController>())
                 b->OnDeathAreaEnter();
             return;
         }
-        ADD_FAILURE() << "nobody controls view " << view;
+        ADD_FAILURE() << "no host has view " << view;
     }
 };
 

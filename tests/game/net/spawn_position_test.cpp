@@ -10,12 +10,11 @@
 
 namespace {
 
-TEST(SpawnPosition, EveryPlayerNumberGetsAPlaceOnTheIslandClearOfTheMasterAndOfEveryOther) {
+TEST(SpawnPosition, EveryPlayerNumberGetsAPlaceOnTheIslandClearOfEveryOther) {
     using game::MultiplayerScene;
-    std::vector<engine::Vec3> places{MultiplayerScene::SpawnPosition(true, 1)};
-    EXPECT_EQ(places[0], engine::Vec3(0.0f));
-    for (netservice::PlayerId player = 2; player <= 13; ++player)
-        places.push_back(MultiplayerScene::SpawnPosition(false, player));
+    std::vector<engine::Vec3> places;
+    for (netservice::PlayerId player = 1; player <= 12; ++player)
+        places.push_back(MultiplayerScene::SpawnPosition(player));
     const float clear = 2.0f * content::kFighterRadius;
     for (size_t i = 0; i < places.size(); ++i) {
         const engine::Vec3& p = places[i];
