@@ -87,9 +87,8 @@ int main(int argc, char** argv) {
     app.add_option("--log-level", logLevel, "debug, info, warn or error")
         ->check(CLI::IsMember({"debug", "info", "warn", "error"}));
     app.add_option("--stats-interval", statsSeconds, "Seconds between statistics lines (0: none)");
-    app.add_option("--host-threads", hostThreads,
-                   "Threads hosting the rooms' matches (0: rooms are not hosted)")
-        ->check(CLI::Range(0, 64));
+    app.add_option("--host-threads", hostThreads, "Threads hosting the rooms' matches")
+        ->check(CLI::Range(1, 64));
 
     auto* conn = "Connections";
     app.add_option("--max-clients", s.maxClients, "Connected clients at most")->group(conn);
@@ -190,14 +189,12 @@ int main(int argc, char** argv) {
                         : minLevel == netservice::LogLevel::Info ? engine::LogLevel::Info
                         : minLevel == netservice::LogLevel::Warn ? engine::LogLevel::Warning
                                                                  : engine::LogLevel::Error);
-    std::unique_ptr<game::HostPool> hosts;
-    if (hostThreads > 0) {
-        s.hostSecret = FreshSecret();
-        game::HostPoolSettings hostSettings;
-        hostSettings.hostSecret = s.hostSecret;
-        hostSettings.threads = hostThreads;
-        hosts = std::make_unique<game::HostPool>(hostSettings, content::RegisterAll);
-    }
+    // Every room's match runs here, decided by the game's own code: players only steer.
+    s.hostSecret = FreshSecret();
+    game::HostPoolSettings hostSettings;
+    hostSettings.hostSecret = s.hostSecret;
+    hostSettings.threads = hostThreads;
+    auto hosts = std::make_unique<game::HostPool>(hostSettings, content::RegisterAll);
     netservice::RelayServer server(s);
     if (hosts)
         server.SetHostProvider(hosts.get());

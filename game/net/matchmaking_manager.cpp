@@ -175,8 +175,16 @@ void MatchmakingManager::ShowNoConnection() {
 }
 
 void MatchmakingManager::OnJoinedRoom() {
+    net::NetSession& session = net::NetSession::Of(GetEngine());
     if (m_Cancelled) {
-        net::NetSession::Of(GetEngine()).LeaveRoom(); // the join answered after the player gave up
+        session.LeaveRoom(); // the join answered after the player gave up
+        return;
+    }
+    if (!session.RoomHosted()) {
+        // Matches are decided on the server: a relay that hosts none cannot run one.
+        engine::LogError(Describe() + " the relay hosts no matches in its rooms");
+        session.LeaveRoom();
+        ShowNoConnection();
         return;
     }
     SearchPlayers();

@@ -4,6 +4,9 @@
 // which only its owner counts as its own.
 #include "netservice/relay/server.h"
 
+#include "content/register.h"
+#include "game/tools/host_pool.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -81,8 +84,15 @@ std::map<std::string, std::string> OnlineLine(const std::string& output) {
 TEST(OnlineProcesses, ThreeCopiesStartedTogetherLandInOneRoomAndOneArenaWithFiveFighters) {
     netservice::ServerSettings settings;
     settings.port = 0;
+    settings.hostSecret = "online-processes-host-secret";
+    game::HostPoolSettings hostSettings;
+    hostSettings.hostSecret = settings.hostSecret;
+    game::HostPool hosts(hostSettings, content::RegisterAll);
     netservice::RelayServer relay(settings);
+    relay.SetHostProvider(&hosts);
     ASSERT_TRUE(relay.Start());
+    hosts.SetRelayPort(relay.Port());
+    hosts.Start();
     relay.RunOnThread();
     const std::string address = "127.0.0.1:" + std::to_string(relay.Port());
     std::vector<std::unique_ptr<GameProcess>> games;
@@ -124,6 +134,7 @@ TEST(OnlineProcesses, ThreeCopiesStartedTogetherLandInOneRoomAndOneArenaWithFive
         EXPECT_EQ(l.at("too_late"), "0");
     }
     relay.Stop();
+    hosts.Stop();
 }
 
 } // namespace
