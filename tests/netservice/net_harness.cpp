@@ -140,6 +140,11 @@ Harness::Harness(ServerSettings s) : server(s) {
     server.Start();
 }
 
+Harness::Harness(ServerSettings s, MatchHostProvider* provider) : server(s) {
+    server.SetHostProvider(provider);
+    server.Start();
+}
+
 ClientSettings Harness::ClientCfg(const std::string& version, TransportKind transport) const {
     ClientSettings c;
     c.transport = transport;
