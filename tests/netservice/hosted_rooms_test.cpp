@@ -4,6 +4,7 @@
 // and go; a host that goes is asked for again; this machine's hosts are exempt from the
 // per-address connection limits; and the client library's side of all of it.
 #include "net_harness.h"
+#include "processes.h"
 
 #include "netservice/relay/metrics.h"
 #include "netservice/wire/log.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <sys/socket.h>
 
 namespace {
 using namespace nettest;
@@ -490,6 +492,53 @@ TEST_F(Hosted, AProfileIsToldAgainOnEveryNewConnectionBeforeItJoins) {
     EXPECT_EQ(host.rec.profiles[1].look, "FOX");
 }
 
+// A room made through a redirect ticket is hosted on the node that holds it, and the player's
+// profile follows it there.
+TEST(HostedCluster, ARoomMadeThroughARedirectIsHostedOnTheNodeThatHoldsIt) {
+    RedisServer redis;
+    ASSERT_TRUE(redis.Running()) << "redis-server did not start";
+    auto node = [&] {
+        ServerSettings s = HostedSettings();
+        s.port = FreePort(SOCK_DGRAM);
+        s.advertise = "127.0.0.1:" + std::to_string(s.port);
+        s.webPort = -1;
+        s.clusterUrl = redis.Url();
+        s.clusterSecret = "test-cluster-secret-0123456789";
+        s.heartbeatMs = 200;
+        return s;
+    };
+    Provider here, there;
+    Harness h(node(), &here);
+    RelayServer other(node());
+    other.SetHostProvider(&there);
+    ASSERT_TRUE(other.Start());
+    h.AddServer(other);
+    h.PumpFor(500); // each node has seen the other in a heartbeat
+
+    TestClient busy, c, host;
+    ASSERT_TRUE(h.Connect(busy)); // the other node is the less loaded one
+    c->SendProfile("Ann", "FOX");
+    ASSERT_TRUE(h.Connect(c));
+    c->CreateRoom("abc", GameRoomOptions());
+    ASSERT_TRUE(h.PumpUntil([&] { return c->InRoom(); }, 5000));
+    EXPECT_EQ(h.server.Stats().redirects, 1u);
+    EXPECT_TRUE(c->RoomHosted());
+    EXPECT_TRUE(here.asked.empty());
+    ASSERT_EQ(there.asked.size(), 1u);
+    EXPECT_EQ(there.asked[0].second, "abc");
+
+    h.Add(host);
+    ClientSettings cfg = h.ClientCfg();
+    cfg.port = other.Port();
+    host->Connect(cfg);
+    ASSERT_TRUE(h.PumpUntil([&] { return host->IsConnected(); }));
+    host->SendHostHello(HostProof(kSecret, host->UserId()));
+    host->HostRoom("abc");
+    ASSERT_TRUE(h.PumpUntil([&] { return host->IsHost() && host.rec.profiles.size() == 1; }));
+    EXPECT_EQ(host.rec.profiles[0].nickname, "Ann");
+    EXPECT_EQ(other.Stats().hostedRooms, 1u);
+}
+
 // A node's hosts all connect from this machine, one connection per hosted room.
 TEST(HostedRelay, ABurstOfLoopbackConnectionsIsAdmittedOnlyWhenTheNodeHostsMatches) {
     constexpr int kBurst = 200;
@@ -507,12 +556,12 @@ TEST(HostedRelay, ABurstOfLoopbackConnectionsIsAdmittedOnlyWhenTheNodeHostsMatch
             peers.push_back(std::make_unique<RawPeer>());
             h.Dial(*peers.back());
         }
-        ASSERT_TRUE(h.PumpUntil(
-            [&] {
-                ServerStats st = h.server.Stats();
-                return st.clients + st.connectsRefused == static_cast<std::size_t>(kBurst);
-            },
-            5000));
+        // Without hosting, ENet turns away most of them unheard; the rest are refused or admitted.
+        if (hosting)
+            ASSERT_TRUE(h.PumpUntil(
+                [&] { return h.server.Stats().clients == static_cast<std::size_t>(kBurst); }, 5000));
+        else
+            h.PumpFor(500);
         ServerStats st = h.server.Stats();
         if (hosting) {
             EXPECT_EQ(st.clients, static_cast<std::size_t>(kBurst));
