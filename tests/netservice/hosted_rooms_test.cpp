@@ -391,6 +391,9 @@ TEST_F(HostedRoom, TheHostMayDoWhatAMasterMay) {
     ASSERT_TRUE(host->Destroy(own));
     host->TransferOwnership(ball, a->LocalPlayer());
     ASSERT_TRUE(h.PumpUntil([&] { return a.rec.destroyed.size() == 1 && a->IsMine(ball); }));
+    // A view handed to a player is still the host's to stream: the player's client keeps quiet.
+    a->ObserveView(ball, [](StreamWriter& w) { w.Write(Value(2.5f)); });
+    h.PumpFor(200);
     EXPECT_EQ(h.server.Stats().rejectedTotal, refused);
     // A later player sees what the host buffered.
     TestClient late;
