@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     if (argc < 2)
         return 2;
     static const std::uint8_t payload[] = {0x92, 0x01, 0xa1, 'x'};
+    static const std::uint8_t steer[] = {0x7f, 0x81, 0x00, 0x10};
     Values args = {Value(1),
                    Value(1.5f),
                    Value(2.5),
@@ -51,7 +52,15 @@ int main(int argc, char** argv) {
         msg::PropertyChanged{"k", "v", 1},
         msg::Pong{0.5, 2.5},
         msg::JoinTicket{payload},
-        msg::Redirect{"127.0.0.1", 17778, JoinKind::Create, payload}};
+        msg::Redirect{"127.0.0.1", 17778, JoinKind::Create, payload},
+        msg::SetRoomOpen{false},
+        msg::Joined{"abc", 2, 2, {}, {{1, "u1", false}}, "", true},
+        msg::HostHello{payload},
+        msg::HostRoom{"abc"},
+        msg::Steer{1001, 60, steer, true},
+        msg::Profile{"Ann", "FOX"},
+        msg::PlayerSteer{1, 1001, 60, steer, true},
+        msg::PlayerProfile{1, "Ann", "FOX"}};
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         std::vector<std::uint8_t> b;
         Encode(seeds[i], b);

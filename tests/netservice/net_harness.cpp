@@ -140,8 +140,8 @@ Harness::Harness(ServerSettings s) : server(s) {
     server.Start();
 }
 
-Harness::Harness(ServerSettings s, MatchHostProvider* hosts) : server(s) {
-    server.SetHostProvider(hosts);
+Harness::Harness(ServerSettings s, MatchHostProvider* provider) : server(s) {
+    server.SetHostProvider(provider);
     server.Start();
 }
 

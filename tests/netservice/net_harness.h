@@ -44,6 +44,19 @@ struct StreamRecord {
     Values values;
 };
 
+// What a room's host heard of a player's steering or profile.
+struct SteerRecord {
+    PlayerId player;
+    ViewId view;
+    std::uint32_t tick;
+    std::vector<std::uint8_t> inputs;
+    bool boost;
+};
+struct ProfileRecord {
+    PlayerId player;
+    std::string nickname, look;
+};
+
 // Records every callback; `order` keeps a short line per room event in arrival order.
 struct Recorder : Listener {
     int connected = 0;
@@ -63,6 +76,8 @@ struct Recorder : Listener {
     };
     std::vector<Transfer> transfers;
     std::vector<std::pair<std::string, std::string>> properties;
+    std::vector<SteerRecord> steers;
+    std::vector<ProfileRecord> profiles;
     std::vector<std::string> order;
 
     void OnConnected() override { ++connected; }
@@ -99,6 +114,13 @@ struct Recorder : Listener {
     void OnOwnershipTransferred(ViewId v, PlayerId n, PlayerId o) override { transfers.push_back({v, n, o}); }
     void OnRoomPropertyChanged(const std::string& k, const std::string& v) override {
         properties.emplace_back(k, v), order.push_back("property " + k + "=" + v);
+    }
+    void OnPlayerSteer(PlayerId p, ViewId v, std::uint32_t tick, std::span<const std::uint8_t> in,
+                       bool boost) override {
+        steers.push_back({p, v, tick, {in.begin(), in.end()}, boost});
+    }
+    void OnPlayerProfile(PlayerId p, const std::string& nickname, const std::string& look) override {
+        profiles.push_back({p, nickname, look});
     }
     int RpcCount(const std::string& name) const {
         int n = 0;
@@ -170,8 +192,8 @@ private:
 class Harness {
 public:
     explicit Harness(ServerSettings s = TestSettings());
-    // A relay whose rooms' matches `hosts` runs (s.hostSecret is what they prove).
-    Harness(ServerSettings s, MatchHostProvider* hosts);
+    // A relay that hosts matches: the provider hears of every new room.
+    Harness(ServerSettings s, MatchHostProvider* provider);
     static ServerSettings TestSettings();
 
     ClientSettings ClientCfg(const std::string& version = "1.3",

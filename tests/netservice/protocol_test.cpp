@@ -43,6 +43,7 @@ std::vector<Message> Samples() {
                  0,
                  {Value("BotAndData12")}};
     static const std::uint8_t payload[] = {1, 2, 3};
+    static const std::uint8_t steer[2 * kMaxSteerTicks] = {0x7f, 0x81};
     return {
         msg::Hello{"1.3"},
         msg::JoinRandom{},
@@ -73,7 +74,15 @@ std::vector<Message> Samples() {
         msg::OwnershipRequest{7, 2},
         msg::OwnershipTransferred{7, 2, 0},
         msg::PropertyChanged{"finished", "true", 1},
-        msg::Pong{1.0, 2.0}};
+        msg::Pong{1.0, 2.0},
+        msg::Joined{"abc", 3, 3, {}, {{1, "u1", false}}, "", true},
+        msg::HostHello{payload},
+        msg::HostRoom{"abc"},
+        msg::Steer{1001, 0xFFFFFFFFu, steer, true},
+        msg::Steer{1001, 0, {}, false},
+        msg::Profile{"Ann", "FOX_ninja"},
+        msg::PlayerSteer{2, 1001, 7, steer, false},
+        msg::PlayerProfile{2, "Ann", "FOX_ninja"}};
 }
 
 TEST(WireProtocol, EveryMessageTypeSurvivesEncodingAndDecoding) {
@@ -159,6 +168,30 @@ TEST(WireProtocol, MalformedInputIsRefusedWithItsCause) {
          Bytes(msg::Instantiate{"P", {}, {}, 0, {}, OwnershipOption::Fixed, false, {}}),
          DecodeStatus::Malformed},
     };
+    for (const auto& c : cases) {
+        Message out;
+        EXPECT_EQ(d.Decode(c.bytes, out), c.expected) << c.what;
+    }
+}
+
+TEST(WireProtocol, SteeringCarriesWholeTicksUpToItsLimit) {
+    static const std::uint8_t over[2 * kMaxSteerTicks + 2] = {};
+    static const std::uint8_t odd[3] = {1, 2, 3};
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        DecodeStatus expected;
+    } cases[] = {
+        {"more ticks than a message carries", Bytes(msg::Steer{1, 5, over, false}), DecodeStatus::Malformed},
+        {"half a tick", Bytes(msg::Steer{1, 5, odd, false}), DecodeStatus::Malformed},
+        {"the same from the relay", Bytes(msg::PlayerSteer{2, 1, 5, odd, false}), DecodeStatus::Malformed},
+        {"a negative tick", WithBody(MsgType::Steer, {0x94, 1, 0xff, 0xc4, 0, 0xc2}),
+         DecodeStatus::OutOfRange},
+        {"a tick past 32 bits",
+         WithBody(MsgType::Steer, {0x94, 1, 0xcf, 0, 0, 0, 1, 0, 0, 0, 0, 0xc4, 0, 0xc2}),
+         DecodeStatus::OutOfRange},
+    };
+    Decoder d;
     for (const auto& c : cases) {
         Message out;
         EXPECT_EQ(d.Decode(c.bytes, out), c.expected) << c.what;

@@ -1,11 +1,12 @@
 // The client's state streams: the writers of observed views, called at the send rate while this
-// client controls their view, their payloads sent unreliably.
+// client controls their view (in a hosted room, only as its host), their payloads sent unreliably.
 #include "client_impl.h"
 
 namespace netservice {
 
 void Client::Impl::WriteStreams(double now) {
-    if (!inRoom || leaving || observed.empty() || sendRate <= 0)
+    // In a hosted room only the host streams: the relay refuses a player's streams.
+    if (!inRoom || leaving || observed.empty() || sendRate <= 0 || (hosted && !host))
         return;
     double interval = 1.0 / sendRate;
     if (now < nextSend)

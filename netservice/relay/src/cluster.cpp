@@ -44,9 +44,8 @@ constexpr int kNameTries = 8;
 } // namespace
 
 RoomRecord Server::RecordOf(const Room& r) const {
-    return {dir_->NodeId(),    r.version,         r.name,
-            r.options.open,    r.options.visible, r.PlayerCount(),
-            r.options.capacity};
+    return {dir_->NodeId(),  r.version,         r.name, r.options.open, r.options.visible,
+            r.PlayerCount(), r.options.capacity};
 }
 
 void Server::PublishRoom(const Room& r) {

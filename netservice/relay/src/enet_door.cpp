@@ -120,7 +120,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<Door> OpenEnetDoor(const ServerSettings& cfg, std::uint16_t& boundPort) {
+std::unique_ptr<Door> OpenEnetDoor(const ServerSettings& cfg, bool localHosts, std::uint16_t& boundPort) {
     constexpr int kPeersPerHost = ENET_PROTOCOL_MAXIMUM_PEER_ID;
     int maxClients = std::max(1, cfg.maxClients);
     int count = cfg.listenSockets;
@@ -133,9 +133,11 @@ std::unique_ptr<Door> OpenEnetDoor(const ServerSettings& cfg, std::uint16_t& bou
     // the longest message a client may send; incoming messages are checked against the setting.
     lim.maxPacketBytes = static_cast<std::size_t>(std::max(256, cfg.maxMessageBytes) + 1024);
     lim.maxWaitingDataBytes = static_cast<std::size_t>(std::max(1024, cfg.maxWaitingDataBytes));
-    // The per-address cap is the server's (it exempts this machine's match hosts, and a refused
-    // client hears why), so ENet's own is lifted.
-    lim.maxPeersPerAddress = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    // ENet's own per-address cap sits one above ours, so the first connection over our cap still
+    // reaches OnConnect and is refused with a cause the client can show. With match hosts on this
+    // machine ENet's cap is lifted: the server's admission caps every address but loopback.
+    lim.maxPeersPerAddress = localHosts ? static_cast<std::size_t>(ENET_PROTOCOL_MAXIMUM_PEER_ID)
+                                        : static_cast<std::size_t>(std::max(1, cfg.maxPeersPerAddress) + 1);
     lim.socketBufferBytes = cfg.socketBufferBytes;
     std::size_t peers = std::min<std::size_t>(kPeersPerHost, static_cast<std::size_t>(maxClients) + 64);
     auto hosts =

@@ -11,7 +11,8 @@
 namespace netservice::detail {
 
 // Opens the listening port as the settings ask; null (after logging why) when it cannot be bound.
-// boundPort receives the port (the one picked, with port 0).
-std::unique_ptr<Door> OpenEnetDoor(const ServerSettings& cfg, std::uint16_t& boundPort);
+// boundPort receives the port (the one picked, with port 0). localHosts: this machine's match
+// hosts connect in numbers, so the server alone caps connections per address.
+std::unique_ptr<Door> OpenEnetDoor(const ServerSettings& cfg, bool localHosts, std::uint16_t& boundPort);
 
 } // namespace netservice::detail

@@ -134,7 +134,7 @@ bool Server::Start() {
             return false;
         }
     }
-    auto door = OpenEnetDoor(cfg_, port_);
+    auto door = OpenEnetDoor(cfg_, provider_ != nullptr, port_);
     if (!door)
         return false;
     doors_.push_back(std::move(door));

@@ -67,7 +67,7 @@ struct Member {
     std::string userId;
     std::string rejoinToken; // secret of the member's client; never logged
     std::uint64_t inactiveUntilMs = 0;
-    int buffered = 0; // buffered items this player sent that the room still keeps
+    int buffered = 0;  // buffered items this player sent that the room still keeps
     bool host = false; // the room's match host: its master, not one of its players
     bool hasProfile = false;
     std::string nickname, look;
