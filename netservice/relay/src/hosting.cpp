@@ -73,6 +73,7 @@ void Server::On(Session& s, const msg::HostHello& m) {
     if (!ok)
         return Refuse(s, Reject::HostOnly);
     s.host = true;
+    ++hostSessions_;
     Log(LogLevel::Info, "relay: client ", s.id, " is a match host");
 }
 

@@ -29,6 +29,8 @@ std::string PrometheusText(const MetricsSample& m) {
     const ServerStats& s = m.stats;
     std::ostringstream o;
     Metric(o, "splashbrawl_relay_clients", "gauge", "Connected clients.", static_cast<double>(s.clients));
+    Metric(o, "splashbrawl_relay_host_connections", "gauge", "Connections of this node's match hosts.",
+           static_cast<double>(s.hostConnections));
     Metric(o, "splashbrawl_relay_web_clients", "gauge", "Connected clients on WebSockets (of the clients).",
            static_cast<double>(s.webClients));
     Metric(o, "splashbrawl_relay_rooms", "gauge", "Rooms on this node.", static_cast<double>(s.rooms));

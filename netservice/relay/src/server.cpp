@@ -188,7 +188,8 @@ void Server::Poll(int timeoutMs) {
     Timers();
     std::lock_guard lock(snapshotMutex_);
     snapshot_ = stats_;
-    snapshot_.clients = sessions_.size();
+    snapshot_.clients = sessions_.size() - hostSessions_;
+    snapshot_.hostConnections = hostSessions_;
     snapshot_.webClients = webSessions_;
     snapshot_.rooms = rooms_.size();
     snapshot_.activeRooms = static_cast<std::size_t>(std::count_if(
@@ -262,6 +263,7 @@ void Server::OnDisconnect(Connection& c, DisconnectCause cause) {
     if (it != perAddress_.end() && --it->second <= 0)
         perAddress_.erase(it);
     webSessions_ -= s->web ? 1 : 0;
+    hostSessions_ -= s->host ? 1 : 0;
     sessions_.erase(s->id);
 }
 

@@ -257,6 +257,7 @@ private:
     std::uint16_t port_ = 0;
     std::uint16_t webPort_ = 0;
     std::size_t webSessions_ = 0; // sessions that came through the web port
+    std::size_t hostSessions_ = 0; // proven match hosts of this node
     std::uint64_t startNs_ = 0;
     std::uint32_t nextSession_ = 1;
     std::uint64_t nextUser_ = 1;
