@@ -143,6 +143,15 @@ engine::SceneObject& Panel(engine::Engine& engine, engine::SceneObject& canvas, 
     caption.SetFontSize(52.0f);
     caption.color = ui::ColorFromBytes(60, 30, 10);
 
+    // Online, the seconds until the menu comes by itself (empty otherwise).
+    engine::SceneObject& countdown = engine.CreateObject("Countdown", &screen);
+    countdown.AddComponent<ui::RectTransform>().Place({0.5f, 0.72f}, {0.0f, 100.0f}, {480.0f, 48.0f});
+    auto& seconds = countdown.AddComponent<ui::Text>();
+    seconds.SetFontSize(36.0f);
+    seconds.color = ui::ColorFromBytes(255, 248, 228);
+    seconds.outlineWidth = 3.0f;
+    referee.countdownTexts.emplace_back(seconds);
+
     screen.SetActive(false);
     return screen;
 }
@@ -174,6 +183,12 @@ void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneContro
                                     ui::ColorFromBytes(120, 200, 255), referee, false);
     referee.tooLateScreen =
         &Panel(engine, canvas, "TooLateScreen", "TOO LATE", ui::ColorFromBytes(255, 140, 90), referee, true);
+    // Online, out while the others play on: the arena stays in view until the host names the winner.
+    engine::SceneObject& watching =
+        Panel(engine, canvas, "WatchingScreen", "SPLASHED!", ui::ColorFromBytes(120, 200, 255), referee, true);
+    if (auto* backdrop = watching.GetComponent<ui::Image>())
+        backdrop->color = ui::Color(0.0f, 0.0f, 0.0f, 0.1f);
+    referee.watchingScreen = &watching;
     // The newcomer's hint, over the joystick's place.
     engine::SceneObject& hint = engine.CreateObject("FirstMatchHint", &canvas);
     hint.AddComponent<ui::RectTransform>().Place({0.5f, 1.0f}, {0.0f, -300.0f}, {640.0f, 100.0f});

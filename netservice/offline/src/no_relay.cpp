@@ -24,5 +24,10 @@ void RelayServer::BeginDrain() {}
 ServerStats RelayServer::Stats() const {
     return {};
 }
+void RelayServer::SetHostProvider(MatchHostProvider*) {}
+// Nothing is hosted here: there is no relay to prove anything to.
+std::vector<std::uint8_t> HostProof(const std::string&, const std::string&) {
+    return {};
+}
 
 } // namespace netservice
