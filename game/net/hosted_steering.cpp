@@ -2,6 +2,7 @@
 #include "game/net/hosted_steering.h"
 
 #include "engine/core/engine.h"
+#include "game/match/bump.h"
 #include "game/match/net_rules.h"
 #include "game/match/player.h"
 #include "game/net/steering.h"
@@ -91,6 +92,8 @@ void HostedSteering::OnFrameTick() {
     p->MoveIntent = m_Last;
     m_Applied = m_Next;
     ++m_Next;
+    if (Bump* bump = Object().GetComponent<Bump>())
+        bump->steeringBoost = m_Boost;
 }
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "game/app/game.h"
 #include "game/base/config.h"
+#include "game/match/net_rules.h"
 #include "game/netview/net_session.h"
 #include "game/progression/playgrounds.h"
 #include "game/tools/headless_runner.h"
@@ -94,9 +95,15 @@ void HostedRoom::Frame() {
     } else {
         m_EmptySince = -1.0;
     }
-    if ((m_EmptySince >= 0.0 && now - m_EmptySince > m_Settings.emptySeconds) || now > m_Settings.longestSeconds) {
+    if (m_EmptySince >= 0.0 && now - m_EmptySince > m_Settings.emptySeconds) {
         session.LeaveRoom();
         Finish();
+    } else if (now > m_Settings.longestSeconds && !m_TimedOut) {
+        // Far longer than any match: it ends with nobody crowned, and the players go back.
+        m_TimedOut = true;
+        engine::LogWarning("HostedRoom: a match ran past its longest time and ends undecided");
+        session.SetRoomProperty(match::kFinishedProperty, match::kFinishedValue);
+        session.SetRoomOpen(false);
     }
 }
 

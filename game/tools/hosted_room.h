@@ -57,6 +57,7 @@ private:
     bool m_Done = false;
     bool m_Joined = false;
     bool m_LevelAsked = false;
+    bool m_TimedOut = false;
     double m_LoadAt = 0.0;
     double m_EmptySince = -1.0;
     int m_Handlers[4] = {};
