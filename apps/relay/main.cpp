@@ -21,7 +21,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <sstream>
 
 namespace {
@@ -53,18 +52,6 @@ bool ReadSecret(const std::string& file, std::string& out) {
     return true;
 }
 
-// The secret the node's hosts prove: made fresh at every start, known only to this process.
-std::string FreshSecret() {
-    std::random_device entropy;
-    std::string secret;
-    static constexpr char kHex[] = "0123456789abcdef";
-    for (int i = 0; i < 32; ++i) {
-        const unsigned byte = entropy() & 0xffu;
-        secret += kHex[byte >> 4];
-        secret += kHex[byte & 0xfu];
-    }
-    return secret;
-}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -190,7 +177,12 @@ int main(int argc, char** argv) {
                         : minLevel == netservice::LogLevel::Warn ? engine::LogLevel::Warning
                                                                  : engine::LogLevel::Error);
     // Every room's match runs here, decided by the game's own code: players only steer.
-    s.hostSecret = FreshSecret();
+    // The secret the node's hosts prove: made fresh at every start, known only to this process.
+    s.hostSecret = netservice::NewHostSecret();
+    if (s.hostSecret.empty()) {
+        std::fprintf(stderr, "splashbrawl-relay: no random source for the hosts' secret\n");
+        return 1;
+    }
     game::HostPoolSettings hostSettings;
     hostSettings.hostSecret = s.hostSecret;
     hostSettings.threads = hostThreads;

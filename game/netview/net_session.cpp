@@ -11,7 +11,6 @@
 #include "netservice/wire/log.h"
 
 #include <mutex>
-#include <random>
 
 namespace game::net {
 
@@ -41,19 +40,6 @@ void RouteLibraryLog() {
 
 /// Connections the embedded relay serves: a few rooms of friends, not a public server.
 constexpr int kEmbeddedMaxClients = 64;
-
-/// A fresh secret for the hosts of a relay started here: 32 random bytes in hex.
-std::string RandomSecret() {
-    std::random_device entropy;
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string secret;
-    for (int i = 0; i < 32; ++i) {
-        const unsigned byte = entropy() & 0xffu;
-        secret += kHex[byte >> 4];
-        secret += kHex[byte & 0xfu];
-    }
-    return secret;
-}
 
 } // namespace
 
@@ -99,7 +85,7 @@ bool NetSession::StartEmbeddedRelay() {
     // The rooms' matches run on hosts in this process, which prove this secret to the relay.
     std::unique_ptr<netservice::MatchHostProvider> hosts;
     if (m_Hosting) {
-        settings.hostSecret = RandomSecret();
+        settings.hostSecret = netservice::NewHostSecret();
         hosts = m_Hosting(settings.port, settings.hostSecret);
     }
     const auto make = [&](const netservice::ServerSettings& s) {

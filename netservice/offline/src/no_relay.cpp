@@ -29,5 +29,8 @@ void RelayServer::SetHostProvider(MatchHostProvider*) {}
 std::vector<std::uint8_t> HostProof(const std::string&, const std::string&) {
     return {};
 }
+std::string NewHostSecret() {
+    return {};
+}
 
 } // namespace netservice

@@ -7,6 +7,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/rand.h>
 
 namespace netservice {
 
@@ -23,6 +24,19 @@ std::vector<std::uint8_t> HostProof(const std::string& secret, const std::string
          reinterpret_cast<const unsigned char*>(data.data()), data.size(), out.data(), &len);
     out.resize(len);
     return out;
+}
+
+std::string NewHostSecret() {
+    unsigned char bytes[32];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        return {};
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string secret;
+    for (unsigned char b : bytes) {
+        secret += kHex[b >> 4];
+        secret += kHex[b & 0xfu];
+    }
+    return secret;
 }
 
 namespace detail {

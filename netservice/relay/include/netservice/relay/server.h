@@ -98,6 +98,9 @@ public:
 // What a host sends in HostHello: HMAC-SHA256 of a fixed host tag and the connection's
 // server-assigned user id, under the node's host secret.
 std::vector<std::uint8_t> HostProof(const std::string& secret, const std::string& userId);
+// A fresh random host secret (32 bytes as hex) for a node whose hosts run in its own process;
+// empty if the system's random source fails.
+std::string NewHostSecret();
 
 // Counters of what the server did and refused; read them with RelayServer::Stats().
 struct ServerStats {
