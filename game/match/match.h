@@ -55,6 +55,11 @@ public:
     /// the match screen's notices.
     engine::Event<const std::string&> notice;
 
+    /// A player's game has had the host's word on the fighters (its first snapshot): from then on
+    /// a silent relay means a lost connection.
+    bool HostHeard() const { return m_HostHeard; }
+    void SetHostHeard() { m_HostHeard = true; }
+
     Roster& Fighters() { return m_Fighters; }
     const Roster& Fighters() const { return m_Fighters; }
     /// This client's own fighter, or null.
@@ -75,6 +80,7 @@ private:
 
     PlayMode m_Mode = PlayMode::Singleplayer;
     bool m_ModeChosen = false;
+    bool m_HostHeard = false;
     Roster m_Fighters;
     std::string m_OwnNickname;
     /// The name each named fighter chose, before any suffix.

@@ -78,8 +78,9 @@ void SceneController::OnDestroy() {
 void SceneController::OnFrameTick() {
     if (DebugKeyPressed(GetEngine(), kDebugVictoryKey))
         Victory(true);
-    // A relay that says nothing for a second has lost this player: no result is waited for.
-    if (match::PlaysHostedRoom(GetEngine()) && !m_MenuRequested && !m_ConnectionLost)
+    // A relay that says nothing for a second, once the host's stream has begun, has lost this
+    // player: no result is waited for.
+    if (match::PlaysHostedRoom(GetEngine()) && GetMatch().HostHeard() && !m_MenuRequested && !m_ConnectionLost)
         if (net::NetSession* session = GetMatch().Session(); session && session->SecondsSinceReceive() > kSilenceSeconds)
             StartRoutine(ConnectionLost());
 }

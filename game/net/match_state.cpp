@@ -184,6 +184,8 @@ void MatchState::Apply(const std::vector<Entry>& entries, double sendTime) {
     net::NetSession* session = net::NetSession::Find(GetEngine());
     if (!session)
         return;
+    if (Match* match = Match::Of(GetEngine()))
+        match->SetHostHeard();
     for (const Entry& e : entries) {
         net::NetworkView* view = session->FindView(e.view);
         if (!view)
