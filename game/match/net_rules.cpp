@@ -8,7 +8,6 @@
 #include "game/netview/net_session.h"
 #include "game/netview/network_view.h"
 
-
 namespace game::match {
 
 net::NetworkView* ViewOf(const engine::SceneObject& fighter) {

@@ -80,8 +80,10 @@ void SceneController::OnFrameTick() {
         Victory(true);
     // A relay that says nothing for a second, once the host's stream has begun, has lost this
     // player: no result is waited for.
-    if (match::PlaysHostedRoom(GetEngine()) && GetMatch().HostHeard() && !m_MenuRequested && !m_ConnectionLost)
-        if (net::NetSession* session = GetMatch().Session(); session && session->SecondsSinceReceive() > kSilenceSeconds)
+    if (match::PlaysHostedRoom(GetEngine()) && GetMatch().HostHeard() && !m_MenuRequested &&
+        !m_ConnectionLost)
+        if (net::NetSession* session = GetMatch().Session();
+            session && session->SecondsSinceReceive() > kSilenceSeconds)
             StartRoutine(ConnectionLost());
 }
 

@@ -43,7 +43,8 @@ struct Packer {
         U16(static_cast<std::uint16_t>(static_cast<std::int16_t>(q)));
     }
     void U8Of(float v, float unit) {
-        U8(static_cast<std::uint8_t>(std::lround(std::clamp(std::isfinite(v) ? v / unit : 0.0f, 0.0f, 255.0f))));
+        U8(static_cast<std::uint8_t>(
+            std::lround(std::clamp(std::isfinite(v) ? v / unit : 0.0f, 0.0f, 255.0f))));
     }
 };
 

@@ -113,7 +113,8 @@ void MatchmakingManager::OnConnectedToMaster() {
 
 void MatchmakingManager::TellProfile() {
     // The room's host dresses this player's fighter in what it is told here.
-    const std::string nickname = Inventory::Instance ? Inventory::Instance->ChosenPlayerNickName() : std::string();
+    const std::string nickname =
+        Inventory::Instance ? Inventory::Instance->ChosenPlayerNickName() : std::string();
     const std::string look = Characters::Instance ? Characters::Instance->GetPlayerTemplate() : std::string();
     net::NetSession::Of(GetEngine()).SendProfile(nickname, look);
 }

@@ -91,7 +91,8 @@ void MultiplayerScene::OnDestroy() {
         session->objectCreated.Remove(m_Handlers[4]);
     }
     if (m_FightersApart) // the world outlives the arena: the next one bumps as usual
-        engine::physics::PhysicsWorld::Of(GetEngine()).SetLayerCollision(kFightLayerName, kFightLayerName, true);
+        engine::physics::PhysicsWorld::Of(GetEngine())
+            .SetLayerCollision(kFightLayerName, kFightLayerName, true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -137,10 +138,9 @@ engine::SceneObject* MultiplayerScene::SpawnFor(netservice::PlayerId player) {
     // Made at its spawn place: the creation is what every player (and a later joiner) builds its
     // copy from, and a copy made elsewhere would stand on another fighter until the first sample.
     const engine::Vec3 spawn = SpawnPosition(player);
-    engine::SceneObject* fighter =
-        session.InstantiateRoomObject(kPlayerTemplate, spawn, engine::IdentityQuat(),
-                                      {netservice::Value(static_cast<std::int32_t>(player))},
-                                      netservice::OwnershipOption::Fixed);
+    engine::SceneObject* fighter = session.InstantiateRoomObject(
+        kPlayerTemplate, spawn, engine::IdentityQuat(),
+        {netservice::Value(static_cast<std::int32_t>(player))}, netservice::OwnershipOption::Fixed);
     if (!fighter) {
         engine::LogError(Describe() + " SpawnFor() the fighter of player " + std::to_string(player) +
                          " could not be created");
@@ -161,8 +161,9 @@ engine::SceneObject* MultiplayerScene::SpawnFor(netservice::PlayerId player) {
 void MultiplayerScene::Dress(engine::SceneObject& fighter, netservice::PlayerId player) {
     const net::PlayerProfile* profile = net::NetSession::Of(GetEngine()).ProfileOf(player);
     // A look the catalogue does not know is the first fighter's; a nickname is cleaned as any.
-    std::string look = profile && Characters::Instance ? Characters::Instance->GetTemplateByName(profile->look)
-                                                       : std::string();
+    std::string look = profile && Characters::Instance
+                           ? Characters::Instance->GetTemplateByName(profile->look)
+                           : std::string();
     if (look.empty() && Characters::Instance && !Characters::Instance->characters.empty() &&
         !Characters::Instance->characters.front().empty())
         look = Characters::Instance->characters.front().front();
@@ -213,7 +214,8 @@ void MultiplayerScene::StartAsPlayer() {
 void MultiplayerScene::Adopt(engine::SceneObject& fighter) {
     m_Adopted = true;
     engine::Engine& eng = GetEngine();
-    const std::string nickname = Inventory::Instance ? Inventory::Instance->ChosenPlayerNickName() : std::string();
+    const std::string nickname =
+        Inventory::Instance ? Inventory::Instance->ChosenPlayerNickName() : std::string();
     Match::Make(Object()).SetOwnFighter(fighter, nickname);
     if (Game::Instance)
         Game::Instance->SetPlayer(&fighter);

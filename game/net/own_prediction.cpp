@@ -75,8 +75,8 @@ void OwnPrediction::SendSteering() {
     session->GetClient().Steer(view->ViewID(), m_Tick, bytes, boostHeld);
 }
 
-void OwnPrediction::OnHostState(std::uint16_t tick16, const engine::Vec3& position, const engine::Vec3& velocity,
-                                float vMax) {
+void OwnPrediction::OnHostState(std::uint16_t tick16, const engine::Vec3& position,
+                                const engine::Vec3& velocity, float vMax) {
     Player* player = m_Player.Get();
     engine::physics::RigidBody* body = player ? player->Body() : nullptr;
     if (!body || tick16 == 0 || m_Tick < 2)

@@ -37,7 +37,8 @@ public:
 
     /// The host's state of the fighter after the player's tick `tick` (its low 16 bits), with the
     /// host's speed cap: corrects the prediction toward it.
-    void OnHostState(std::uint16_t tick, const engine::Vec3& position, const engine::Vec3& velocity, float vMax);
+    void OnHostState(std::uint16_t tick, const engine::Vec3& position, const engine::Vec3& velocity,
+                     float vMax);
     /// The player's physics ticks so far.
     std::uint32_t Tick() const { return m_Tick; }
     /// Called with each correction's size in metres (benchmarks and tests hook in here).

@@ -46,7 +46,8 @@ void RoomDepartures::OnFrameTick() {
         return;
     for (const RosterEntry& entry : match->Fighters())
         if (const engine::SceneObject* fighter = entry.fighter.Get(); fighter && !entry.bot && !entry.own)
-            if (const netservice::PlayerId player = match::PlayerOf(*fighter); player != netservice::kNoPlayer)
+            if (const netservice::PlayerId player = match::PlayerOf(*fighter);
+                player != netservice::kNoPlayer)
                 m_Names[player] = entry.nickname;
 }
 

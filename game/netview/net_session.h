@@ -18,9 +18,9 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <span>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -195,7 +195,8 @@ public:
     /// A networked object was created here (local or remote), after its components' creation hooks.
     engine::Event<engine::SceneObject&> objectCreated;
     /// The host: a player's steering (see netservice::msg::Steer; `inputs` valid during the call).
-    engine::Event<netservice::PlayerId, netservice::ViewId, std::uint32_t, std::span<const std::uint8_t>, bool>
+    engine::Event<netservice::PlayerId, netservice::ViewId, std::uint32_t, std::span<const std::uint8_t>,
+                  bool>
         playerSteer;
     /// The host: a player told its nickname and look (first or changed).
     engine::Event<netservice::PlayerId> playerProfile;

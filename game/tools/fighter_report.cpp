@@ -50,8 +50,9 @@ std::string FighterReport(engine::Engine& engine) {
         const auto* view = c->Object().GetComponent<net::NetworkView>();
         std::snprintf(number, sizeof number,
                       ",\"view\":%d,\"mine\":%s,\"x\":%.4f,\"y\":%.4f,\"z\":%.4f,\"dead\":%s,\"winner\":%s}",
-                      view ? static_cast<int>(view->ViewID()) : 0, match::IsOwnFighter(c->Object()) ? "true" : "false",
-                      p.x, p.y, p.z, c->IsDead() ? "true" : "false", c->isWinner ? "true" : "false");
+                      view ? static_cast<int>(view->ViewID()) : 0,
+                      match::IsOwnFighter(c->Object()) ? "true" : "false", p.x, p.y, p.z,
+                      c->IsDead() ? "true" : "false", c->isWinner ? "true" : "false");
         out += (first ? "{\"name\":" : ",{\"name\":") + Quoted(c->Object().Name()) + number;
         first = false;
     }

@@ -129,7 +129,8 @@ void HostPool::Pass(Worker& worker) {
 }
 
 void HostPool::RunWorker(Worker& worker) {
-    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kHeadlessFrameTime));
+    const auto frame =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kHeadlessFrameTime));
     auto next = Clock::now();
     while (m_Running) {
         Pass(worker);

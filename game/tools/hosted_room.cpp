@@ -84,7 +84,8 @@ void HostedRoom::Frame() {
     }
     if (!m_LevelAsked && now >= m_LoadAt) {
         m_LevelAsked = true;
-        const int count = Playgrounds::Instance ? static_cast<int>(Playgrounds::Instance->playgrounds.size()) : 0;
+        const int count =
+            Playgrounds::Instance ? static_cast<int>(Playgrounds::Instance->playgrounds.size()) : 0;
         if (count > 0)
             session.LoadLevel(std::string(Game::kLevelPrefix) +
                               std::to_string(m_Engine->GetRandom().Range(0, count)));

@@ -184,8 +184,8 @@ void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneContro
     referee.tooLateScreen =
         &Panel(engine, canvas, "TooLateScreen", "TOO LATE", ui::ColorFromBytes(255, 140, 90), referee, true);
     // Online, out while the others play on: the arena stays in view until the host names the winner.
-    engine::SceneObject& watching =
-        Panel(engine, canvas, "WatchingScreen", "SPLASHED!", ui::ColorFromBytes(120, 200, 255), referee, true);
+    engine::SceneObject& watching = Panel(engine, canvas, "WatchingScreen", "SPLASHED!",
+                                          ui::ColorFromBytes(120, 200, 255), referee, true);
     if (auto* backdrop = watching.GetComponent<ui::Image>())
         backdrop->color = ui::Color(0.0f, 0.0f, 0.0f, 0.1f);
     referee.watchingScreen = &watching;

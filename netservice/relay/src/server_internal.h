@@ -256,7 +256,7 @@ private:
     std::vector<pollfd> waitFds_;
     std::uint16_t port_ = 0;
     std::uint16_t webPort_ = 0;
-    std::size_t webSessions_ = 0; // sessions that came through the web port
+    std::size_t webSessions_ = 0;  // sessions that came through the web port
     std::size_t hostSessions_ = 0; // proven match hosts of this node
     std::uint64_t startNs_ = 0;
     std::uint32_t nextSession_ = 1;

@@ -127,10 +127,10 @@ struct ServerStats {
     std::uint64_t messagesOut = 0; // packets queued to peers
     std::uint64_t disconnectedForAbuse = 0;
     std::uint64_t connectsRefused = 0; // flood, per-address or capacity limits
-    std::size_t clients = 0;         // players' connections (the node's own hosts apart)
-    std::size_t hostConnections = 0; // the node's match hosts, one per hosted room
-    std::size_t webClients = 0;    // of those, WebSocket clients
-    std::uint64_t webRequests = 0; // HTTP requests on the web port (the upgrades included)
+    std::size_t clients = 0;           // players' connections (the node's own hosts apart)
+    std::size_t hostConnections = 0;   // the node's match hosts, one per hosted room
+    std::size_t webClients = 0;        // of those, WebSocket clients
+    std::uint64_t webRequests = 0;     // HTTP requests on the web port (the upgrades included)
     std::uint64_t webFilesServed = 0;
     std::uint64_t webFramesRefused = 0;     // text, fragmented, oversized or broken frames
     std::uint64_t webHandshakeTimeouts = 0; // connections that never finished a request or upgrade

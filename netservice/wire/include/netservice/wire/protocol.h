@@ -454,8 +454,8 @@ using Message =
                  msg::JoinFailed, msg::Joined, msg::Left, msg::PlayerEntered, msg::PlayerLeft,
                  msg::MasterChanged, msg::LevelLoaded, msg::Created, msg::Destroyed, msg::RpcEvent,
                  msg::OwnershipRequest, msg::OwnershipTransferred, msg::PropertyChanged, msg::Pong,
-                 msg::JoinTicket, msg::Redirect, msg::SetRoomOpen, msg::HostHello, msg::HostRoom,
-                 msg::Steer, msg::Profile, msg::PlayerSteer, msg::PlayerProfile>;
+                 msg::JoinTicket, msg::Redirect, msg::SetRoomOpen, msg::HostHello, msg::HostRoom, msg::Steer,
+                 msg::Profile, msg::PlayerSteer, msg::PlayerProfile>;
 
 MsgType TypeOf(const Message& m);
 // True for the types a client may send to the server (Direction ToServer or Both).
