@@ -68,6 +68,30 @@ std::vector<std::uint8_t> ClosePayload(std::uint16_t code, std::string_view reas
     return p;
 }
 
+CloseInfo ParseClose(std::span<const std::uint8_t> payload) {
+    if (payload.empty())
+        return {close_code::NoStatus, true};
+    if (payload.size() < 2)
+        return {close_code::ProtocolError, false};
+    auto code = static_cast<std::uint16_t>(payload[0] << 8 | payload[1]);
+    bool valid =
+        (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014) || (code >= 3000 && code <= 4999);
+    return {code, valid};
+}
+
+std::uint16_t AnswerTo(const CloseInfo& received) {
+    if (!received.valid)
+        return close_code::ProtocolError;
+    return received.code == close_code::NoStatus ? close_code::Normal : received.code;
+}
+
+void FrameReader::Trim() {
+    if (begin_ == end_ && !buf_.empty()) {
+        std::vector<std::uint8_t>().swap(buf_);
+        begin_ = end_ = 0;
+    }
+}
+
 void FrameReader::Compact() {
     if (begin_ == 0)
         return;
