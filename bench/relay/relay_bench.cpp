@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <poll.h>
 #include <string>
@@ -149,6 +150,9 @@ Child StartServer(const Options& o, bool relay) {
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
+        // The heap the child inherits is given back first, so what the server allocates shows in
+        // its resident memory instead of reusing the benchmark's freed pages.
+        malloc_trim(0);
         std::signal(SIGTERM, OnTerm);
         EnsureEnet();
         if (relay)
@@ -604,7 +608,8 @@ int main(int argc, char** argv) {
                         o->rooms * o->perRoom, pair + 1);
             std::fflush(stdout);
             Result enet, web;
-            for (bool webRun : pair % 2 == 0 ? std::vector<bool>{false, true} : std::vector<bool>{true, false}) {
+            for (bool webRun :
+                 pair % 2 == 0 ? std::vector<bool>{false, true} : std::vector<bool>{true, false}) {
                 Result r = RunOnce(*o, true, webRun);
                 Print(webRun ? "websocket" : "relay", r, *o);
                 std::fflush(stdout);
@@ -624,9 +629,10 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::printf("idle memory per room, mean of the pairs: WebSocket %.1f KiB against ENet %.1f KiB at %d rooms, "
-                "%.1f against %.1f at %d\n",
-                webIdleFull, enetIdleFull, full.rooms, webIdleLight, enetIdleLight, light.rooms);
+    std::printf(
+        "idle memory per room, mean of the pairs: WebSocket %.1f KiB against ENet %.1f KiB at %d rooms, "
+        "%.1f against %.1f at %d\n",
+        webIdleFull, enetIdleFull, full.rooms, webIdleLight, enetIdleLight, light.rooms);
     if (!bareFull.ok || !relayFull.ok || !lightOk || bareFull.deliveredPerSecond <= 0)
         return 1;
     if (bareFull.deliveredPerSecond < 0.95 * bareFull.offeredPerSecond)

@@ -244,7 +244,7 @@ struct WebServer::Impl {
         if (c.done)
             return;
         // Frames the client sent right behind its request came with it.
-        auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(early.data()), early.size());
+        auto bytes = std::span(reinterpret_cast<std::uint8_t*>(early.data()), early.size());
         if (c.ws->Feed(bytes, now) == WsSession::Step::End)
             return Finish(c);
         Settle(c);

@@ -81,7 +81,11 @@ void WriteQueue::PushClose(std::uint16_t code, std::string_view reason) {
 bool WriteQueue::Fill() {
     batch_.clear();
     head_ = headSent_ = 0;
-    // Control answers first, then the reliable frames in order, then the latest samples.
+    // The reliable frames in order (the close frame last), then the answer to the latest ping, our
+    // own ping and the latest samples.
+    for (auto& f : pending_)
+        batch_.push_back(std::move(f));
+    pending_.clear();
     if (pongSize_ > 0)
         batch_.push_back(
             std::make_shared<const std::vector<std::uint8_t>>(pong_.begin(), pong_.begin() + pongSize_));
@@ -89,13 +93,19 @@ bool WriteQueue::Fill() {
         batch_.push_back(PingFrame());
     pongSize_ = 0;
     pingDue_ = false;
-    for (auto& f : pending_)
-        batch_.push_back(std::move(f));
-    pending_.clear();
     for (auto& [k, f] : samples_)
         batch_.push_back(std::move(f));
     samples_.clear();
     return !batch_.empty();
+}
+
+void WriteQueue::Trim() {
+    if (!Drained())
+        return;
+    std::vector<SharedFrame>().swap(pending_);
+    std::vector<SharedFrame>().swap(batch_);
+    std::vector<std::pair<std::uint64_t, SharedFrame>>().swap(samples_);
+    head_ = headSent_ = 0;
 }
 
 WriteQueue::Io WriteQueue::WriteTo(int fd) {

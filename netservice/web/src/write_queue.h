@@ -48,6 +48,8 @@ public:
     Io WriteTo(int fd);
     // Forgets everything (the socket is gone).
     void Clear();
+    // Frees the storage kept for the next batch while nothing waits (an idle socket then holds none).
+    void Trim();
 
 private:
     std::size_t Pending() const {

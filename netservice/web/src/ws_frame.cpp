@@ -121,11 +121,9 @@ FrameReader::Status FrameReader::Refuse(std::uint16_t code) {
     return Status::Refused;
 }
 
-FrameReader::Status FrameReader::Next(Frame& f) {
+FrameReader::Status FrameReader::Parse(std::uint8_t* p, std::size_t have, Frame& f, std::size_t& used) {
     if (closeCode_ != 0)
         return Status::Refused;
-    const std::uint8_t* p = buf_.data() + begin_;
-    std::size_t have = end_ - begin_;
     if (have < 2)
         return Status::NeedMore;
     bool fin = p[0] & 0x80;
@@ -172,16 +170,33 @@ FrameReader::Status FrameReader::Next(Frame& f) {
         header += 4;
     if (have < header + len)
         return Status::NeedMore;
-    auto* payload = buf_.data() + begin_ + header;
+    auto* payload = p + header;
     if (masked)
         for (std::size_t i = 0; i < len; ++i)
             payload[i] ^= p[maskAt + (i & 3)];
     f.op = op;
     f.payload = {payload, static_cast<std::size_t>(len)};
-    begin_ += header + len;
-    if (begin_ == end_)
-        begin_ = end_ = 0;
+    used = header + static_cast<std::size_t>(len);
     return Status::Ok;
+}
+
+FrameReader::Status FrameReader::Next(Frame& f) {
+    std::size_t used = 0;
+    Status st = Parse(buf_.data() + begin_, end_ - begin_, f, used);
+    if (st == Status::Ok) {
+        begin_ += used;
+        if (begin_ == end_)
+            begin_ = end_ = 0;
+    }
+    return st;
+}
+
+FrameReader::Status FrameReader::NextIn(std::span<std::uint8_t>& bytes, Frame& f) {
+    std::size_t used = 0;
+    Status st = Parse(bytes.data(), bytes.size(), f, used);
+    if (st == Status::Ok)
+        bytes = bytes.subspan(used);
+    return st;
 }
 
 } // namespace netservice::web

@@ -49,16 +49,34 @@ void WsSession::Close(std::uint16_t code, std::string_view reason, std::uint64_t
     queue_.PushClose(code, reason);
 }
 
-WsSession::Step WsSession::Feed(std::span<const std::uint8_t> bytes, std::uint64_t nowMs) {
+WsSession::Step WsSession::Feed(std::span<std::uint8_t> bytes, std::uint64_t nowMs) {
     while (!bytes.empty() && !finished_ && !discarding_ && !peerClosed_) {
+        if (!reader_.Holding()) {
+            // Whole frames are taken where they were read; only a partial one is kept.
+            Frame f;
+            auto st = reader_.NextIn(bytes, f);
+            if (st != FrameReader::Status::NeedMore) {
+                if (OnFrame(st, f, nowMs) == Step::End)
+                    return Step::End;
+                continue;
+            }
+        }
         auto room = reader_.Space(bytes.size());
         if (room.empty())
             return Step::End; // cannot happen: the reader holds one largest frame
         std::memcpy(room.data(), bytes.data(), room.size());
         reader_.Commit(room.size());
         bytes = bytes.subspan(room.size());
-        if (TakeFrames(nowMs) == Step::End)
-            return Step::End;
+        Frame f;
+        for (;;) {
+            auto st = reader_.Next(f);
+            if (st == FrameReader::Status::NeedMore)
+                break;
+            if (OnFrame(st, f, nowMs) == Step::End)
+                return Step::End;
+            if (finished_ || discarding_ || peerClosed_)
+                break;
+        }
     }
     return finished_ ? Step::End : Step::Go;
 }
@@ -85,59 +103,51 @@ WsSession::Step WsSession::OnReadable(int fd, std::span<std::uint8_t> scratch, s
     return finished_ ? Step::End : Step::Go;
 }
 
-WsSession::Step WsSession::TakeFrames(std::uint64_t nowMs) {
-    Frame f;
-    for (;;) {
-        auto st = reader_.Next(f);
-        if (st == FrameReader::Status::NeedMore)
-            return Step::Go;
-        if (st == FrameReader::Status::Refused) {
-            if (phase_ == Phase::Open) {
-                ++stats_.framesRefused;
-                end_ = SocketEnd::Refused;
-                Close(reader_.CloseCode(), "refused frame", nowMs);
-            }
-            // What still comes is read and dropped, so the close frame reaches the peer.
-            discarding_ = true;
-            return Step::Go;
+WsSession::Step WsSession::OnFrame(FrameReader::Status st, const Frame& f, std::uint64_t nowMs) {
+    if (st == FrameReader::Status::Refused) {
+        if (phase_ == Phase::Open) {
+            ++stats_.framesRefused;
+            end_ = SocketEnd::Refused;
+            Close(reader_.CloseCode(), "refused frame", nowMs);
         }
-        if (phase_ != Phase::Open) {
-            // Waiting for the peer's answer to our close; anything else is ignored.
-            if (f.op == Opcode::Close) {
-                peerClosed_ = true;
-                return queue_.CloseWritten() ? Step::End : Step::Go;
-            }
-            continue;
-        }
-        switch (f.op) {
-        case Opcode::Binary:
-            handler_.OnSocketMessage(id_, f.payload);
-            break;
-        case Opcode::Ping:
-            queue_.SetPong(f.payload); // only the latest ping is answered
-            handler_.OnSocketControl(id_);
-            break;
-        case Opcode::Pong:
-            handler_.OnSocketControl(id_); // proves the peer is there; counted like a message
-            break;
-        case Opcode::Close: {
-            CloseInfo info = ParseClose(f.payload);
-            peerClosed_ = true;
-            if (!info.valid) {
-                ++stats_.framesRefused;
-                end_ = SocketEnd::Refused;
-            } else if (info.code == close_code::Normal) {
-                end_ = SocketEnd::Quit;
-            }
-            Close(AnswerTo(info), {}, nowMs);
-            return Step::Go;
-        }
-        default:
-            break;
-        }
-        if (finished_)
-            return Step::End;
+        // What still comes is read and dropped, so the close frame reaches the peer.
+        discarding_ = true;
+        return Step::Go;
     }
+    if (phase_ != Phase::Open) {
+        // Waiting for the peer's answer to our close; anything else is ignored.
+        if (f.op != Opcode::Close)
+            return Step::Go;
+        peerClosed_ = true;
+        return queue_.CloseWritten() ? Step::End : Step::Go;
+    }
+    switch (f.op) {
+    case Opcode::Binary:
+        handler_.OnSocketMessage(id_, f.payload);
+        break;
+    case Opcode::Ping:
+        queue_.SetPong(f.payload); // only the latest ping is answered
+        handler_.OnSocketControl(id_);
+        break;
+    case Opcode::Pong:
+        handler_.OnSocketControl(id_); // proves the peer is there; counted like a message
+        break;
+    case Opcode::Close: {
+        CloseInfo info = ParseClose(f.payload);
+        peerClosed_ = true;
+        if (!info.valid) {
+            ++stats_.framesRefused;
+            end_ = SocketEnd::Refused;
+        } else if (info.code == close_code::Normal) {
+            end_ = SocketEnd::Quit;
+        }
+        Close(AnswerTo(info), {}, nowMs);
+        break;
+    }
+    default:
+        break;
+    }
+    return finished_ ? Step::End : Step::Go;
 }
 
 WsSession::Step WsSession::Write(int fd, std::uint64_t nowMs) {
@@ -169,6 +179,7 @@ WsSession::Step WsSession::Tick(std::uint64_t nowMs) {
         return Step::End;
     if (phase_ != Phase::Open)
         return nowMs > closeDeadlineMs_ ? Step::End : Step::Go;
+    queue_.Trim();
     auto timeout = static_cast<std::uint64_t>(std::max(100, cfg_.peerTimeoutMs));
     std::uint64_t quiet = nowMs - std::min(nowMs, lastHeardMs_);
     if (quiet > timeout) {

@@ -20,7 +20,8 @@ public:
 
     enum class Step { Go, End }; // End: the connection is to be finished, saying End()
     // Takes bytes already received (the ones that came right behind the upgrade request).
-    Step Feed(std::span<const std::uint8_t> bytes, std::uint64_t nowMs);
+    // Frames are unmasked in place.
+    Step Feed(std::span<std::uint8_t> bytes, std::uint64_t nowMs);
     // Reads what arrived, into scratch, and hands whole messages to the handler.
     Step OnReadable(int fd, std::span<std::uint8_t> scratch, std::uint64_t nowMs);
     // Writes what waits, as far as the socket takes it.
@@ -46,7 +47,8 @@ public:
 
 private:
     enum class Phase { Open, Closing };
-    Step TakeFrames(std::uint64_t nowMs);
+    // One frame taken (Ok) or a refusal.
+    Step OnFrame(FrameReader::Status st, const Frame& f, std::uint64_t nowMs);
 
     SocketId id_;
     const WebSettings& cfg_;

@@ -60,8 +60,8 @@ void AppendFrame(std::vector<std::uint8_t>& out, Opcode op, std::span<const std:
 // A close frame's payload: the code and a short reason (cut to fit a control frame).
 std::vector<std::uint8_t> ClosePayload(std::uint16_t code, std::string_view reason);
 
-// One frame taken out of the stream; payload points into the reader and stays valid until the
-// next call of Next() or Space().
+// One frame taken out of the stream; payload points into the reader (or, from NextIn(), into the
+// caller's bytes) and stays valid until the next call of Next() or Space().
 struct Frame {
     Opcode op = Opcode::Binary;
     std::span<const std::uint8_t> payload;
@@ -83,11 +83,17 @@ public:
 
     // The next whole frame (Ok), NeedMore, or Refused with the close code to send in closeCode.
     Status Next(Frame& f);
+    // While no part of a frame is held (!Holding()): the next whole frame straight from bytes the
+    // caller received, unmasked in place (the payload points into them); bytes then starts after
+    // it. On NeedMore, what is left of bytes is a partial frame for Space()/Commit().
+    Status NextIn(std::span<std::uint8_t>& bytes, Frame& f);
+    bool Holding() const { return end_ > begin_; }
     std::uint16_t CloseCode() const { return closeCode_; }
     // Frees the buffer while it holds no part of a frame (an idle socket then costs no buffer).
     void Trim();
 
 private:
+    Status Parse(std::uint8_t* p, std::size_t have, Frame& f, std::size_t& used);
     Status Refuse(std::uint16_t code);
     void Compact();
 
