@@ -26,6 +26,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -278,18 +279,24 @@ void ClientThread(Shared& sh, int thread, ThreadResult& out) {
     enet_address_set_host_ip(&addr, "127.0.0.1");
     addr.port = sh.port;
     std::vector<Bot> bots(mine.size());
+    // WebSocket clients are waited on in one epoll set, so that the clients' side of the load costs
+    // about what ENet's does and the server is what is measured.
+    int ep = sh.web ? epoll_create1(EPOLL_CLOEXEC) : -1;
     for (std::size_t i = 0; i < mine.size(); ++i) {
         bots[i].room = mine[i] / o.perRoom;
         bots[i].index = mine[i] % o.perRoom;
         if (sh.web) {
             bots[i].ws = std::make_unique<web::WsClientSocket>();
             bots[i].ws->Open("127.0.0.1", sh.webPort);
+            epoll_event ev{};
+            ev.events = EPOLLIN | EPOLLOUT;
+            ev.data.u64 = i;
+            epoll_ctl(ep, EPOLL_CTL_ADD, bots[i].ws->Fd(), &ev);
             continue;
         }
         bots[i].peer = enet_host_connect(hosts[i / perHost], &addr, kChannelCount, kProtocolVersion);
         bots[i].peer->data = &bots[i];
     }
-    std::vector<pollfd> fds;
     Decoder decoder(WireLimits{256, 4096, 64, 1024, 64, 1024, 16384});
     Message m;
     std::vector<std::uint8_t> buf;
@@ -368,19 +375,19 @@ void ClientThread(Shared& sh, int thread, ThreadResult& out) {
         }
         if (sh.web) {
             // Only the sockets with something to read (or to finish) are serviced.
-            fds.clear();
-            for (const Bot& b : bots)
-                fds.push_back({b.ws->Fd(), static_cast<short>(POLLIN | (b.stage == 0 ? POLLOUT : 0)), 0});
-            ::poll(fds.data(), fds.size(), 0);
+            epoll_event ready[512];
+            int n = epoll_wait(ep, ready, 512, 0);
             std::vector<std::uint8_t> bytes;
-            for (std::size_t i = 0; i < bots.size(); ++i) {
-                if (fds[i].revents == 0)
-                    continue;
-                Bot& b = bots[i];
+            for (int k = 0; k < n; ++k) {
+                Bot& b = bots[ready[k].data.u64];
                 b.ws->Poll();
                 if (b.stage == 0 && b.ws->GetState() == web::WsClientSocket::State::Open) {
                     Send(b, msg::Hello{"bench"}, kChannelReliable, true, buf);
                     b.stage = 1;
+                    epoll_event ev{};
+                    ev.events = EPOLLIN;
+                    ev.data.u64 = ready[k].data.u64;
+                    epoll_ctl(ep, EPOLL_CTL_MOD, b.ws->Fd(), &ev);
                 }
                 while (b.ws->Receive(bytes)) {
                     busy = true;
@@ -438,6 +445,8 @@ void ClientThread(Shared& sh, int thread, ThreadResult& out) {
     }
     for (ENetHost* h : hosts)
         enet_host_destroy(h);
+    if (ep >= 0)
+        close(ep);
 }
 
 struct Result {

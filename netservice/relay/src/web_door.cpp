@@ -144,6 +144,7 @@ std::unique_ptr<Door> OpenWebDoor(const ServerSettings& cfg, std::uint16_t& boun
         1 << 16, 64 * static_cast<std::size_t>(std::max(1024, cfg.maxWaitingDataBytes)));
     w.handshakeTimeoutMs = cfg.handshakeTimeoutMs;
     w.peerTimeoutMs = cfg.peerTimeoutMs;
+    // The web server keeps this within the descriptors the process has, less a reserve.
     w.maxConnections = cfg.maxClients + 64;
     // A page load opens a few connections of its own besides the game's socket.
     w.maxConnectionsPerAddress = std::max(1, cfg.maxPeersPerAddress) + 8;
