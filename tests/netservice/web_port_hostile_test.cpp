@@ -1,9 +1,9 @@
 // The web port against hostile clients, one row per way a browser or raw TCP client could stall
 // it, fill its memory or reach past its checks: descriptor exhaustion (the relay executable under
-// a 64-descriptor limit, ENet still served), a ping flood on a socket that never reads, downloads
-// that stop reading or half-close, a precompressed copy that is a link out of the web root, close
-// codes, and requests with bodies the port does not take. Each row is bounded and on 127.0.0.1.
-// Beside the table: the write queue's accounting, and a shutdown that reaches no handler.
+// a 64-descriptor limit, ENet still served; accepts that fail for want of descriptors), a ping flood on a
+// socket that never reads, downloads that stop reading or half-close, a precompressed copy that is a link out
+// of the web root, close codes, and requests with bodies the port does not take. Each row is bounded and on
+// 127.0.0.1. Beside the table: the write queue's accounting, and a shutdown that reaches no handler.
 #include "net_harness.h"
 #include "processes.h"
 #include "web_port_fixture.h"
@@ -67,6 +67,7 @@ protected:
 
 public:
     void DescriptorExhaustion();
+    void AcceptFailures();
     void PingFlood();
     void StalledDownloads();
     void CompressedCopyOutsideTheRoot();
@@ -120,6 +121,29 @@ void Hostile::DescriptorExhaustion() {
     EXPECT_EQ(ws.GetState(), WsClientSocket::State::Open);
     int status = relay.Signal(SIGTERM);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+void Hostile::AcceptFailures() {
+    // With no descriptor left in the process, a waiting connection cannot be accepted: the port
+    // pauses its listener instead of failing again at once, and takes the connection later.
+    Start();
+    int fd = Dial();
+    rlimit saved{};
+    getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit low = saved;
+    low.rlim_cur = 256;
+    setrlimit(RLIMIT_NOFILE, &low);
+    std::vector<int> taken;
+    for (int d; (d = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        taken.push_back(d);
+    int ready = ReadyRounds(40); // 0.4 s: about four pauses
+    EXPECT_GE(server->Stats().acceptErrors, 1u);
+    EXPECT_LE(ready, 8);
+    for (int d : taken)
+        ::close(d);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_TRUE(PumpUntil([&] { return server->Stats().connections == 1; }));
+    ::close(fd);
 }
 
 void Hostile::PingFlood() {
@@ -264,6 +288,7 @@ struct Row {
 };
 const Row kRows[] = {
     {"DescriptorExhaustionLeavesEnetServed", &Hostile::DescriptorExhaustion},
+    {"AcceptFailuresPauseTheListener", &Hostile::AcceptFailures},
     {"APingFloodOnASocketThatNeverReadsHoldsOnePong", &Hostile::PingFlood},
     {"StalledAndHalfClosedReadersLeaveTheLoopAsleep", &Hostile::StalledDownloads},
     {"APrecompressedCopyOutsideTheRootIsNotServed", &Hostile::CompressedCopyOutsideTheRoot},
