@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <sys/socket.h>
 #include <sys/uio.h>
+#include <utility>
 
 namespace netservice::web {
 
@@ -24,6 +25,7 @@ SharedFrame PingFrame() {
 void WriteQueue::Push(SharedFrame frame) {
     if (closeQueued_)
         return;
+    touched_ = true;
     bytes_ += frame->size() + kEntryOverhead;
     pending_.push_back(std::move(frame));
 }
@@ -31,6 +33,7 @@ void WriteQueue::Push(SharedFrame frame) {
 void WriteQueue::PushSample(std::uint64_t key, SharedFrame frame) {
     if (closeQueued_)
         return;
+    touched_ = true;
     for (auto& [k, f] : samples_)
         if (k == key) {
             bytes_ = bytes_ - f->size() + frame->size();
@@ -100,7 +103,9 @@ bool WriteQueue::Fill() {
 }
 
 void WriteQueue::Trim() {
-    if (!Drained())
+    // Only a queue that took nothing since the last call gives its storage back: a busy one would
+    // only grow it again.
+    if (std::exchange(touched_, false) || !Drained())
         return;
     std::vector<SharedFrame>().swap(pending_);
     std::vector<SharedFrame>().swap(batch_);

@@ -48,7 +48,8 @@ public:
     Io WriteTo(int fd);
     // Forgets everything (the socket is gone).
     void Clear();
-    // Frees the storage kept for the next batch while nothing waits (an idle socket then holds none).
+    // Frees the storage kept for the next batch when nothing waits and nothing was queued since the
+    // last call (an idle socket then holds none).
     void Trim();
 
 private:
@@ -63,6 +64,7 @@ private:
     std::size_t pongSize_ = 0;
     bool pingDue_ = false;
     bool closeQueued_ = false;
+    bool touched_ = false;           // something was queued since the last Trim()
     std::vector<SharedFrame> batch_; // being written
     std::size_t head_ = 0;           // first entry of batch_ not fully written
     std::size_t headSent_ = 0;       // bytes of batch_[head_] written
