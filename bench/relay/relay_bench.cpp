@@ -658,6 +658,6 @@ int main(int argc, char** argv) {
     bench::Figure("relay_ws_throughput_ratio", Median(wsThroughput), "x", 3);
     bench::Figure("relay_ws_p99_added_ms", Median(wsP99), "ms", 3);
     bench::Figure("relay_ws_idle_room_ratio", Median(wsIdleFull), "x", 2);
-    bench::Figure("relay_ws_idle_room_ratio_100", Median(wsIdleLight), "x", 2);
+    bench::Figure("relay_ws_idle_room_ratio_light", Median(wsIdleLight), "x", 2);
     return 0;
 }

@@ -35,7 +35,9 @@ constexpr std::uint64_t kTickMs = 100;        // timers
 constexpr int kAcceptsPerPoll = 64;           // so a flood of connections cannot hold up the loop
 constexpr std::uint64_t kAcceptPauseMs = 100; // after an accept failed for want of descriptors
 constexpr std::size_t kEventsPerWait = 256;
-constexpr int kWaitRounds = 4;
+// Rounds of events handled per Poll() while they keep coming: under load, the more messages a
+// socket collects before the next Flush(), the fewer writes (and segments) carry them.
+constexpr int kWaitRounds = 16;
 
 // The peer's address without the port; an IPv4-mapped IPv6 address as plain IPv4, so both kinds
 // of a client's connections count against the same per-address limits.
