@@ -25,8 +25,8 @@
 #include <memory>
 #include <poll.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
