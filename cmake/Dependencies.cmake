@@ -27,6 +27,8 @@ add_library(dep::enet ALIAS PkgConfig::ENET)
 add_library(dep::hiredis ALIAS PkgConfig::HIREDIS)
 add_library(dep::crypto ALIAS PkgConfig::CRYPTO)
 add_library(dep::httplib ALIAS PkgConfig::HTTPLIB)
+# poll(), not select(): the relay raises its descriptor limit past FD_SETSIZE for its web port.
+target_compile_definitions(PkgConfig::HTTPLIB INTERFACE CPPHTTPLIB_USE_POLL)
 
 # Recast/Detour ship no pkg-config file on Debian.
 find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
@@ -46,7 +48,8 @@ target_include_directories(dep_header_only SYSTEM INTERFACE ${TWEENY_INCLUDE_DIR
 add_library(dep::tweeny ALIAS dep_header_only)
 add_library(dep::stb ALIAS dep_header_only)
 
-# Boost.Asio and Boost.Beast (header-only) for the relay's web port, in one source file only.
+# Boost.Beast's HTTP parser (header-only, on Asio's buffer types) reads the relay's web port's
+# request heads, in one source file only.
 find_package(Boost 1.74 REQUIRED)
 add_library(dep_boost INTERFACE)
 target_link_libraries(dep_boost INTERFACE Boost::headers Threads::Threads)

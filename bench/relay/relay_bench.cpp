@@ -3,8 +3,9 @@
 // protocol, no checks: the baseline), then through the relay, in the same run. Reports delivered
 // messages per second, end-to-end latency (and what the relay adds over the forwarder), server
 // CPU and memory per room. Each server runs in a child process so its CPU and memory are its own.
-// Then the same load again with the clients on WebSockets to the relay's web port, against the
-// relay with ENet clients: what the WebSocket door costs in throughput and in latency.
+// Then the same loads again with the clients on WebSockets to the relay's web port, against the
+// relay with ENet clients, in interleaved pairs: what the WebSocket door costs in throughput, in
+// latency and in the memory of an idle room (medians over the pairs).
 #include "measure.h"
 #include "netservice/enet/hosts.h"
 #include "netservice/relay/server.h"
@@ -20,9 +21,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <poll.h>
 #include <string>
+#include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -148,6 +151,9 @@ Child StartServer(const Options& o, bool relay) {
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
+        // The heap the child inherits is given back first, so what the server allocates shows in
+        // its resident memory instead of reusing the benchmark's freed pages.
+        malloc_trim(0);
         std::signal(SIGTERM, OnTerm);
         EnsureEnet();
         if (relay)
@@ -273,18 +279,24 @@ void ClientThread(Shared& sh, int thread, ThreadResult& out) {
     enet_address_set_host_ip(&addr, "127.0.0.1");
     addr.port = sh.port;
     std::vector<Bot> bots(mine.size());
+    // WebSocket clients are waited on in one epoll set, so that the clients' side of the load costs
+    // about what ENet's does and the server is what is measured.
+    int ep = sh.web ? epoll_create1(EPOLL_CLOEXEC) : -1;
     for (std::size_t i = 0; i < mine.size(); ++i) {
         bots[i].room = mine[i] / o.perRoom;
         bots[i].index = mine[i] % o.perRoom;
         if (sh.web) {
             bots[i].ws = std::make_unique<web::WsClientSocket>();
             bots[i].ws->Open("127.0.0.1", sh.webPort);
+            epoll_event ev{};
+            ev.events = EPOLLIN | EPOLLOUT;
+            ev.data.u64 = i;
+            epoll_ctl(ep, EPOLL_CTL_ADD, bots[i].ws->Fd(), &ev);
             continue;
         }
         bots[i].peer = enet_host_connect(hosts[i / perHost], &addr, kChannelCount, kProtocolVersion);
         bots[i].peer->data = &bots[i];
     }
-    std::vector<pollfd> fds;
     Decoder decoder(WireLimits{256, 4096, 64, 1024, 64, 1024, 16384});
     Message m;
     std::vector<std::uint8_t> buf;
@@ -363,19 +375,19 @@ void ClientThread(Shared& sh, int thread, ThreadResult& out) {
         }
         if (sh.web) {
             // Only the sockets with something to read (or to finish) are serviced.
-            fds.clear();
-            for (const Bot& b : bots)
-                fds.push_back({b.ws->Fd(), static_cast<short>(POLLIN | (b.stage == 0 ? POLLOUT : 0)), 0});
-            ::poll(fds.data(), fds.size(), 0);
+            epoll_event ready[512];
+            int n = epoll_wait(ep, ready, 512, 0);
             std::vector<std::uint8_t> bytes;
-            for (std::size_t i = 0; i < bots.size(); ++i) {
-                if (fds[i].revents == 0)
-                    continue;
-                Bot& b = bots[i];
+            for (int k = 0; k < n; ++k) {
+                Bot& b = bots[ready[k].data.u64];
                 b.ws->Poll();
                 if (b.stage == 0 && b.ws->GetState() == web::WsClientSocket::State::Open) {
                     Send(b, msg::Hello{"bench"}, kChannelReliable, true, buf);
                     b.stage = 1;
+                    epoll_event ev{};
+                    ev.events = EPOLLIN;
+                    ev.data.u64 = ready[k].data.u64;
+                    epoll_ctl(ep, EPOLL_CTL_MOD, b.ws->Fd(), &ev);
                 }
                 while (b.ws->Receive(bytes)) {
                     busy = true;
@@ -433,6 +445,8 @@ void ClientThread(Shared& sh, int thread, ThreadResult& out) {
     }
     for (ENetHost* h : hosts)
         enet_host_destroy(h);
+    if (ep >= 0)
+        close(ep);
 }
 
 struct Result {
@@ -512,6 +526,14 @@ Result RunOnce(const Options& o, bool relay, bool web = false) {
     return res;
 }
 
+double Median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 void Print(const char* name, const Result& r, const Options& o) {
     std::printf(
         "  %-9s delivered %7.0f msg/s of %7.0f offered  latency p50 %8.3f ms  p99 %8.3f ms  "
@@ -527,6 +549,7 @@ void Print(const char* name, const Result& r, const Options& o) {
 int main(int argc, char** argv) {
     Options full;
     int latencyRooms = 100;
+    int wsRepeats = 3; // pairs of ENet and WebSocket runs
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string k = argv[i];
         double v = std::atof(argv[i + 1]);
@@ -540,6 +563,8 @@ int main(int argc, char** argv) {
             full.threads = static_cast<int>(v);
         else if (k == "--warmup")
             full.warmup = v;
+        else if (k == "--ws-repeats")
+            wsRepeats = std::max(1, static_cast<int>(v));
     }
     EnsureEnet();
     // A WebSocket client is a descriptor here and another one in the relay.
@@ -580,27 +605,44 @@ int main(int argc, char** argv) {
         sum.p99Ms += r.p99Ms / 2;
         sum.cpuCoreShare += r.cpuCoreShare / 2;
     }
-    // The same loads with the clients on WebSockets, against the relay with ENet clients: the full
-    // load for throughput, then the light one for latency in the order ENet, WebSocket, WebSocket,
-    // ENet.
-    std::printf("%d rooms (%d clients) on WebSockets:\n", full.rooms, full.rooms * full.perRoom);
-    std::fflush(stdout);
-    Result webFull = RunOnce(full, true, true);
-    Print("websocket", webFull, full);
-    std::printf("%d rooms (%d clients), ENet against WebSockets for latency:\n", light.rooms,
-                light.rooms * light.perRoom);
-    std::fflush(stdout);
-    Result enetLight, webLight;
-    for (bool webRun : {false, true, true, false}) {
-        Result r = RunOnce(light, true, webRun);
-        Print(webRun ? "websocket" : "relay", r, light);
-        std::fflush(stdout);
-        lightOk = lightOk && r.ok;
-        Result& sum = webRun ? webLight : enetLight;
-        sum.p50Ms += r.p50Ms / 2;
-        sum.p99Ms += r.p99Ms / 2;
+    // The same loads with the clients on WebSockets, against the relay with ENet clients, in pairs
+    // whose order alternates (ENet first, then WebSocket first, ...), so that drift in the
+    // machine's load falls on both alike; each figure is the median over the pairs. The full load
+    // gives throughput and the idle memory of 1,000 rooms, the light one latency and that of 100.
+    std::vector<double> wsThroughput, wsIdleFull, wsP99, wsIdleLight;
+    double webIdleFull = 0, enetIdleFull = 0, webIdleLight = 0, enetIdleLight = 0;
+    for (int pair = 0; pair < wsRepeats; ++pair) {
+        for (const Options* o : {&full, &light}) {
+            std::printf("%d rooms (%d clients), ENet against WebSockets, pair %d:\n", o->rooms,
+                        o->rooms * o->perRoom, pair + 1);
+            std::fflush(stdout);
+            Result enet, web;
+            for (bool webRun :
+                 pair % 2 == 0 ? std::vector<bool>{false, true} : std::vector<bool>{true, false}) {
+                Result r = RunOnce(*o, true, webRun);
+                Print(webRun ? "websocket" : "relay", r, *o);
+                std::fflush(stdout);
+                lightOk = lightOk && r.ok;
+                (webRun ? web : enet) = r;
+            }
+            if (o == &full) {
+                wsThroughput.push_back(bench::Ratio(web.deliveredPerSecond, enet.deliveredPerSecond));
+                wsIdleFull.push_back(bench::Ratio(web.idleRoomKiB, enet.idleRoomKiB));
+                webIdleFull += web.idleRoomKiB / wsRepeats;
+                enetIdleFull += enet.idleRoomKiB / wsRepeats;
+            } else {
+                wsP99.push_back(web.p99Ms - enet.p99Ms);
+                wsIdleLight.push_back(bench::Ratio(web.idleRoomKiB, enet.idleRoomKiB));
+                webIdleLight += web.idleRoomKiB / wsRepeats;
+                enetIdleLight += enet.idleRoomKiB / wsRepeats;
+            }
+        }
     }
-    if (!bareFull.ok || !relayFull.ok || !webFull.ok || !lightOk || bareFull.deliveredPerSecond <= 0)
+    std::printf(
+        "idle memory per room, mean of the pairs: WebSocket %.1f KiB against ENet %.1f KiB at %d rooms, "
+        "%.1f against %.1f at %d\n",
+        webIdleFull, enetIdleFull, full.rooms, webIdleLight, enetIdleLight, light.rooms);
+    if (!bareFull.ok || !relayFull.ok || !lightOk || bareFull.deliveredPerSecond <= 0)
         return 1;
     if (bareFull.deliveredPerSecond < 0.95 * bareFull.offeredPerSecond)
         std::printf("note: at %d rooms one server thread is saturated (the forwarder carries %.0f%% of the "
@@ -613,8 +655,9 @@ int main(int argc, char** argv) {
     bench::Figure("relay_p99_added_ms", relayLight.p99Ms - bareLight.p99Ms, "ms", 3);
     bench::Figure("relay_idle_room_kib", relayFull.idleRoomKiB, "KiB", 1);
     bench::Figure("relay_cpu_per_room", relayLight.cpuCoreShare * 100 / light.rooms, "%core", 3);
-    bench::Figure("relay_ws_throughput_ratio",
-                  bench::Ratio(webFull.deliveredPerSecond, relayFull.deliveredPerSecond), "x", 3);
-    bench::Figure("relay_ws_p99_added_ms", webLight.p99Ms - enetLight.p99Ms, "ms", 3);
+    bench::Figure("relay_ws_throughput_ratio", Median(wsThroughput), "x", 3);
+    bench::Figure("relay_ws_p99_added_ms", Median(wsP99), "ms", 3);
+    bench::Figure("relay_ws_idle_room_ratio", Median(wsIdleFull), "x", 2);
+    bench::Figure("relay_ws_idle_room_ratio_light", Median(wsIdleLight), "x", 2);
     return 0;
 }

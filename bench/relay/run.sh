@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Relay: 1,000 rooms of 5 clients through the relay and through a bare ENet forwarder, on
-# loopback, and the same load with the clients on WebSockets to the relay's web port; then three
+# loopback, then the relay with ENet clients against WebSocket clients in interleaved pairs
+# (throughput, latency, idle memory per room: medians of three pairs); then three
 # cluster nodes against one under the same load, and the added time of a join through a redirect;
 # then the longest gap in a node's loop while Redis is stopped, against the same with it running.
-# About three minutes and a half in all.
+# About five minutes in all.
 set -euo pipefail
 "$BUILD_DIR/bench/relay_bench" --rooms 1000 --latency-rooms 100 --seconds 6
 "$BUILD_DIR/bench/relay_cluster_bench" --relay "$BUILD_DIR/bin/splashbrawl-relay" --clients 3000 --threads 8 --rate 75 \

@@ -208,6 +208,32 @@ TEST(WireProtocol, AStreamMessagesViewIsReadFromItsBytesAlone) {
         b.resize(kHeaderSize + 1);
         EXPECT_EQ(StreamViewOf(b), std::nullopt); // cut short
     }
+    // A client may send the id in a wider form than the shortest: the decoder takes it, so the
+    // view must be read from it too (or a slow member's samples are never held as the latest).
+    Decoder d(WireLimits{});
+    struct Wide {
+        std::vector<std::uint8_t> id;
+        std::optional<ViewId> view;
+    } wide[] = {
+        {{0xcf, 0, 0, 0, 0, 0, 0, 0x03, 0xe9}, 1001},
+        {{0xd3, 0, 0, 0, 0, 0, 0, 0x03, 0xe9}, 1001},
+        {{0xd3, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xfe}, -2},
+        {{0xce, 0, 0, 0x03, 0xe9}, 1001},
+        {{0xcf, 0, 0, 0, 1, 0, 0, 0, 0}, std::nullopt}, // past a view id's range
+    };
+    for (const auto& w : wide) {
+        std::vector<std::uint8_t> b;
+        Encode(msg::Stream{1001, 12.5, payload}, b);
+        ASSERT_EQ(b[kHeaderSize + 1], 0xcd); // 1001 in its shortest form
+        b.erase(b.begin() + kHeaderSize + 1, b.begin() + kHeaderSize + 4);
+        b.insert(b.begin() + kHeaderSize + 1, w.id.begin(), w.id.end());
+        EXPECT_EQ(StreamViewOf(b), w.view);
+        Message m;
+        if (w.view) {
+            ASSERT_EQ(d.Decode(b, m), DecodeStatus::Ok);
+            EXPECT_EQ(std::get<msg::Stream>(m).viewId, *w.view);
+        }
+    }
     std::vector<std::uint8_t> call;
     Encode(msg::Rpc{5, "Victory", RpcTarget::All, false, {}}, call);
     EXPECT_EQ(StreamViewOf(call), std::nullopt); // not a stream

@@ -223,6 +223,25 @@ TEST_P(HostileOnTheWebPort, AFrameTheWebPortRefusesKicksTheSocketAsInvalidMessag
     EXPECT_EQ(b->Players().size(), 2u);
 }
 
+TEST_P(HostileOnTheWebPort, PingsCountAgainstTheMessageRate) {
+    // A few pings are answered and cost nothing; a flood far past the rate is kicked like one of
+    // messages.
+    std::vector<std::uint8_t> ping{0x89, 0x80, 1, 2, 3, 4}, flood;
+    for (int i = 0; i < 3; ++i)
+        evil.SendRawFrame(ping);
+    h.PumpFor(50);
+    EXPECT_FALSE(evil.disconnected);
+    EXPECT_EQ(Rejected(R::RateLimited), 0u);
+    int rate = h.server.Settings().maxMessagesPerSecond;
+    for (int i = 0; i < 3 * rate + h.server.Settings().maxViolations + 10; ++i)
+        flood.insert(flood.end(), ping.begin(), ping.end());
+    evil.SendRawFrame(flood);
+    ASSERT_TRUE(h.PumpUntil([&] { return evil.disconnected; }));
+    EXPECT_GT(Rejected(R::RateLimited), 0u);
+    EXPECT_EQ(evil.disconnectData, static_cast<std::uint32_t>(DisconnectCause::BadInput));
+    EXPECT_EQ(b->Players().size(), 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(WebSocket, HostileOnTheWebPort, ::testing::Values(TransportKind::WebSocket));
 INSTANTIATE_TEST_SUITE_P(Transports, Hostile,
                          ::testing::Values(TransportKind::Enet, TransportKind::WebSocket),

@@ -1,159 +1,12 @@
-// The relay's web port on its own: the browser build's files (types, cache headers, precompressed
-// copies, nothing outside the web root), the WebSocket checks (text, fragmented, oversized and
-// broken frames, upgrades that never finish, connection caps) and the send queue of a socket that
-// does not keep up. A real server on 127.0.0.1, driven by the test's own loop.
-#include "netservice/web/web_server.h"
-#include "netservice/web/ws_client_socket.h"
-#include "netservice/web/ws_frame.h"
-
-#include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+// The relay's web port on its own: the browser build's files (types, cache headers, validators,
+// precompressed copies, nothing outside the web root), the WebSocket checks (text, fragmented,
+// oversized and broken frames, upgrades that never finish, connection caps) and the send queue of
+// a socket that does not keep up. A real server on 127.0.0.1, driven by the test's own loop.
+#include "web_port_fixture.h"
 
 namespace {
-using namespace netservice::web;
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-// Echoes every message back and records what happened.
-struct Echo : SocketHandler {
-    WebServer* server = nullptr;
-    int opened = 0;
-    std::vector<std::pair<SocketId, SocketEnd>> closed;
-    std::vector<SocketId> ids;
-    void OnSocketOpen(SocketId id, const std::string&) override {
-        ++opened;
-        ids.push_back(id);
-    }
-    void OnSocketMessage(SocketId id, std::span<const std::uint8_t> m) override {
-        server->Send(id, WebServer::MakeFrame(m));
-    }
-    void OnSocketClosed(SocketId id, SocketEnd how) override { closed.emplace_back(id, how); }
-};
-
-struct Response {
-    int status = 0;
-    std::map<std::string, std::string> headers; // names in lower case
-    std::string body;
-};
-
-class WebPort : public ::testing::Test {
-protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("splash_web_" + std::to_string(getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "site" / "assets");
-        Write(root / "secret.txt", "top secret");
-        Write(root / "site" / "index.html", "<html>splash</html>");
-        Write(root / "site" / "game.js", "var game;");
-        Write(root / "site" / "game.wasm", std::string("\0asm\1\0\0\0", 8));
-        Write(root / "site" / "game.wasm.gz", "GZ-COPY");
-        Write(root / "site" / "game.data", "DATA");
-        Write(root / "site" / "game.data.gz", "GZ-DATA");
-        Write(root / "site" / "game.data.br", "BR-DATA");
-        Write(root / "site" / "assets" / "icon.png", "PNG");
-        fs::create_directory_symlink(root, root / "site" / "up");
-        settings.webRoot = (root / "site").string();
-    }
-    void TearDown() override {
-        server.reset();
-        fs::remove_all(root);
-    }
-    static void Write(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
-
-    void Start() {
-        server = std::make_unique<WebServer>(settings, echo);
-        echo.server = server.get();
-        ASSERT_TRUE(server->Start());
-    }
-    void Pump() {
-        std::vector<pollfd> fds;
-        server->AddWaitFds(fds);
-        ::poll(fds.data(), fds.size(), 1);
-        server->Poll();
-        server->Flush();
-    }
-    template <class Pred> bool PumpUntil(Pred pred, int ms = 3000) {
-        auto end = Clock::now() + std::chrono::milliseconds(ms);
-        while (!pred() && Clock::now() < end)
-            Pump();
-        return pred();
-    }
-    int Dial() {
-        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(server->Port());
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        return fd;
-    }
-    // Sends raw bytes on fd and reads until the server closes the connection.
-    std::string Exchange(int fd, const std::string& bytes) {
-        std::size_t sent = 0;
-        std::string got;
-        bool open = true;
-        PumpUntil([&] {
-            if (sent < bytes.size()) {
-                ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-                if (n > 0)
-                    sent += static_cast<std::size_t>(n);
-            }
-            char buf[4096];
-            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n > 0)
-                got.append(buf, static_cast<std::size_t>(n));
-            else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
-                open = false;
-            return !open;
-        });
-        ::close(fd);
-        return got;
-    }
-    Response Get(const std::string& target, const std::string& extraHeaders = "",
-                 const char* method = "GET") {
-        std::string raw = Exchange(Dial(), std::string(method) + " " + target + " HTTP/1.1\r\nHost: x\r\n" +
-                                               extraHeaders + "Connection: close\r\n\r\n");
-        Response r;
-        auto end = raw.find("\r\n\r\n");
-        if (raw.size() < 12 || end == std::string::npos)
-            return r;
-        r.status = std::stoi(raw.substr(9, 3));
-        std::size_t at = raw.find("\r\n") + 2;
-        while (at < end) {
-            auto eol = raw.find("\r\n", at);
-            auto colon = raw.find(':', at);
-            std::string name = raw.substr(at, colon - at);
-            for (auto& c : name)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            r.headers[name] = raw.substr(colon + 2, eol - colon - 2);
-            at = eol + 2;
-        }
-        r.body = raw.substr(end + 4);
-        return r;
-    }
-    // Opens a WebSocket and waits until it is open.
-    void OpenSocket(WsClientSocket& ws) {
-        ASSERT_TRUE(ws.Open("127.0.0.1", server->Port()));
-        ASSERT_TRUE(PumpUntil([&] {
-            ws.Poll();
-            return ws.GetState() == WsClientSocket::State::Open;
-        }));
-    }
-
-    fs::path root;
-    WebSettings settings;
-    Echo echo;
-    std::unique_ptr<WebServer> server;
-};
+using namespace webtest;
+using WebPort = WebPortFixture;
 
 TEST_F(WebPort, TheBrowserBuildIsServedWithItsMediaTypesAndCacheHeaders) {
     Start();
@@ -168,6 +21,9 @@ TEST_F(WebPort, TheBrowserBuildIsServedWithItsMediaTypesAndCacheHeaders) {
         {"/game.js", "text/javascript; charset=utf-8", "no-cache", "var game;"},
         {"/game.wasm", "application/wasm", "no-cache", nullptr},
         {"/assets/icon.png", "image/png", "public, max-age=86400", "PNG"},
+        // A name that carries a content hash changes with the content: kept for a year.
+        {"/game.3fa9c0d1.js", "text/javascript; charset=utf-8", "public, max-age=31536000, immutable", "v2"},
+        {"/game.3fa9c0d.js", "text/javascript; charset=utf-8", "no-cache", "v1"}, // 7 digits: no hash
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
@@ -186,6 +42,17 @@ TEST_F(WebPort, TheBrowserBuildIsServedWithItsMediaTypesAndCacheHeaders) {
     Response again = Get("/game.js", "If-None-Match: " + first.headers["etag"] + "\r\n");
     EXPECT_EQ(again.status, 304);
     EXPECT_TRUE(again.body.empty());
+    EXPECT_EQ(again.headers["etag"], first.headers["etag"]);
+    for (std::string inm :
+         {"\"other\", " + first.headers["etag"], "W/" + first.headers["etag"], std::string("*")})
+        EXPECT_EQ(Get("/game.js", "If-None-Match: " + inm + "\r\n").status, 304) << inm;
+    EXPECT_EQ(Get("/game.js", "If-None-Match: \"other\"\r\n").status, 200);
+    // A copy has a tag of its own: the file's tag does not validate it.
+    Response gz = Get("/game.wasm", "Accept-Encoding: gzip\r\n");
+    EXPECT_NE(gz.headers["etag"], Get("/game.wasm").headers["etag"]);
+    EXPECT_EQ(
+        Get("/game.wasm", "Accept-Encoding: gzip\r\nIf-None-Match: " + gz.headers["etag"] + "\r\n").status,
+        304);
     Response head = Get("/game.js", "", "HEAD");
     EXPECT_EQ(head.status, 200);
     EXPECT_EQ(head.headers["content-length"], "9");

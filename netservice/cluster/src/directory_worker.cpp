@@ -76,15 +76,25 @@ void DirectoryWorker::QueueWrite(Write w) {
         std::lock_guard lock(m_);
         if (stop_)
             return;
-        if (!writes_.insert_or_assign(key, std::move(w)).second)
-            return; // one is queued already: it writes this latest word
-        work_.push_back([this, key] {
+        auto found = writes_.find(key);
+        if (found != writes_.end() && found->second.epoch == heartbeats_) {
+            found->second.write = std::move(w);
+            return; // one is queued already, with no heartbeat behind it: it writes this latest word
+        }
+        // None is queued, or a heartbeat is queued behind the one that is (and carries the room as
+        // it stood then): this word goes behind that heartbeat, or a removed room would be written
+        // again until its record expires.
+        std::uint64_t ticket = ++writeTickets_;
+        writes_.insert_or_assign(key, QueuedWrite{std::move(w), ticket, heartbeats_});
+        work_.push_back([this, key, ticket] {
             Write latest;
             {
                 std::lock_guard lock(m_);
-                auto found = writes_.find(key);
-                latest = std::move(found->second);
-                writes_.erase(found);
+                auto it = writes_.find(key);
+                if (it == writes_.end() || it->second.ticket != ticket)
+                    return; // a later word went behind a heartbeat and writes in its place
+                latest = std::move(it->second.write);
+                writes_.erase(it);
             }
             if (latest.record)
                 dir_.PublishRoom(*latest.record);
@@ -101,6 +111,10 @@ bool DirectoryWorker::Heartbeat(const NodeRecord& self, std::vector<RoomRecord> 
     if (heartbeatOut_)
         return false;
     heartbeatOut_ = true;
+    {
+        std::lock_guard lock(m_);
+        ++heartbeats_;
+    }
     Queue([this, self, rooms = std::move(rooms), done = std::move(done)] {
         std::vector<std::string> conflicts;
         bool ok = dir_.Heartbeat(self, rooms, &conflicts);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "netservice/relay/server.h"
+#include "netservice/web/ws_frame.h"
 #include "netservice/wire/types.h"
 
 #include <cstddef>
@@ -14,51 +15,54 @@
 #include <string>
 #include <vector>
 
+struct _ENetPacket;
+
 namespace netservice::detail {
 
 struct Session;
 
 enum class ConnectionKind { Enet, WebSocket };
-inline constexpr std::size_t kConnectionKinds = 2;
 
-// One message on its way to one or more connections. Each transport may attach its own prepared
-// form of the bytes (ENet: one packet shared by every peer it goes to; WebSocket: one frame),
-// released with the payload. The forms sit side by side: a message received on ENet has its bytes
-// in the received packet, which must stay alive while the message also goes out as a WebSocket
-// frame. The bytes must outlive the payload.
+// One ENet packet, shared by every peer a payload goes to: destroyed with its holder unless a peer
+// still has it queued (ENet then frees it once sent). Defined with the ENet door.
+class EnetPacketRef {
+public:
+    EnetPacketRef() = default;
+    explicit EnetPacketRef(_ENetPacket* packet) : packet_(packet) {}
+    ~EnetPacketRef();
+    EnetPacketRef(const EnetPacketRef&) = delete;
+    EnetPacketRef& operator=(const EnetPacketRef&) = delete;
+    EnetPacketRef& operator=(EnetPacketRef&& other) noexcept;
+    _ENetPacket* get() const { return packet_; }
+
+private:
+    _ENetPacket* packet_ = nullptr;
+};
+
+// One message on its way to one or more connections, with each transport's prepared form of its
+// bytes in a slot of its own (ENet: one packet shared by every peer; WebSocket: one frame shared
+// by every socket), released with the payload. The forms sit side by side: a message received on
+// ENet has its bytes in the received packet, which must stay alive while the message also goes
+// out as a WebSocket frame. The bytes must outlive the payload.
 class Payload {
 public:
-    using Release = void (*)(void*);
     Payload(std::span<const std::uint8_t> bytes, bool reliable) : bytes_(bytes), reliable_(reliable) {}
-    ~Payload() {
-        for (Form& f : forms_)
-            if (f.release)
-                f.release(f.prepared);
-    }
     Payload(const Payload&) = delete;
     Payload& operator=(const Payload&) = delete;
 
     std::span<const std::uint8_t> Bytes() const { return bytes_; }
     bool Reliable() const { return reliable_; }
-    // The prepared form of this kind of transport, or null.
-    void* Prepared(ConnectionKind kind) const { return forms_[Slot(kind)].prepared; }
-    void Prepare(ConnectionKind kind, void* prepared, Release release) {
-        Form& f = forms_[Slot(kind)];
-        if (f.release)
-            f.release(f.prepared);
-        f = Form{prepared, release};
-    }
+
+    // The ENet packet of these bytes, if one was made (or received).
+    EnetPacketRef& Packet() { return packet_; }
+    // The WebSocket frame of these bytes, if one was made.
+    web::SharedFrame& Frame() { return frame_; }
 
 private:
-    struct Form {
-        void* prepared = nullptr;
-        Release release = nullptr;
-    };
-    static std::size_t Slot(ConnectionKind kind) { return static_cast<std::size_t>(kind); }
-
     std::span<const std::uint8_t> bytes_;
     bool reliable_;
-    Form forms_[kConnectionKinds];
+    EnetPacketRef packet_;
+    web::SharedFrame frame_;
 };
 
 class Connection {
@@ -87,6 +91,8 @@ public:
     virtual void OnConnect(Connection& c, std::uint32_t protocolVersion) = 0;
     virtual void OnDisconnect(Connection& c, DisconnectCause cause) = 0;
     virtual void OnReceive(Connection& c, std::uint8_t channel, Payload& message) = 0;
+    // A transport's own control message came (a WebSocket ping or pong): counted like a message.
+    virtual void OnControl(Connection& c) = 0;
 
 protected:
     ~ConnectionEvents() = default;

@@ -11,25 +11,32 @@
 
 namespace netservice::detail {
 
-namespace {
-
-void ReleasePacket(void* p) {
-    auto* packet = static_cast<ENetPacket*>(p);
-    if (packet->referenceCount == 0)
-        enet_packet_destroy(packet);
+EnetPacketRef::~EnetPacketRef() {
+    if (packet_ && packet_->referenceCount == 0)
+        enet_packet_destroy(packet_);
 }
+
+EnetPacketRef& EnetPacketRef::operator=(EnetPacketRef&& other) noexcept {
+    if (this != &other) {
+        EnetPacketRef old(packet_);
+        packet_ = other.packet_;
+        other.packet_ = nullptr;
+    }
+    return *this;
+}
+
+namespace {
 
 class EnetConnection final : public Connection {
 public:
     bool Send(std::uint8_t channel, Payload& payload) override {
-        auto* packet = static_cast<ENetPacket*>(payload.Prepared(ConnectionKind::Enet));
-        if (!packet) {
+        EnetPacketRef& packet = payload.Packet();
+        if (!packet.get()) {
             auto bytes = payload.Bytes();
-            packet = enet_packet_create(bytes.data(), bytes.size(),
-                                        payload.Reliable() ? ENET_PACKET_FLAG_RELIABLE : 0);
-            payload.Prepare(ConnectionKind::Enet, packet, ReleasePacket);
+            packet = EnetPacketRef(enet_packet_create(bytes.data(), bytes.size(),
+                                                      payload.Reliable() ? ENET_PACKET_FLAG_RELIABLE : 0));
         }
-        return enet_peer_send(peer, channel, packet) == 0;
+        return packet.get() && enet_peer_send(peer, channel, packet.get()) == 0;
     }
     void Close(DisconnectCause cause) override {
         enet_peer_disconnect(peer, static_cast<std::uint32_t>(cause));
@@ -104,7 +111,7 @@ private:
         case ENET_EVENT_TYPE_RECEIVE: {
             Payload message({ev.packet->data, ev.packet->dataLength},
                             (ev.packet->flags & ENET_PACKET_FLAG_RELIABLE) != 0);
-            message.Prepare(ConnectionKind::Enet, ev.packet, ReleasePacket);
+            message.Packet() = EnetPacketRef(ev.packet);
             events.OnReceive(c, ev.channelID, message);
             break;
         }

@@ -317,6 +317,13 @@ void Server::OnReceive(Connection& c, std::uint8_t channel, Payload& message) {
     Handle(*s, scratch_, message);
 }
 
+void Server::OnControl(Connection& c) {
+    // A transport's pings and pongs take from the same budget as messages.
+    Session* s = c.session;
+    if (s && !s->closing && !s->rate.Take(NowMs(), cfg_.maxMessagesPerSecond, 2.0 * cfg_.maxMessagesPerSecond))
+        Refuse(*s, Reject::RateLimited);
+}
+
 void Server::Timers() {
     std::uint64_t now = NowMs();
     if (now - lastTimersMs_ < 50)

@@ -139,6 +139,7 @@ private:
     void OnConnect(Connection& c, std::uint32_t protocolVersion) override;
     void OnDisconnect(Connection& c, DisconnectCause cause) override;
     void OnReceive(Connection& c, std::uint8_t channel, Payload& message) override;
+    void OnControl(Connection& c) override;
     void Kick(Session& s, DisconnectCause cause);
     void Refuse(Session& s, Reject why);
     void Timers();

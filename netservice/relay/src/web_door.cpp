@@ -16,10 +16,6 @@ namespace netservice::detail {
 
 namespace {
 
-void ReleaseFrame(void* p) {
-    delete static_cast<web::SharedFrame*>(p);
-}
-
 // The key under which a stream message's latest sample waits: its view, never 0; 0 (not held)
 // when the bytes do not read as a stream message.
 std::uint64_t StreamKey(std::span<const std::uint8_t> b) {
@@ -49,12 +45,10 @@ public:
         : server_(server), id_(id), address_(std::move(address)) {}
 
     bool Send(std::uint8_t channel, Payload& payload) override {
-        auto* frame = static_cast<web::SharedFrame*>(payload.Prepared(ConnectionKind::WebSocket));
-        if (!frame) {
-            frame = new web::SharedFrame(web::WebServer::MakeFrame(payload.Bytes()));
-            payload.Prepare(ConnectionKind::WebSocket, frame, ReleaseFrame);
-        }
-        server_.Send(id_, *frame, channel == kChannelStream ? StreamKey(payload.Bytes()) : 0);
+        web::SharedFrame& frame = payload.Frame();
+        if (!frame)
+            frame = web::WebServer::MakeFrame(payload.Bytes());
+        server_.Send(id_, frame, channel == kChannelStream ? StreamKey(payload.Bytes()) : 0);
         return true;
     }
     void Close(DisconnectCause cause) override { server_.Close(id_, CloseCodeOf(cause), ToString(cause)); }
@@ -99,24 +93,31 @@ public:
     }
 
 private:
+    // The web server calls these from Poll() only, inside Service(); events_ is checked all the same.
     void OnSocketOpen(web::SocketId id, const std::string& address) override {
         auto& c = conns_[id];
         c = std::make_unique<WebConnection>(server_, id, address);
         // A WebSocket announces no protocol version when it opens: the hello's header carries it.
-        events_->OnConnect(*c, kProtocolVersion);
+        if (events_)
+            events_->OnConnect(*c, kProtocolVersion);
     }
     void OnSocketMessage(web::SocketId id, std::span<const std::uint8_t> message) override {
         auto it = conns_.find(id);
-        if (it == conns_.end() || it->second->silent)
+        if (!events_ || it == conns_.end() || it->second->silent)
             return;
         Payload p(message, true);
         events_->OnReceive(*it->second, ChannelOf(message), p);
+    }
+    void OnSocketControl(web::SocketId id) override {
+        auto it = conns_.find(id);
+        if (events_ && it != conns_.end() && !it->second->silent)
+            events_->OnControl(*it->second);
     }
     void OnSocketClosed(web::SocketId id, web::SocketEnd how) override {
         auto it = conns_.find(id);
         if (it == conns_.end())
             return;
-        if (!it->second->silent)
+        if (events_ && !it->second->silent)
             events_->OnDisconnect(*it->second, how == web::SocketEnd::Quit      ? DisconnectCause::ClientQuit
                                                : how == web::SocketEnd::Refused ? DisconnectCause::BadInput
                                                                                 : DisconnectCause::None);
@@ -143,6 +144,7 @@ std::unique_ptr<Door> OpenWebDoor(const ServerSettings& cfg, std::uint16_t& boun
         1 << 16, 64 * static_cast<std::size_t>(std::max(1024, cfg.maxWaitingDataBytes)));
     w.handshakeTimeoutMs = cfg.handshakeTimeoutMs;
     w.peerTimeoutMs = cfg.peerTimeoutMs;
+    // The web server keeps this within the descriptors the process has, less a reserve.
     w.maxConnections = cfg.maxClients + 64;
     // A page load opens a few connections of its own besides the game's socket.
     w.maxConnectionsPerAddress = std::max(1, cfg.maxPeersPerAddress) + 8;

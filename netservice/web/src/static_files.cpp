@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <system_error>
 #include <utility>
 
@@ -52,6 +53,12 @@ std::string Lower(std::string_view s) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
+
+// Whether file (canonical) lies under base (canonical).
+bool Inside(const fs::path& base, const fs::path& file) {
+    auto [rootEnd, fileAt] = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
+    return rootEnd == base.end();
+}
 } // namespace
 
 std::optional<fs::path> ResolveTarget(const fs::path& root, std::string_view target) {
@@ -85,8 +92,7 @@ std::optional<fs::path> ResolveTarget(const fs::path& root, std::string_view tar
     if (ec || !fs::is_regular_file(file, ec))
         return std::nullopt;
     // Symbolic links resolved: the file must still lie inside the root.
-    auto [rootEnd, fileAt] = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
-    if (rootEnd != base.end())
+    if (!Inside(base, file))
         return std::nullopt;
     return file;
 }
@@ -119,7 +125,18 @@ std::string_view MediaType(const fs::path& file) {
     return "application/octet-stream";
 }
 
+bool HasContentHash(const fs::path& file) {
+    std::string stem = file.stem().string();
+    auto dot = stem.rfind('.');
+    if (dot == std::string::npos || stem.size() - dot - 1 < 8)
+        return false;
+    return std::all_of(stem.begin() + static_cast<std::ptrdiff_t>(dot) + 1, stem.end(),
+                       [](char c) { return HexDigit(c) >= 0; });
+}
+
 std::string_view CacheControl(const fs::path& file) {
+    if (HasContentHash(file))
+        return "public, max-age=31536000, immutable";
     std::string_view type = MediaType(file);
     if (type.starts_with("image/") || type.starts_with("font/"))
         return "public, max-age=86400";
@@ -153,17 +170,53 @@ bool Accepts(std::string_view header, std::string_view coding) {
     return false;
 }
 
-Representation ChooseRepresentation(const fs::path& file, std::string_view acceptEncoding) {
+Representation ChooseRepresentation(const fs::path& root, const fs::path& file,
+                                    std::string_view acceptEncoding) {
     std::error_code ec;
+    fs::path base = fs::canonical(root, ec);
+    if (ec)
+        return {file, {}};
     for (std::string_view coding : {std::string_view("br"), std::string_view("gzip")}) {
         if (!Accepts(acceptEncoding, coding))
             continue;
         fs::path copy = file;
         copy += coding == "br" ? ".br" : ".gz";
-        if (fs::is_regular_file(copy, ec))
-            return {copy, coding};
+        // The copy may be a symbolic link: what it leads to must be a regular file inside the root.
+        fs::path real = fs::canonical(copy, ec);
+        if (!ec && fs::is_regular_file(real, ec) && Inside(base, real))
+            return {real, coding};
     }
     return {file, {}};
+}
+
+std::string EntityTag(std::uint64_t size, std::int64_t mtimeNs, std::string_view encoding) {
+    char buf[64];
+    int n = std::snprintf(buf, sizeof buf, "\"%llx-%llx", static_cast<unsigned long long>(size),
+                          static_cast<unsigned long long>(mtimeNs));
+    std::string tag(buf, static_cast<std::size_t>(std::max(0, n)));
+    if (!encoding.empty()) {
+        tag += '-';
+        tag += encoding;
+    }
+    tag += '"';
+    return tag;
+}
+
+bool NoneMatchHits(std::string_view header, std::string_view etag) {
+    auto opaque = [](std::string_view t) { return t.starts_with("W/") ? t.substr(2) : t; };
+    std::string_view want = opaque(etag);
+    while (!header.empty()) {
+        auto comma = header.find(',');
+        std::string_view item = header.substr(0, comma);
+        header = comma == std::string_view::npos ? std::string_view{} : header.substr(comma + 1);
+        while (!item.empty() && (item.front() == ' ' || item.front() == '\t'))
+            item.remove_prefix(1);
+        while (!item.empty() && (item.back() == ' ' || item.back() == '\t'))
+            item.remove_suffix(1);
+        if (item == "*" || opaque(item) == want)
+            return true;
+    }
+    return false;
 }
 
 } // namespace netservice::web

@@ -1,35 +1,27 @@
-// The web port on Boost.Asio and Boost.Beast's HTTP parser: accepting with the connection caps,
-// serving files, the WebSocket upgrade, frame reading and batched writing, and the timers. This is
-// the only file that includes Beast, which compiles slowly.
-#include <utility> // before asio: GCC 12 in C++20 mode needs it first
-
+// The web port's server: the listening socket with the connection caps and the descriptor budget,
+// the epoll set the relay's loop waits on, dispatching readiness to each connection's HTTP or
+// WebSocket session, the timers, and the public calls. A finished connection is kept until the end
+// of the current Poll() or Flush(), so nothing that is running on it outlives it.
 #include "netservice/web/web_server.h"
 
-#include "netservice/web/static_files.h"
-#include "netservice/web/ws_frame.h"
-
-#include <boost/asio.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
+#include "http_session.h"
+#include "ws_session.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
-#include <deque>
-#include <optional>
+#include <cstring>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 #include <unordered_map>
 
 namespace netservice::web {
-
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-using tcp = asio::ip::tcp;
-using error_code = boost::system::error_code;
 
 namespace {
 std::uint64_t SteadyMs() {
@@ -38,579 +30,362 @@ std::uint64_t SteadyMs() {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// The address without the port as text; an IPv4-mapped IPv6 address as plain IPv4, so both kinds
+constexpr std::size_t kReadChunk = 65536;     // the shared read buffer
+constexpr std::uint64_t kTickMs = 100;        // timers
+constexpr int kAcceptsPerPoll = 64;           // so a flood of connections cannot hold up the loop
+constexpr std::uint64_t kAcceptPauseMs = 100; // after an accept failed for want of descriptors
+constexpr std::size_t kEventsPerWait = 256;
+// Rounds of events handled per Poll() while they keep coming: under load, the more messages a
+// socket collects before the next Flush(), the fewer writes (and segments) carry them.
+constexpr int kWaitRounds = 16;
+
+// The peer's address without the port; an IPv4-mapped IPv6 address as plain IPv4, so both kinds
 // of a client's connections count against the same per-address limits.
-std::string AddressText(const asio::ip::address& a) {
-    if (a.is_v6() && a.to_v6().is_v4_mapped())
-        return asio::ip::make_address_v4(asio::ip::v4_mapped, a.to_v6()).to_string();
-    return a.to_string();
-}
-
-beast::string_view BV(std::string_view s) {
-    return {s.data(), s.size()};
-}
-
-bool HasToken(std::string_view header, std::string_view token) {
-    while (!header.empty()) {
-        auto comma = header.find(',');
-        std::string_view item = header.substr(0, comma);
-        header = comma == std::string_view::npos ? std::string_view{} : header.substr(comma + 1);
-        while (!item.empty() && (item.front() == ' ' || item.front() == '\t'))
-            item.remove_prefix(1);
-        while (!item.empty() && (item.back() == ' ' || item.back() == '\t'))
-            item.remove_suffix(1);
-        if (beast::iequals(BV(item), BV(token)))
-            return true;
+std::string AddressText(const sockaddr_storage& a) {
+    char text[INET6_ADDRSTRLEN] = "";
+    if (a.ss_family == AF_INET) {
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(a).sin_addr, text, sizeof text);
+    } else if (a.ss_family == AF_INET6) {
+        const auto& in6 = reinterpret_cast<const sockaddr_in6&>(a).sin6_addr;
+        if (IN6_IS_ADDR_V4MAPPED(&in6))
+            inet_ntop(AF_INET, in6.s6_addr + 12, text, sizeof text);
+        else
+            inet_ntop(AF_INET6, &in6, text, sizeof text);
     }
-    return false;
+    return text;
 }
 
-constexpr std::size_t kHeaderLimit = 8192;
-constexpr std::size_t kReadChunk = 65536;
-constexpr int kTickMs = 100;
-constexpr std::size_t kMaxIov = 64;           // frames handed to one direct write
-constexpr std::uint64_t kCloseGraceMs = 1000; // a closing socket's last chance to take its close frame
+// Descriptors this process has open now.
+int OpenDescriptors() {
+    DIR* d = ::opendir("/proc/self/fd");
+    if (!d)
+        return 32;
+    int n = 0;
+    while (::readdir(d))
+        ++n;
+    ::closedir(d);
+    return std::max(0, n - 3); // ".", ".." and the directory's own descriptor
+}
+
+// Raises the soft descriptor limit to the hard one; returns the limit now in force.
+int DescriptorLimit() {
+    rlimit lim{};
+    if (getrlimit(RLIMIT_NOFILE, &lim) != 0)
+        return 1024;
+    if (lim.rlim_cur < lim.rlim_max) {
+        rlimit raised = lim;
+        raised.rlim_cur = lim.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0)
+            lim = raised;
+    }
+    return lim.rlim_cur > 1u << 30 ? 1 << 30 : static_cast<int>(lim.rlim_cur);
+}
 } // namespace
 
 struct WebServer::Impl {
-    struct Conn;
-    using ConnPtr = std::shared_ptr<Conn>;
+    struct Conn {
+        SocketId id = 0;
+        int fd = -1;
+        std::string address;
+        std::uint32_t armed = 0; // epoll events asked for
+        bool done = false;
+        bool inDirty = false;
+        std::unique_ptr<HttpSession> http; // until the upgrade
+        std::unique_ptr<WsSession> ws;     // after it
+    };
 
-    Impl(WebSettings s, SocketHandler& h)
-        : cfg(std::move(s)), handler(h), acceptor(io), timer(io), guard(asio::make_work_guard(io)),
-          readable(epoll_create1(EPOLL_CLOEXEC)) {}
-    ~Impl() {
-        if (readable >= 0)
-            ::close(readable);
-    }
-
-    // The loop waits on one descriptor for the whole port: an epoll set of the listening socket
-    // and every connection, readable while any of them is (level-triggered), so the wait costs
-    // the same for ten sockets or ten thousand. Writes that wait for room are finished by Asio
-    // whenever the loop comes round.
-    void WatchReadable(int fd) {
-        epoll_event ev{};
-        ev.events = EPOLLIN;
-        ev.data.fd = fd;
-        epoll_ctl(readable, EPOLL_CTL_ADD, fd, &ev);
-    }
-    void UnwatchReadable(int fd) { epoll_ctl(readable, EPOLL_CTL_DEL, fd, nullptr); }
+    Impl(WebSettings s, SocketHandler& h) : cfg(std::move(s)), handler(h), scratch(kReadChunk) {}
+    ~Impl() { CloseAll(); }
 
     WebSettings cfg;
     SocketHandler& handler;
-    asio::io_context io{BOOST_ASIO_CONCURRENCY_HINT_UNSAFE}; // one thread only: no locking
-    tcp::acceptor acceptor;
-    asio::steady_timer timer;
-    asio::executor_work_guard<asio::io_context::executor_type> guard;
+    int ep = -1;       // the epoll set
+    int listener = -1; // the listening socket
+    bool listening = false;
+    std::uint64_t acceptPausedUntil = 0;
     std::uint16_t port = 0;
     bool running = false;
     SocketId nextId = 1;
-    std::unordered_map<SocketId, ConnPtr> conns;
+    std::unordered_map<SocketId, std::unique_ptr<Conn>> conns;
     std::unordered_map<std::string, int> perAddress;
-    std::vector<ConnPtr> dirty; // sockets with queued frames not yet being written
+    std::vector<Conn*> dirty;                          // sockets with frames not yet written
+    std::vector<std::unique_ptr<Conn>> finished;       // freed at the end of Poll() or Flush()
+    std::vector<std::pair<SocketId, SocketEnd>> ended; // WebSockets gone, for the handler
+    std::vector<std::uint8_t> scratch;                 // every read goes here first
+    Descriptors fds;
+    std::size_t cap = 0; // connections allowed
+    std::uint64_t nextTickMs = 0;
     WebStats stats;
-    int readable; // the epoll set the loop waits on (see WatchReadable)
 
-    struct Conn : std::enable_shared_from_this<Conn> {
-        enum class Phase { Http, Socket, Closing, Done };
-        Impl& srv;
-        SocketId id;
-        tcp::socket sock;
-        std::string address;
-        Phase phase = Phase::Http;
-        std::uint64_t deadlineMs = 0; // Http: request or upgrade due; Closing: give up waiting
-        std::uint64_t lastHeardMs = 0;
-        std::uint64_t lastPingMs = 0;
-        SocketEnd end = SocketEnd::Dropped; // what OnSocketClosed will say
-        bool peerClosed = false;            // the client's close frame came
-        beast::flat_buffer httpBuf{kHeaderLimit};
-        std::optional<http::request_parser<http::empty_body>> parser;
-        FrameReader reader;
-        std::vector<std::uint8_t> discard; // input read and dropped after a refused frame
-        std::deque<SharedFrame> queue;
-        std::vector<std::pair<std::uint64_t, SharedFrame>> streams;
-        std::size_t queuedBytes = 0;
-        std::vector<SharedFrame> writing;
-        std::size_t writingBytes = 0;
-        bool writeBusy = false;
-        bool inDirty = false;
-        bool closeAfterWrite = false;
+    // --- the epoll set ---
+    void Arm(Conn& c) {
+        std::uint32_t want = 0;
+        if (c.http) {
+            want = (c.http->WantsRead() ? EPOLLIN : 0u) | (c.http->WantsWrite() ? EPOLLOUT : 0u);
+        } else if (c.ws) {
+            want = (c.ws->WantsRead() ? EPOLLIN : 0u) | (c.ws->WantsWrite() ? EPOLLOUT : 0u);
+        }
+        if (want == c.armed)
+            return;
+        epoll_event ev{};
+        ev.events = want;
+        ev.data.ptr = &c;
+        epoll_ctl(ep, EPOLL_CTL_MOD, c.fd, &ev);
+        c.armed = want;
+    }
 
-        Conn(Impl& s, SocketId i, tcp::socket&& so)
-            : srv(s), id(i), sock(std::move(so)), reader(s.cfg.maxMessageBytes, true) {}
-    };
+    void Listen(bool on) {
+        if (listening == on)
+            return;
+        epoll_event ev{};
+        ev.events = on ? EPOLLIN : 0u;
+        ev.data.ptr = nullptr; // the listener
+        epoll_ctl(ep, EPOLL_CTL_MOD, listener, &ev);
+        listening = on;
+    }
 
-    std::uint64_t HandshakeDeadline() const {
-        return SteadyMs() + static_cast<std::uint64_t>(std::max(1, cfg.handshakeTimeoutMs));
+    // After a session ran: what it wants next, and whether it has frames for the next flush.
+    void Settle(Conn& c) {
+        if (c.done)
+            return;
+        if (c.ws && c.ws->HasUnsent() && !c.inDirty) {
+            c.inDirty = true;
+            dirty.push_back(&c);
+        }
+        Arm(c);
     }
 
     // --- accepting ---
-    void Accept() {
-        acceptor.async_accept([this](error_code ec, tcp::socket sock) {
-            if (!running)
+    void AcceptSome(std::uint64_t now) {
+        for (int i = 0; i < kAcceptsPerPoll; ++i) {
+            sockaddr_storage addr{};
+            socklen_t len = sizeof addr;
+            int fd =
+                ::accept4(listener, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO)
+                    continue;
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                    // Accepting again at once would fail again at once: pause on a timer.
+                    ++stats.acceptErrors;
+                    Listen(false);
+                    acceptPausedUntil = now + kAcceptPauseMs;
+                }
                 return;
-            if (!ec)
-                Admit(std::move(sock));
-            Accept();
-        });
+            }
+            Admit(fd, AddressText(addr), now);
+        }
     }
 
-    void Admit(tcp::socket sock) {
-        error_code ec;
-        auto remote = sock.remote_endpoint(ec);
-        if (ec)
-            return;
-        std::string addr = AddressText(remote.address());
+    void Admit(int fd, std::string addr, std::uint64_t now) {
         int& n = perAddress[addr];
-        if (static_cast<int>(conns.size()) >= cfg.maxConnections || n >= cfg.maxConnectionsPerAddress) {
+        if (conns.size() >= cap || !fds.Room() || n >= cfg.maxConnectionsPerAddress) {
             if (n == 0)
                 perAddress.erase(addr);
             ++stats.connectionsRefused;
-            sock.close(ec);
+            ::close(fd);
             return;
         }
         ++n;
-        sock.set_option(tcp::no_delay(true), ec);
-        WatchReadable(sock.native_handle());
-        auto c = std::make_shared<Conn>(*this, nextId++, std::move(sock));
+        int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        auto c = std::make_unique<Conn>();
+        c->id = nextId++;
+        c->fd = fd;
         c->address = std::move(addr);
-        c->deadlineMs = HandshakeDeadline();
-        conns.emplace(c->id, c);
-        ReadRequest(c);
-    }
-
-    // --- HTTP ---
-    void ReadRequest(const ConnPtr& c) {
-        c->parser.emplace();
-        c->parser->header_limit(kHeaderLimit);
-        c->parser->body_limit(0);
-        http::async_read(c->sock, c->httpBuf, *c->parser, [this, c](error_code ec, std::size_t) {
-            if (c->phase != Conn::Phase::Http)
-                return;
-            if (ec)
-                return Finish(c);
-            ++stats.httpRequests;
-            OnRequest(c, c->parser->get());
-        });
-    }
-
-    template <class Response>
-    void WriteResponse(const ConnPtr& c, std::shared_ptr<Response> res, bool keepAlive) {
-        res->keep_alive(keepAlive);
-        res->prepare_payload();
-        http::async_write(c->sock, *res, [this, c, res, keepAlive](error_code ec, std::size_t) {
-            if (c->phase != Conn::Phase::Http)
-                return;
-            if (ec || !keepAlive)
-                return Finish(c);
-            c->deadlineMs = HandshakeDeadline();
-            ReadRequest(c);
-        });
-    }
-
-    void Status(const ConnPtr& c, const http::request<http::empty_body>& req, http::status st,
-                std::string_view text) {
-        auto res = std::make_shared<http::response<http::string_body>>(st, req.version());
-        res->set(http::field::content_type, "text/plain; charset=utf-8");
-        res->set(http::field::cache_control, "no-store");
-        if (req.method() != http::verb::head)
-            res->body() = std::string(text) + "\n";
-        WriteResponse(c, res, req.keep_alive());
-    }
-
-    void OnRequest(const ConnPtr& c, const http::request<http::empty_body>& req) {
-        std::string_view target(req.target().data(), req.target().size());
-        std::string_view path = target.substr(0, target.find('?'));
-        if (path == cfg.socketPath)
-            return Upgrade(c, req);
-        if (req.method() != http::verb::get && req.method() != http::verb::head) {
-            auto res = std::make_shared<http::response<http::string_body>>(http::status::method_not_allowed,
-                                                                           req.version());
-            res->set(http::field::allow, "GET, HEAD");
-            return WriteResponse(c, res, false);
-        }
-        std::optional<std::filesystem::path> file;
-        if (!cfg.webRoot.empty())
-            file = ResolveTarget(cfg.webRoot, target);
-        if (!file) {
-            ++stats.notFound;
-            return Status(c, req, http::status::not_found, "not found");
-        }
-        auto accept = req[http::field::accept_encoding];
-        Representation rep = ChooseRepresentation(*file, {accept.data(), accept.size()});
-        struct stat st {};
-        if (::stat(rep.file.c_str(), &st) != 0) {
-            ++stats.notFound;
-            return Status(c, req, http::status::not_found, "not found");
-        }
-        std::string etag = "\"" + std::to_string(st.st_size) + "-" + std::to_string(st.st_mtime) +
-                           (rep.encoding.empty() ? "" : "-" + std::string(rep.encoding)) + "\"";
-        auto setHeaders = [&](auto& res) {
-            res.set(http::field::content_type, BV(MediaType(*file)));
-            res.set(http::field::cache_control, BV(CacheControl(*file)));
-            res.set(http::field::etag, etag);
-            res.set(http::field::vary, "Accept-Encoding");
-            res.set("X-Content-Type-Options", "nosniff");
-            if (!rep.encoding.empty())
-                res.set(http::field::content_encoding, BV(rep.encoding));
-        };
-        auto inm = req[http::field::if_none_match];
-        if (!inm.empty() && std::string_view(inm.data(), inm.size()) == etag) {
-            auto res =
-                std::make_shared<http::response<http::empty_body>>(http::status::not_modified, req.version());
-            setHeaders(*res);
-            ++stats.filesServed;
-            return WriteResponse(c, res, req.keep_alive());
-        }
-        if (req.method() == http::verb::head) {
-            auto res = std::make_shared<http::response<http::empty_body>>(http::status::ok, req.version());
-            setHeaders(*res);
-            res->content_length(static_cast<std::uint64_t>(st.st_size));
-            ++stats.filesServed;
-            res->keep_alive(req.keep_alive());
-            // prepare_payload() would reset the length of an empty body.
-            http::async_write(c->sock, *res,
-                              [this, c, res, keep = req.keep_alive()](error_code ec, std::size_t) {
-                                  if (c->phase != Conn::Phase::Http)
-                                      return;
-                                  if (ec || !keep)
-                                      return Finish(c);
-                                  c->deadlineMs = HandshakeDeadline();
-                                  ReadRequest(c);
-                              });
+        c->http = std::make_unique<HttpSession>(cfg, stats, fds, now);
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.ptr = c.get();
+        if (epoll_ctl(ep, EPOLL_CTL_ADD, fd, &ev) != 0) {
+            ::close(fd);
+            if (--perAddress[c->address] <= 0)
+                perAddress.erase(c->address);
             return;
         }
-        auto res = std::make_shared<http::response<http::file_body>>(http::status::ok, req.version());
-        beast::error_code fec;
-        res->body().open(rep.file.c_str(), beast::file_mode::scan, fec);
-        if (fec) {
-            ++stats.notFound;
-            return Status(c, req, http::status::not_found, "not found");
-        }
-        setHeaders(*res);
-        ++stats.filesServed;
-        // A large file may take longer than the idle time to send.
-        c->deadlineMs = SteadyMs() + 60000;
-        WriteResponse(c, res, req.keep_alive());
+        c->armed = EPOLLIN;
+        ++fds.conns;
+        conns.emplace(c->id, std::move(c));
     }
 
-    void Upgrade(const ConnPtr& c, const http::request<http::empty_body>& req) {
-        auto field = [&](http::field f) {
-            auto v = req[f];
-            return std::string_view(v.data(), v.size());
-        };
-        std::string_view key = field(http::field::sec_websocket_key);
-        bool ok = req.method() == http::verb::get && req.version() == 11 &&
-                  HasToken(field(http::field::connection), "upgrade") &&
-                  HasToken(field(http::field::upgrade), "websocket") &&
-                  field(http::field::sec_websocket_version) == "13" && key.size() == 24;
-        if (!ok) {
-            auto res = std::make_shared<http::response<http::string_body>>(http::status::upgrade_required,
-                                                                           req.version());
-            res->set(http::field::upgrade, "websocket");
-            res->set(http::field::sec_websocket_version, "13");
-            res->body() = "WebSocket only\n";
-            return WriteResponse(c, res, false);
-        }
-        auto res = std::make_shared<http::response<http::empty_body>>(http::status::switching_protocols, 11);
-        res->set(http::field::upgrade, "websocket");
-        res->set(http::field::connection, "Upgrade");
-        res->set(http::field::sec_websocket_accept, AcceptKey(key));
-        http::async_write(c->sock, *res, [this, c, res](error_code ec, std::size_t) {
-            if (c->phase != Conn::Phase::Http)
-                return;
-            if (ec)
+    // --- one connection's readiness ---
+    void Handle(Conn& c, std::uint32_t events, std::uint64_t now) {
+        bool readable = events & (EPOLLIN | EPOLLHUP | EPOLLERR);
+        if (c.http) {
+            if ((events & (EPOLLHUP | EPOLLERR)) && !c.http->WantsRead())
                 return Finish(c);
-            OpenSocket(c);
-        });
+            HttpSession::Step s = HttpSession::Step::Go;
+            if (readable && c.http->WantsRead())
+                s = c.http->OnReadable(c.fd, scratch, now);
+            if (s == HttpSession::Step::Go && (events & EPOLLOUT))
+                s = c.http->OnWritable(c.fd, now);
+            if (s == HttpSession::Step::End)
+                return Finish(c);
+            if (s == HttpSession::Step::Upgrade)
+                return OpenSocket(c, now);
+            return Settle(c);
+        }
+        if (!c.ws)
+            return;
+        if ((events & (EPOLLHUP | EPOLLERR)) && !c.ws->WantsRead())
+            return Finish(c);
+        if (readable && c.ws->WantsRead() && c.ws->OnReadable(c.fd, scratch, now) == WsSession::Step::End)
+            return Finish(c);
+        if (!c.done && (events & EPOLLOUT) && c.ws->Write(c.fd, now) == WsSession::Step::End)
+            return Finish(c);
+        Settle(c);
     }
 
-    // --- WebSocket ---
-    void OpenSocket(const ConnPtr& c) {
-        c->phase = Conn::Phase::Socket;
-        c->lastHeardMs = c->lastPingMs = SteadyMs();
+    void OpenSocket(Conn& c, std::uint64_t now) {
+        std::string early = c.http->TakeLeftover();
+        c.http.reset();
+        c.ws = std::make_unique<WsSession>(c.id, cfg, stats, handler, now);
         ++stats.upgrades;
         ++stats.sockets;
-        // Frames the client sent right behind its request are already in the HTTP buffer.
-        auto left = c->httpBuf.data();
-        std::size_t have = left.size();
-        auto room = c->reader.Space(have);
-        std::size_t n = std::min(have, room.size());
-        asio::buffer_copy(asio::buffer(room.data(), n), left);
-        c->reader.Commit(n);
-        c->httpBuf.consume(c->httpBuf.size());
-        c->parser.reset();
-        handler.OnSocketOpen(c->id, c->address);
-        if (c->phase != Conn::Phase::Socket)
+        handler.OnSocketOpen(c.id, c.address);
+        if (c.done)
             return;
-        TakeFrames(c);
-        if (c->phase == Conn::Phase::Socket || (c->phase == Conn::Phase::Closing && !c->peerClosed))
-            ReadFrames(c);
+        // Frames the client sent right behind its request came with it.
+        auto bytes = std::span(reinterpret_cast<std::uint8_t*>(early.data()), early.size());
+        if (c.ws->Feed(bytes, now) == WsSession::Step::End)
+            return Finish(c);
+        Settle(c);
     }
 
-    void ReadFrames(const ConnPtr& c) {
-        // After a refused frame nothing more can be parsed: what still comes is read and dropped,
-        // so the close frame reaches the client before the connection ends.
-        bool discard = c->reader.CloseCode() != 0;
-        if (discard && c->discard.empty())
-            c->discard.resize(4096);
-        auto room = discard ? std::span<std::uint8_t>(c->discard) : c->reader.Space(kReadChunk);
-        c->sock.async_read_some(
-            asio::buffer(room.data(), room.size()), [this, c, discard](error_code ec, std::size_t n) {
-                if (c->phase != Conn::Phase::Socket && c->phase != Conn::Phase::Closing)
-                    return;
-                if (ec)
-                    return Finish(c);
-                c->lastHeardMs = SteadyMs();
-                if (discard)
-                    return ReadFrames(c);
-                c->reader.Commit(n);
-                if (c->phase == Conn::Phase::Closing) {
-                    // Waiting for the client's close frame; anything else is ignored.
-                    Frame f;
-                    while (c->reader.Next(f) == FrameReader::Status::Ok)
-                        if (f.op == Opcode::Close)
-                            return Finish(c);
-                    return ReadFrames(c);
-                }
-                TakeFrames(c);
-                // A closing socket is still read, for the client's answer to our close frame.
-                if (c->phase == Conn::Phase::Socket || (c->phase == Conn::Phase::Closing && !c->peerClosed))
-                    ReadFrames(c);
-            });
-    }
-
-    // Hands every whole frame to the handler. False when the socket is closing now.
-    bool TakeFrames(const ConnPtr& c) {
-        Frame f;
-        for (;;) {
-            auto st = c->reader.Next(f);
-            if (st == FrameReader::Status::NeedMore)
-                return true;
-            if (st == FrameReader::Status::Refused) {
-                ++stats.framesRefused;
-                c->end = SocketEnd::Refused;
-                CloseSocket(c, c->reader.CloseCode(), "refused frame");
-                return false;
-            }
-            switch (f.op) {
-            case Opcode::Binary:
-                handler.OnSocketMessage(c->id, f.payload);
-                if (c->phase != Conn::Phase::Socket)
-                    return false;
-                break;
-            case Opcode::Ping: {
-                std::vector<std::uint8_t> pong;
-                AppendFrame(pong, Opcode::Pong, f.payload);
-                Queue(c, std::make_shared<const std::vector<std::uint8_t>>(std::move(pong)), 0);
-                break;
-            }
-            case Opcode::Close: {
-                std::uint16_t code = f.payload.size() >= 2
-                                         ? static_cast<std::uint16_t>(f.payload[0] << 8 | f.payload[1])
-                                         : close_code::NoStatus;
-                if (code == close_code::Normal)
-                    c->end = SocketEnd::Quit;
-                c->peerClosed = true;
-                // Answer with the same code, then end the connection.
-                CloseSocket(c, code == close_code::NoStatus ? close_code::Normal : code, "");
-                return false;
-            }
-            default:
-                break; // pongs only prove the peer is there
-            }
+    // Ends a connection; for a WebSocket the handler hears of it from Poll().
+    void Finish(Conn& c) {
+        if (c.done)
+            return;
+        c.done = true;
+        if (c.ws) {
+            --stats.sockets;
+            ended.emplace_back(c.id, c.ws->End());
+            c.ws->MarkFinished();
+        }
+        c.http.reset(); // closes a file it was sending
+        epoll_ctl(ep, EPOLL_CTL_DEL, c.fd, nullptr);
+        ::close(c.fd);
+        --fds.conns;
+        auto it = perAddress.find(c.address);
+        if (it != perAddress.end() && --it->second <= 0)
+            perAddress.erase(it);
+        auto node = conns.find(c.id);
+        if (node != conns.end()) {
+            finished.push_back(std::move(node->second));
+            conns.erase(node);
         }
     }
 
-    void CloseSocket(const ConnPtr& c, std::uint16_t code, std::string_view reason) {
-        if (c->phase != Conn::Phase::Socket)
-            return;
-        c->phase = Conn::Phase::Closing;
-        c->deadlineMs = SteadyMs() + kCloseGraceMs;
-        c->streams.clear();
-        std::vector<std::uint8_t> frame;
-        AppendFrame(frame, Opcode::Close, ClosePayload(code, reason));
-        c->queue.push_back(std::make_shared<const std::vector<std::uint8_t>>(std::move(frame)));
-        c->closeAfterWrite = true;
-        MarkDirty(c);
+    // --- timers ---
+    void Tick(std::uint64_t now) {
+        if (!listening && now >= acceptPausedUntil)
+            Listen(true);
+        std::vector<Conn*> late;
+        for (auto& [id, c] : conns) {
+            if (c->http && c->http->Expired(now)) {
+                if (c->http->AwaitingRequest())
+                    ++stats.handshakeTimeouts;
+                late.push_back(c.get());
+            } else if (c->ws) {
+                if (c->ws->Tick(now) == WsSession::Step::End)
+                    late.push_back(c.get());
+                else
+                    Settle(*c); // a ping to send
+            }
+        }
+        for (Conn* c : late)
+            Finish(*c);
     }
 
-    void Queue(const ConnPtr& c, const SharedFrame& frame, std::uint64_t streamKey) {
-        if (c->phase != Conn::Phase::Socket)
-            return;
-        if (streamKey != 0) {
-            for (auto& [key, f] : c->streams)
-                if (key == streamKey) {
-                    c->queuedBytes += frame->size();
-                    c->queuedBytes -= f->size();
-                    f = frame;
-                    return MarkDirty(c);
-                }
-            c->streams.emplace_back(streamKey, frame);
-        } else {
-            c->queue.push_back(frame);
+    void DeliverEnded() {
+        while (!ended.empty()) {
+            auto list = std::move(ended);
+            ended.clear();
+            for (auto [id, how] : list)
+                handler.OnSocketClosed(id, how);
         }
-        c->queuedBytes += frame->size();
-        if (c->queuedBytes + c->writingBytes > cfg.maxQueuedBytes) {
+    }
+
+    void Poll() {
+        if (!running)
+            return;
+        std::uint64_t now = SteadyMs();
+        DeliverEnded();
+        if (now >= nextTickMs) {
+            nextTickMs = now + kTickMs;
+            Tick(now);
+        }
+        epoll_event events[kEventsPerWait];
+        for (int round = 0; round < kWaitRounds; ++round) {
+            int n = epoll_wait(ep, events, static_cast<int>(kEventsPerWait), 0);
+            for (int i = 0; i < n; ++i) {
+                auto* c = static_cast<Conn*>(events[i].data.ptr);
+                if (!c)
+                    AcceptSome(now);
+                else if (!c->done)
+                    Handle(*c, events[i].events, now);
+            }
+            if (n < static_cast<int>(kEventsPerWait))
+                break;
+        }
+        DeliverEnded();
+        finished.clear();
+    }
+
+    void Flush() {
+        std::uint64_t now = SteadyMs();
+        auto list = std::move(dirty);
+        dirty.clear();
+        for (Conn* c : list) {
+            c->inDirty = false;
+            if (c->done || !c->ws)
+                continue;
+            if (c->ws->Write(c->fd, now) == WsSession::Step::End)
+                Finish(*c);
+            else
+                Arm(*c);
+        }
+        finished.clear();
+    }
+
+    void Send(SocketId id, const SharedFrame& frame, std::uint64_t streamKey) {
+        auto it = conns.find(id);
+        if (it == conns.end() || !it->second->ws)
+            return;
+        Conn& c = *it->second;
+        if (!c.ws->Send(frame, streamKey)) {
             // A reader this slow cannot keep up with the room: drop it as a lost connection.
             ++stats.queueOverflows;
             return Finish(c);
         }
-        MarkDirty(c);
+        Settle(c);
     }
 
-    void MarkDirty(const ConnPtr& c) {
-        if (!c->inDirty) {
-            c->inDirty = true;
-            dirty.push_back(c);
-        }
-    }
-
-    void StartWrite(const ConnPtr& c) {
-        if (c->writeBusy || c->phase == Conn::Phase::Done || c->phase == Conn::Phase::Http)
+    void Close(SocketId id, std::uint16_t code, std::string_view reason) {
+        auto it = conns.find(id);
+        if (it == conns.end() || !it->second->ws)
             return;
-        if (c->queue.empty() && c->streams.empty())
-            return;
-        // Reliable messages first, in order, then the latest sample of each stream.
-        for (auto& f : c->queue)
-            c->writing.push_back(std::move(f));
-        for (auto& [key, f] : c->streams)
-            c->writing.push_back(std::move(f));
-        c->queue.clear();
-        c->streams.clear();
-        c->writingBytes = c->queuedBytes;
-        c->queuedBytes = 0;
-        // Nearly always the kernel takes everything at once: one plain non-blocking write, and only
-        // what it leaves goes to Asio to finish when the socket has room.
-        std::size_t sent = 0;
-        if (c->writing.size() <= kMaxIov) {
-            iovec iov[kMaxIov];
-            for (std::size_t i = 0; i < c->writing.size(); ++i)
-                iov[i] = {const_cast<std::uint8_t*>(c->writing[i]->data()), c->writing[i]->size()};
-            msghdr msg{};
-            msg.msg_iov = iov;
-            msg.msg_iovlen = c->writing.size();
-            ssize_t n = ::sendmsg(c->sock.native_handle(), &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-                return Finish(c);
-            sent = n > 0 ? static_cast<std::size_t>(n) : 0;
-            if (sent == c->writingBytes)
-                return WriteDone(c);
+        it->second->ws->Close(code, reason, SteadyMs());
+        Settle(*it->second);
+    }
+
+    void CloseAll() {
+        for (auto& [id, c] : conns) {
+            if (c->fd >= 0)
+                ::close(c->fd);
+            c->http.reset();
         }
-        std::vector<asio::const_buffer> bufs;
-        bufs.reserve(c->writing.size());
-        for (const auto& f : c->writing) {
-            std::size_t skip = std::min(sent, f->size());
-            sent -= skip;
-            if (skip < f->size())
-                bufs.emplace_back(f->data() + skip, f->size() - skip);
-        }
-        c->writeBusy = true;
-        asio::async_write(c->sock, bufs, [this, c](error_code ec, std::size_t) {
-            c->writeBusy = false;
-            if (c->phase == Conn::Phase::Done)
-                return;
-            if (ec)
-                return Finish(c);
-            WriteDone(c);
-        });
-    }
-
-    // What was being written is out.
-    void WriteDone(const ConnPtr& c) {
-        c->writing.clear();
-        c->writingBytes = 0;
-        if (c->closeAfterWrite && c->queue.empty()) {
-            if (c->peerClosed)
-                return Finish(c);
-            // Our close frame is out: stop sending and wait briefly for the client's.
-            error_code ignored;
-            c->sock.shutdown(tcp::socket::shutdown_send, ignored);
-            return;
-        }
-        StartWrite(c);
-    }
-
-    // Ends a connection and, for a WebSocket, tells the handler from a later turn of the loop.
-    void Finish(const ConnPtr& c) {
-        if (c->phase == Conn::Phase::Done)
-            return;
-        bool wasSocket = c->phase == Conn::Phase::Socket || c->phase == Conn::Phase::Closing;
-        c->phase = Conn::Phase::Done;
-        if (wasSocket)
-            --stats.sockets;
-        error_code ec;
-        UnwatchReadable(c->sock.native_handle());
-        c->sock.shutdown(tcp::socket::shutdown_both, ec);
-        c->sock.close(ec);
-        c->queue.clear();
-        c->streams.clear();
-        auto it = perAddress.find(c->address);
-        if (it != perAddress.end() && --it->second <= 0)
-            perAddress.erase(it);
-        conns.erase(c->id);
-        if (wasSocket)
-            asio::post(io, [this, id = c->id, end = c->end] {
-                if (running)
-                    handler.OnSocketClosed(id, end);
-            });
-    }
-
-    // --- timers ---
-    void Tick() {
-        timer.expires_after(std::chrono::milliseconds(kTickMs));
-        timer.async_wait([this](error_code ec) {
-            if (ec || !running)
-                return;
-            std::uint64_t now = SteadyMs();
-            std::vector<ConnPtr> late, quiet;
-            auto peerTimeout = static_cast<std::uint64_t>(std::max(100, cfg.peerTimeoutMs));
-            for (auto& [id, c] : conns) {
-                switch (c->phase) {
-                case Conn::Phase::Http:
-                    if (now > c->deadlineMs) {
-                        ++stats.handshakeTimeouts;
-                        late.push_back(c);
-                    }
-                    break;
-                case Conn::Phase::Socket:
-                    if (now - c->lastHeardMs > peerTimeout) {
-                        ++stats.peerTimeouts;
-                        late.push_back(c);
-                    } else if (now - c->lastHeardMs > peerTimeout / 3 &&
-                               now - c->lastPingMs > peerTimeout / 3) {
-                        c->lastPingMs = now;
-                        quiet.push_back(c);
-                    }
-                    break;
-                case Conn::Phase::Closing:
-                    if (now > c->deadlineMs)
-                        late.push_back(c);
-                    break;
-                case Conn::Phase::Done:
-                    break;
-                }
-            }
-            for (auto& c : late)
-                Finish(c);
-            // A quiet socket is asked for a sign of life (browsers answer pings by themselves).
-            std::vector<std::uint8_t> ping;
-            AppendFrame(ping, Opcode::Ping, {});
-            auto frame = std::make_shared<const std::vector<std::uint8_t>>(std::move(ping));
-            for (auto& c : quiet)
-                Queue(c, frame, 0);
-            Flush();
-            Tick();
-        });
-    }
-
-    void Flush() {
-        auto list = std::move(dirty);
+        conns.clear();
+        finished.clear();
         dirty.clear();
-        for (auto& c : list) {
-            c->inDirty = false;
-            StartWrite(c);
-        }
+        ended.clear();
+        perAddress.clear();
+        fds.conns = 0;
+        if (listener >= 0)
+            ::close(listener);
+        if (ep >= 0)
+            ::close(ep);
+        listener = ep = -1;
     }
 };
 
@@ -625,31 +400,49 @@ bool WebServer::Start() {
     Impl& m = *impl_;
     if (m.running)
         return true;
-    error_code ec;
-    auto address = asio::ip::make_address(m.cfg.bindAddress, ec);
-    if (ec)
-        return false;
-    tcp::endpoint ep(address, m.cfg.port);
-    m.acceptor.open(ep.protocol(), ec);
-    if (!ec)
-        m.acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-    if (!ec)
-        m.acceptor.bind(ep, ec);
-    if (!ec)
-        m.acceptor.listen(asio::socket_base::max_listen_connections, ec);
-    if (ec) {
-        m.acceptor.close(ec);
-        return false;
-    }
-    m.port = m.acceptor.local_endpoint(ec).port();
-    if (m.readable < 0) {
-        m.acceptor.close(ec);
+    sockaddr_storage addr{};
+    socklen_t len = 0;
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&addr);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&addr);
+    if (inet_pton(AF_INET, m.cfg.bindAddress.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(m.cfg.port);
+        len = sizeof *v4;
+    } else if (inet_pton(AF_INET6, m.cfg.bindAddress.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(m.cfg.port);
+        len = sizeof *v6;
+    } else {
         return false;
     }
-    m.WatchReadable(m.acceptor.native_handle());
+    int limit = DescriptorLimit();
+    m.ep = epoll_create1(EPOLL_CLOEXEC);
+    m.listener = ::socket(addr.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    int one = 1;
+    bool ok = m.ep >= 0 && m.listener >= 0 &&
+              setsockopt(m.listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) == 0 &&
+              ::bind(m.listener, reinterpret_cast<sockaddr*>(&addr), len) == 0 &&
+              ::listen(m.listener, SOMAXCONN) == 0;
+    sockaddr_storage bound{};
+    socklen_t boundLen = sizeof bound;
+    ok = ok && getsockname(m.listener, reinterpret_cast<sockaddr*>(&bound), &boundLen) == 0;
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.ptr = nullptr;
+    ok = ok && epoll_ctl(m.ep, EPOLL_CTL_ADD, m.listener, &ev) == 0;
+    if (!ok) {
+        m.CloseAll();
+        return false;
+    }
+    m.port = ntohs(bound.ss_family == AF_INET ? reinterpret_cast<sockaddr_in&>(bound).sin_port
+                                              : reinterpret_cast<sockaddr_in6&>(bound).sin6_port);
+    m.listening = true;
+    // What the process holds now and a reserve stay out of the port's budget.
+    m.fds.budget = std::max(1, limit - OpenDescriptors() - std::max(0, m.cfg.descriptorReserve));
+    m.cap = static_cast<std::size_t>(std::max(1, std::min(m.cfg.maxConnections, m.fds.budget)));
+    m.stats.connectionCap = m.cap;
     m.running = true;
-    m.Accept();
-    m.Tick();
+    m.nextTickMs = SteadyMs() + kTickMs;
     return true;
 }
 
@@ -658,17 +451,12 @@ std::uint16_t WebServer::Port() const {
 }
 
 void WebServer::AddWaitFds(std::vector<pollfd>& fds) const {
-    Impl& m = *impl_;
-    if (!m.running)
-        return;
-    fds.push_back({m.readable, POLLIN, 0});
+    if (impl_->running)
+        fds.push_back({impl_->ep, POLLIN, 0});
 }
 
 void WebServer::Poll() {
-    Impl& m = *impl_;
-    if (m.io.stopped())
-        m.io.restart();
-    m.io.poll();
+    impl_->Poll();
 }
 
 void WebServer::Flush() {
@@ -683,41 +471,33 @@ SharedFrame WebServer::MakeFrame(std::span<const std::uint8_t> message) {
 }
 
 void WebServer::Send(SocketId id, const SharedFrame& frame, std::uint64_t streamKey) {
-    auto it = impl_->conns.find(id);
-    if (it != impl_->conns.end())
-        impl_->Queue(it->second, frame, streamKey);
+    impl_->Send(id, frame, streamKey);
 }
 
 std::size_t WebServer::Buffered(SocketId id) const {
     auto it = impl_->conns.find(id);
-    return it == impl_->conns.end() ? 0 : it->second->queuedBytes + it->second->writingBytes;
+    return it == impl_->conns.end() || !it->second->ws ? 0 : it->second->ws->Buffered();
 }
 
 void WebServer::Close(SocketId id, std::uint16_t code, std::string_view reason) {
-    auto it = impl_->conns.find(id);
-    if (it != impl_->conns.end())
-        impl_->CloseSocket(it->second, code, reason);
+    impl_->Close(id, code, reason);
 }
 
 void WebServer::Shutdown(std::uint16_t code, std::string_view reason) {
     Impl& m = *impl_;
     if (!m.running)
         return;
-    // Say goodbye to every socket, give the close frames a moment to go out, then close all.
-    std::vector<Impl::ConnPtr> all;
+    // Say goodbye to every socket with what its buffer takes now, then close all. Nothing here
+    // reaches the handler: the caller is going away.
+    std::uint64_t now = SteadyMs();
     for (auto& [id, c] : m.conns)
-        all.push_back(c);
-    for (auto& c : all)
-        m.CloseSocket(c, code, reason);
-    m.Flush();
-    m.io.poll();
+        if (c->ws && !c->done) {
+            c->ws->Close(code, reason, now);
+            c->ws->Write(c->fd, now);
+        }
     m.running = false;
-    error_code ec;
-    m.acceptor.close(ec);
-    m.timer.cancel();
-    for (auto& c : all)
-        m.Finish(c);
-    m.io.poll(); // runs the cancelled handlers
+    m.CloseAll();
+    m.stats.sockets = 0;
 }
 
 WebStats WebServer::Stats() const {

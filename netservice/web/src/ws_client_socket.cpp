@@ -18,7 +18,7 @@ namespace netservice::web {
 
 namespace {
 constexpr std::size_t kMaxResponseHeader = 8192;
-constexpr std::uint16_t kAbnormal = 1006; // the connection ended without a close frame
+constexpr std::uint16_t kAbnormal = close_code::Abnormal;
 } // namespace
 
 WsClientSocket::WsClientSocket(std::size_t maxMessageBytes)
@@ -194,14 +194,13 @@ bool WsClientSocket::TakeFrames() {
             Queue(Opcode::Pong, f.payload);
             break;
         case Opcode::Close: {
-            std::uint16_t code = f.payload.size() >= 2
-                                     ? static_cast<std::uint16_t>(f.payload[0] << 8 | f.payload[1])
-                                     : close_code::NoStatus;
+            // A code no server may send is a protocol error, and is answered as one.
+            CloseInfo info = ParseClose(f.payload);
             if (state_ == State::Open)
-                Queue(Opcode::Close, f.payload.subspan(0, std::min<std::size_t>(2, f.payload.size())));
+                Queue(Opcode::Close, ClosePayload(AnswerTo(info), {}));
             FlushOut();
-            closeCode_ = code;
-            Fail(code);
+            closeCode_ = info.valid ? info.code : close_code::ProtocolError;
+            Fail(closeCode_);
             return false;
         }
         default:

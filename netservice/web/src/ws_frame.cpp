@@ -68,6 +68,30 @@ std::vector<std::uint8_t> ClosePayload(std::uint16_t code, std::string_view reas
     return p;
 }
 
+CloseInfo ParseClose(std::span<const std::uint8_t> payload) {
+    if (payload.empty())
+        return {close_code::NoStatus, true};
+    if (payload.size() < 2)
+        return {close_code::ProtocolError, false};
+    auto code = static_cast<std::uint16_t>(payload[0] << 8 | payload[1]);
+    bool valid =
+        (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014) || (code >= 3000 && code <= 4999);
+    return {code, valid};
+}
+
+std::uint16_t AnswerTo(const CloseInfo& received) {
+    if (!received.valid)
+        return close_code::ProtocolError;
+    return received.code == close_code::NoStatus ? close_code::Normal : received.code;
+}
+
+void FrameReader::Trim() {
+    if (begin_ == end_ && !buf_.empty()) {
+        std::vector<std::uint8_t>().swap(buf_);
+        begin_ = end_ = 0;
+    }
+}
+
 void FrameReader::Compact() {
     if (begin_ == 0)
         return;
@@ -97,11 +121,9 @@ FrameReader::Status FrameReader::Refuse(std::uint16_t code) {
     return Status::Refused;
 }
 
-FrameReader::Status FrameReader::Next(Frame& f) {
+FrameReader::Status FrameReader::Parse(std::uint8_t* p, std::size_t have, Frame& f, std::size_t& used) {
     if (closeCode_ != 0)
         return Status::Refused;
-    const std::uint8_t* p = buf_.data() + begin_;
-    std::size_t have = end_ - begin_;
     if (have < 2)
         return Status::NeedMore;
     bool fin = p[0] & 0x80;
@@ -148,16 +170,33 @@ FrameReader::Status FrameReader::Next(Frame& f) {
         header += 4;
     if (have < header + len)
         return Status::NeedMore;
-    auto* payload = buf_.data() + begin_ + header;
+    auto* payload = p + header;
     if (masked)
         for (std::size_t i = 0; i < len; ++i)
             payload[i] ^= p[maskAt + (i & 3)];
     f.op = op;
     f.payload = {payload, static_cast<std::size_t>(len)};
-    begin_ += header + len;
-    if (begin_ == end_)
-        begin_ = end_ = 0;
+    used = header + static_cast<std::size_t>(len);
     return Status::Ok;
+}
+
+FrameReader::Status FrameReader::Next(Frame& f) {
+    std::size_t used = 0;
+    Status st = Parse(buf_.data() + begin_, end_ - begin_, f, used);
+    if (st == Status::Ok) {
+        begin_ += used;
+        if (begin_ == end_)
+            begin_ = end_ = 0;
+    }
+    return st;
+}
+
+FrameReader::Status FrameReader::NextIn(std::span<std::uint8_t>& bytes, Frame& f) {
+    std::size_t used = 0;
+    Status st = Parse(bytes.data(), bytes.size(), f, used);
+    if (st == Status::Ok)
+        bytes = bytes.subspan(used);
+    return st;
 }
 
 } // namespace netservice::web

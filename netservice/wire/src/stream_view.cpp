@@ -3,6 +3,8 @@
 
 #include "netservice/wire/protocol.h"
 
+#include <cstdint>
+
 namespace netservice {
 
 std::optional<ViewId> StreamViewOf(std::span<const std::uint8_t> b) {
@@ -19,6 +21,7 @@ std::optional<ViewId> StreamViewOf(std::span<const std::uint8_t> b) {
         return static_cast<ViewId>(t);
     if (t >= 0xe0)
         return static_cast<ViewId>(static_cast<std::int8_t>(t));
+    // Any integer form the decoder takes: a client may send a small id in a wider form.
     std::size_t n = 0;
     bool negative = false;
     switch (t) {
@@ -31,6 +34,9 @@ std::optional<ViewId> StreamViewOf(std::span<const std::uint8_t> b) {
     case 0xce:
         n = 4;
         break;
+    case 0xcf:
+        n = 8;
+        break;
     case 0xd0:
         n = 1, negative = true;
         break;
@@ -40,17 +46,25 @@ std::optional<ViewId> StreamViewOf(std::span<const std::uint8_t> b) {
     case 0xd2:
         n = 4, negative = true;
         break;
+    case 0xd3:
+        n = 8, negative = true;
+        break;
     default:
         return std::nullopt;
     }
     if (b.size() < i + n)
         return std::nullopt;
-    std::uint32_t v = 0;
+    std::uint64_t v = 0;
     for (std::size_t k = 0; k < n; ++k)
         v = (v << 8) | b[i + k];
-    if (negative && n < 4 && (v & (1u << (8 * n - 1))))
-        v |= ~((1u << (8 * n)) - 1); // sign-extend
-    return static_cast<ViewId>(v);
+    if (negative && n < 8 && (v & (std::uint64_t{1} << (8 * n - 1))))
+        v |= ~((std::uint64_t{1} << (8 * n)) - 1); // sign-extend
+    auto value = static_cast<std::int64_t>(v);
+    if (!negative && v > static_cast<std::uint64_t>(INT32_MAX))
+        return std::nullopt;
+    if (value < INT32_MIN || value > INT32_MAX)
+        return std::nullopt;
+    return static_cast<ViewId>(value);
 }
 
 } // namespace netservice

@@ -1,7 +1,8 @@
 // The cluster directory on a thread of its own: the relay's loop hands it work and picks up the
 // answers on its next poll, so a slow or hung Redis never holds up a node's loop. Room records
 // are written latest-word-wins (a room that changes ten times while Redis is away is written
-// once), one heartbeat is under way at a time, and the queue of questions is bounded.
+// once, but never ahead of a heartbeat queued after its first word), one heartbeat is under way at
+// a time, and the queue of questions is bounded.
 #pragma once
 
 #include "netservice/cluster/directory.h"
@@ -61,6 +62,11 @@ private:
         std::optional<RoomRecord> record; // empty: remove
         std::string version, name;
     };
+    struct QueuedWrite {
+        Write write;
+        std::uint64_t ticket = 0; // of the work item that writes it
+        std::uint64_t epoch = 0;  // heartbeats queued before it
+    };
     void Queue(std::function<void()> work);
     void QueueWrite(Write w);
     void Post(Done done);
@@ -78,10 +84,12 @@ private:
 
     std::mutex m_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> work_;        // for the worker, in order
-    std::unordered_map<std::string, Write> writes_; // the latest word per room, while queued
-    std::size_t questions_ = 0;                     // questions among work_
-    std::vector<Done> done_;                        // for the loop
+    std::deque<std::function<void()>> work_;              // for the worker, in order
+    std::unordered_map<std::string, QueuedWrite> writes_; // the latest word per room, while queued
+    std::uint64_t writeTickets_ = 0;
+    std::uint64_t heartbeats_ = 0; // heartbeats queued so far
+    std::size_t questions_ = 0;    // questions among work_
+    std::vector<Done> done_;       // for the loop
     bool stop_ = false;
     std::thread thread_;
 };

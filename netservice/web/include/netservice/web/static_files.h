@@ -3,6 +3,7 @@
 // browser may keep it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,9 +22,13 @@ std::optional<std::filesystem::path> ResolveTarget(const std::filesystem::path& 
 // the unknown.
 std::string_view MediaType(const std::filesystem::path& file);
 
-// Cache-Control for a file. The browser build's files keep their names from build to build, so
-// the page, scripts, WebAssembly and data are revalidated on every load (by their ETag); images,
-// fonts and icons may be kept for a day.
+// Whether a file's name carries a content hash: a '.' and 8 or more hex digits just before its
+// extension ("game.3fa9c0d1.js"). Such a name changes whenever the content does.
+bool HasContentHash(const std::filesystem::path& file);
+
+// Cache-Control for a file. By default a browser keeps a file but revalidates it on every load
+// (by its ETag, answered 304 when unchanged); images, fonts and icons may be kept for a day, and a
+// file whose name carries a content hash for a year, unrevalidated.
 std::string_view CacheControl(const std::filesystem::path& file);
 
 struct Representation {
@@ -32,10 +37,19 @@ struct Representation {
 };
 
 // The precompressed copy (file.br, file.gz) to send for an Accept-Encoding header, preferring
-// Brotli, or the file itself.
-Representation ChooseRepresentation(const std::filesystem::path& file, std::string_view acceptEncoding);
+// Brotli, or the file itself. A copy counts only when it is a regular file that, with symbolic
+// links resolved, lies inside root, like the file itself (file as ResolveTarget gave it).
+Representation ChooseRepresentation(const std::filesystem::path& root, const std::filesystem::path& file,
+                                    std::string_view acceptEncoding);
 
 // Whether an Accept-Encoding header accepts a coding (a q=0 parameter refuses it).
 bool Accepts(std::string_view acceptEncoding, std::string_view coding);
+
+// The validator of one representation: its size and modification time in nanoseconds, and its
+// coding, as a quoted entity tag.
+std::string EntityTag(std::uint64_t size, std::int64_t mtimeNs, std::string_view encoding);
+
+// Whether an If-None-Match header names the tag ("*", or one of a list; W/ prefixes compare weakly).
+bool NoneMatchHits(std::string_view ifNoneMatch, std::string_view etag);
 
 } // namespace netservice::web

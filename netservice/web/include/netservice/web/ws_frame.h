@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,12 +22,29 @@ constexpr std::uint16_t Normal = 1000;        // the client quit (or the server 
 constexpr std::uint16_t GoingAway = 1001;     // a browser tab closed or navigated away
 constexpr std::uint16_t ProtocolError = 1002; // a broken frame
 constexpr std::uint16_t Unsupported = 1003;   // a text frame
-constexpr std::uint16_t NoStatus = 1005;      // a close frame without a code
+constexpr std::uint16_t NoStatus = 1005;      // a close frame without a code (never sent)
+constexpr std::uint16_t Abnormal = 1006;      // the connection ended without a close frame (never sent)
 constexpr std::uint16_t Policy = 1008;        // a fragmented message
 constexpr std::uint16_t TooBig = 1009;        // a message over the size limit
 // The relay's own refusals and kicks: kAppBase + the disconnect cause.
 constexpr std::uint16_t AppBase = 4000;
 } // namespace close_code
+
+// A received close frame's code. An empty payload gives NoStatus (valid); a one-byte payload and the
+// codes no endpoint may send (below 1000, 1004-1006, 1015-2999, 5000 and up) are invalid: such a
+// close is answered with ProtocolError, never echoed.
+struct CloseInfo {
+    std::uint16_t code = close_code::NoStatus;
+    bool valid = true;
+};
+CloseInfo ParseClose(std::span<const std::uint8_t> payload);
+
+// The code to answer a received close with: the same code, Normal for NoStatus, ProtocolError for
+// an invalid one.
+std::uint16_t AnswerTo(const CloseInfo& received);
+
+// An encoded frame, shared by every socket it is sent to.
+using SharedFrame = std::shared_ptr<const std::vector<std::uint8_t>>;
 
 // Sec-WebSocket-Accept for a client's Sec-WebSocket-Key: base64(SHA-1(key + the RFC's GUID)).
 std::string AcceptKey(std::string_view clientKey);
@@ -42,8 +60,8 @@ void AppendFrame(std::vector<std::uint8_t>& out, Opcode op, std::span<const std:
 // A close frame's payload: the code and a short reason (cut to fit a control frame).
 std::vector<std::uint8_t> ClosePayload(std::uint16_t code, std::string_view reason);
 
-// One frame taken out of the stream; payload points into the reader and stays valid until the
-// next call of Next() or Space().
+// One frame taken out of the stream; payload points into the reader (or, from NextIn(), into the
+// caller's bytes) and stays valid until the next call of Next() or Space().
 struct Frame {
     Opcode op = Opcode::Binary;
     std::span<const std::uint8_t> payload;
@@ -65,9 +83,17 @@ public:
 
     // The next whole frame (Ok), NeedMore, or Refused with the close code to send in closeCode.
     Status Next(Frame& f);
+    // While no part of a frame is held (!Holding()): the next whole frame straight from bytes the
+    // caller received, unmasked in place (the payload points into them); bytes then starts after
+    // it. On NeedMore, what is left of bytes is a partial frame for Space()/Commit().
+    Status NextIn(std::span<std::uint8_t>& bytes, Frame& f);
+    bool Holding() const { return end_ > begin_; }
     std::uint16_t CloseCode() const { return closeCode_; }
+    // Frees the buffer while it holds no part of a frame (an idle socket then costs no buffer).
+    void Trim();
 
 private:
+    Status Parse(std::uint8_t* p, std::size_t have, Frame& f, std::size_t& used);
     Status Refuse(std::uint16_t code);
     void Compact();
 

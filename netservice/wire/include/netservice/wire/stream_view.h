@@ -11,7 +11,8 @@
 namespace netservice {
 
 // The view of an encoded Stream message, or nothing when the bytes are not one (or its view id is
-// not a plain integer). Reads at most the header and ten bytes.
+// not an integer in the range of a view id, in whatever integer form). Reads at most the header
+// and eleven bytes.
 std::optional<ViewId> StreamViewOf(std::span<const std::uint8_t> message);
 
 } // namespace netservice
