@@ -3,14 +3,14 @@
 # UndefinedBehaviorSanitizer (-O1) into build-asan/, runs the network tests (label "netservice";
 # they start the relay executable too), and fails on any sanitizer report, also one from a child
 # process (each writes its reports under build-asan/sanitizer-logs/). Only these targets are
-# built, not the game, so CI stays short.
+# built, not the game (the relay without its hosts of matches), so CI stays short.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build-asan
 jobs=${JOBS:-$(nproc)}
 mkdir -p "$out"
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DSPLASH_BUILD_BENCH=OFF \
+cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DSPLASH_BUILD_BENCH=OFF -DSPLASH_RELAY_HOSTS=OFF \
   -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -g $flags" -DCMAKE_C_FLAGS_SANITIZE="-O1 -g $flags" \
   -DCMAKE_EXE_LINKER_FLAGS_SANITIZE="$flags" -DCMAKE_SHARED_LINKER_FLAGS_SANITIZE="$flags" > "$out/configure.log"
 cmake --build "$out" -j "$jobs" --target netservice_tests netservice_web_port_tests \

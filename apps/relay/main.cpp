@@ -4,15 +4,18 @@
 // loopback and prove a secret made at start. With --cluster the node joins a cluster around a
 // Redis directory; --metrics-port serves Prometheus metrics and a health check; SIGTERM drains
 // the node for up to --drain-seconds before it exits, SIGINT stops it at once.
-#include "content/register.h"
-#include "engine/core/log.h"
-#include "game/tools/host_pool.h"
 #include "metrics_http.h"
 #include "netservice/relay/metrics.h"
 #include "netservice/relay/server.h"
 #include "netservice/wire/log.h"
 
 #include <CLI/CLI.hpp>
+
+#if SPLASH_RELAY_HOSTS
+#include "content/register.h"
+#include "engine/core/log.h"
+#include "game/tools/host_pool.h"
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -171,6 +174,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
     });
 
+#if SPLASH_RELAY_HOSTS
     // The game's own log (the hosts' engines) goes to stderr at the same level.
     engine::SetLogLevel(minLevel == netservice::LogLevel::Debug  ? engine::LogLevel::Debug
                         : minLevel == netservice::LogLevel::Info ? engine::LogLevel::Info
@@ -187,15 +191,17 @@ int main(int argc, char** argv) {
     hostSettings.hostSecret = s.hostSecret;
     hostSettings.threads = hostThreads;
     auto hosts = std::make_unique<game::HostPool>(hostSettings, content::RegisterAll);
+#endif
     netservice::RelayServer server(s);
-    if (hosts)
-        server.SetHostProvider(hosts.get());
+#if SPLASH_RELAY_HOSTS
+    server.SetHostProvider(hosts.get());
+#endif
     if (!server.Start())
         return 1;
-    if (hosts) {
-        hosts->SetRelayPort(server.Port());
-        hosts->Start();
-    }
+#if SPLASH_RELAY_HOSTS
+    hosts->SetRelayPort(server.Port());
+    hosts->Start();
+#endif
     std::printf("splashbrawl-relay listening on %s:%u\n", s.bindAddress.c_str(), server.Port());
     if (server.WebPort() != 0)
         std::printf("splashbrawl-relay web port on %s:%u\n", s.bindAddress.c_str(), server.WebPort());
@@ -246,8 +252,9 @@ int main(int argc, char** argv) {
             previous = m.stats;
             lastMetrics = now;
             std::string text = netservice::PrometheusText(m);
-            if (hosts)
-                text += game::HostPool::MetricsText(hosts->Stats());
+#if SPLASH_RELAY_HOSTS
+            text += game::HostPool::MetricsText(hosts->Stats());
+#endif
             metrics.Publish(text, !m.stats.draining);
         }
         if (statsSeconds > 0 && now >= nextStats) {
@@ -265,8 +272,9 @@ int main(int argc, char** argv) {
     }
     metrics.Stop();
     server.Stop();
-    if (hosts)
-        hosts->Stop();
+#if SPLASH_RELAY_HOSTS
+    hosts->Stop();
+#endif
     std::printf("splashbrawl-relay stopped\n");
     return 0;
 }
