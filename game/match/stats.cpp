@@ -55,7 +55,7 @@ void Stats::AddKill(engine::SceneObject* /*killed*/, float killedSize, int kille
     // shows on its kill label and pays its XP.
     if (!net::IsMine(Object()))
         return;
-    playerKills->Display(killedKills);
+    playerKills->Display(kills);
     if (Inventory* rewards = m_Match ? m_Match->Rewards() : Inventory::Instance.Get())
         rewards->AddXP(Config::XP_ON_KILL);
 }
