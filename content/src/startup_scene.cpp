@@ -95,8 +95,8 @@ void BuildHud(engine::Engine& engine) {
     hud.xp = &Counter(engine, panel, "XP", 84.0f, ui::Shape::Star, ui::ColorFromBytes(120, 220, 255),
                       game::GainPop::Kind::XP);
 
-    // The boost slot: a grey ring saying "NO BOOST" when empty, the rocket icon over it when a
-    // boost is owned.
+    // The boost slot: a grey ring saying "NO BOOST" when empty, the rocket icon over it and
+    // "BOOST READY" under it when a boost is owned.
     engine::SceneObject& slot = engine.CreateObject("Boost", &panel);
     slot.AddComponent<ui::RectTransform>().Place({1.0f, 0.0f}, {-24.0f, 20.0f}, {72.0f, 72.0f});
     engine::SceneObject& off = engine.CreateObject("BoostInactive", &slot);
@@ -108,8 +108,9 @@ void BuildHud(engine::Engine& engine) {
     engine::SceneObject& caption = engine.CreateObject("Caption", &off);
     caption.AddComponent<ui::RectTransform>().Place({0.5f, 1.0f}, {0.0f, 24.0f}, {110.0f, 24.0f});
     auto& captionText = caption.AddComponent<ui::Text>();
-    captionText.SetText("NO BOOST");
+    captionText.SetText(game::HudController::kNoBoost);
     captionText.SetFontSize(18.0f);
+    captionText.fitWidth = true;
     captionText.color = ui::Color(1.0f, 1.0f, 1.0f, 0.8f);
     captionText.outlineWidth = 2.0f;
     engine::SceneObject& on = engine.CreateObject("BoostActive", &slot);
@@ -120,6 +121,7 @@ void BuildHud(engine::Engine& engine) {
     on.SetActive(false);
     hud.boostActive = &on;
     hud.boostInactive = &off;
+    hud.boostCaption = &captionText;
 }
 
 /// The keeper holds no light of its own here: the renderer lights a frame with the first light it
