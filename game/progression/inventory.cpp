@@ -149,7 +149,9 @@ void Inventory::AddCoins(int32_t value) {
 
 bool Inventory::RemoveCoins(int32_t value) {
     if (Coins() < value) {
-        engine::LogInfo(engine::Str("! ", Describe(), " notification not implemented"));
+        engine::LogInfo(
+            engine::Str("Inventory: a payment of ", value, " coins is refused, the balance is ", Coins()));
+        ProgressEvents::Of(GetEngine()).CoinsRefused.Raise(value);
         return false;
     }
     SetCoins(Saturate(int64_t(Coins()) - value));
@@ -166,7 +168,9 @@ bool Inventory::AddBoost(int32_t id) {
     if (IsBoostAvailable(id))
         return false;
     boosts.push_back(id);
-    SetBoostIcon(true);
+    // The HUD's icon is the rocket of boost 0, the one a match uses; the glove shows nothing there.
+    if (id == kMatchBoost)
+        SetBoostIcon(true);
     RequestSave();
     return true;
 }
