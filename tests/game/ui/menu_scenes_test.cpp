@@ -1,5 +1,6 @@
 // The real menu scenes, headless: every screen builds from the start-up scene, its buttons lead
-// where they should, a purchase and a choice made through them land in the inventory, the
+// where they should (and Escape or a phone's back key leaves them), a purchase and a choice made
+// through them land in the inventory, the
 // nickname field replaces its default, refuses what the font cannot draw and counts to its limit,
 // the gift shows what it paid and the coins their gain, a lone fighter's arrow says where more
 // are, and the layout follows the screen's shape.
@@ -15,6 +16,7 @@
 #include "game/progression/inventory.h"
 #include "game/tools/headless_runner.h"
 #include "game/ui/gain_pop.h"
+#include "game/ui/pause_menu.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +71,43 @@ TEST_F(MenuScenesTest, EveryScreenOpensFromTheMainMenuAndLeadsBack) {
         ASSERT_TRUE(WaitFor(game::Game::MAIN_SCENE));
     }
     EXPECT_EQ(game::Game::Instance->ChosenSceneMode(), "Singleplayer");
+}
+
+TEST_F(MenuScenesTest, EscapeOrThePhonesBackKeyLeavesEveryScreenForTheMainMenu) {
+    const struct {
+        const char* button;
+        const char* scene;
+    } screens[] = {{"ShopButton", "Shop"},
+                   {"CharacterButton", "Character"},
+                   {"OptionsButton", "Options"},
+                   {"SingleplayerButton", "Playground"}};
+    // Presses a key for one frame, in the frame's input phase as the window does.
+    struct KeyTap : engine::EngineSystem {
+        engine::KeyCode pending = 0, held = 0;
+        void OnInput(engine::Engine& e) override {
+            if (held)
+                e.GetInput().KeyUp(held);
+            held = pending;
+            if (pending)
+                e.GetInput().KeyDown(pending);
+            pending = 0;
+        }
+    };
+    KeyTap& tap = h.engine.AddSystem<KeyTap>();
+    for (const engine::KeyCode key : {game::PauseMenu::kEscapeKey, game::PauseMenu::kBackKey})
+        for (const auto& s : screens) {
+            SCOPED_TRACE(std::string(s.scene) + " key " + std::to_string(key));
+            ASSERT_TRUE(Click(s.button));
+            ASSERT_TRUE(WaitFor(s.scene));
+            h.Step(5);
+            tap.pending = key;
+            ASSERT_TRUE(WaitFor(game::Game::MAIN_SCENE));
+            EXPECT_FALSE(Loaded(s.scene));
+        }
+    // On the main menu the key leaves nothing.
+    tap.pending = game::PauseMenu::kEscapeKey;
+    h.Step(20);
+    EXPECT_TRUE(Loaded(game::Game::MAIN_SCENE));
 }
 
 TEST_F(MenuScenesTest, WithNoRelayToReachTheMultiplayerButtonEndsOnTheNoConnectionScreenWhichLeadsBack) {
