@@ -34,8 +34,8 @@ public:
     static constexpr int32_t kPrices[] = {20, 30};
     /// What each boost is, in boost order, on the line under the price.
     static constexpr const char* kDescriptions[] = {
-        "YOUR FIRST BUMP OF A MATCH HITS WITH A ROCKET",
-        "A GOLDEN GLOVE FOR YOUR COLLECTION",
+        "YOUR FIRST BUMP HITS WITH A ROCKET",
+        "A GOLDEN GLOVE TO COLLECT",
     };
 
     /// One model per boost, in boost order; set by the scene.

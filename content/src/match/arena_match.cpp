@@ -147,7 +147,8 @@ engine::SceneObject& Panel(engine::Engine& engine, engine::SceneObject& canvas, 
     return screen;
 }
 
-void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneController& referee) {
+void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneController& referee,
+            const ArenaInfo& arena) {
     engine::SceneObject& canvas = engine.CreateObject("MatchCanvas", &root);
     auto& surface = canvas.AddComponent<ui::Canvas>();
     surface.sortOrder = 5;
@@ -174,15 +175,24 @@ void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneContro
                                     ui::ColorFromBytes(120, 200, 255), referee, false);
     referee.tooLateScreen =
         &Panel(engine, canvas, "TooLateScreen", "TOO LATE", ui::ColorFromBytes(255, 140, 90), referee, true);
-    // The newcomer's hint, over the joystick's place.
+    // The newcomer's hint, over the joystick's place: two centred lines, each shrunk to fit.
     engine::SceneObject& hint = engine.CreateObject("FirstMatchHint", &canvas);
     hint.AddComponent<ui::RectTransform>().Place({0.5f, 1.0f}, {0.0f, -300.0f}, {640.0f, 100.0f});
-    auto& hintText = hint.AddComponent<ui::Text>();
-    hintText.SetFontSize(34.0f);
-    hintText.wrap = true;
-    hintText.color = ui::ColorFromBytes(255, 248, 228);
-    hintText.outlineWidth = 3.0f;
-    hint.AddComponent<game::FirstMatchHint>();
+    const auto hintLine = [&](const char* name, float top) -> ui::Text& {
+        engine::SceneObject& line = engine.CreateObject(name, &hint);
+        line.AddComponent<ui::RectTransform>().SetAnchors({0.0f, top}, {1.0f, top + 0.5f}).sizeDelta = {0.0f,
+                                                                                                        0.0f};
+        auto& text = line.AddComponent<ui::Text>();
+        text.SetFontSize(34.0f);
+        text.fitWidth = true;
+        text.color = ui::ColorFromBytes(255, 248, 228);
+        text.outlineWidth = 3.0f;
+        return text;
+    };
+    auto& hintLogic = hint.AddComponent<game::FirstMatchHint>();
+    hintLogic.controlsLine = &hintLine("Controls", 0.0f);
+    hintLogic.goalLine = &hintLine("Goal", 0.5f);
+    hintLogic.sea = std::string(arena.sea);
 
     game::AddMatchSummary(engine, referee);
     AddPausePanel(engine, canvas, referee);
@@ -248,7 +258,7 @@ public:
             bots->waypoints = CollectWaypoints(engine, root, *arena);
         AddFollowCamera(engine);
         if (auto* referee = root.GetComponent<game::SceneController>())
-            AddHud(engine, root, *referee);
+            AddHud(engine, root, *referee, *arena);
         if (arena->shape == IslandShape::Star)
             AddPyrofuzeCreature(engine, root, *arena);
     }
