@@ -81,12 +81,13 @@ CarouselPanel MakeCarouselPanel(engine::Engine& e, SceneObject& canvas, const Ca
     }
 
     if (style.description) {
-        // Between the price and the buy button upright; under the button sideways.
+        // Between the price and the buy button upright; under the button sideways. One centred
+        // line, shrunk to fit.
         SceneObject& line =
             Placed(e, canvas, "DescriptionLabel", At(0.5f, 1.0f, 0.0f, -236.0f, 640.0f, 44.0f),
-                   At(1.0f, 0.5f, -40.0f, 248.0f, 380.0f, 64.0f));
-        p.description = &AddText(line, "", 24.0f, palette::kCream, 2.0f);
-        p.description->wrap = true;
+                   At(1.0f, 0.5f, -40.0f, 240.0f, 380.0f, 44.0f));
+        p.description = &AddText(line, "", 28.0f, palette::kCream, 2.0f);
+        p.description->fitWidth = true;
     }
 
     if (!style.actionLabel.empty()) {
