@@ -50,5 +50,10 @@ inline constexpr float kLabelHeight = 0.7f;
 inline constexpr float kLabelScaleHeight = 2.7f;
 /// Screen movements of a label up to this many pixels are ignored, so labels do not jitter.
 inline constexpr float kJitterLimit = 0.5f;
+/// Pixels a label keeps from the screen's edges and from a label it was nudged above, and how many
+/// times it may be nudged up before it is left out.
+inline constexpr float kLabelScreenMargin = 4.0f;
+inline constexpr float kLabelGap = 2.0f;
+inline constexpr int kLabelNudges = 3;
 
 } // namespace game::bot_tuning

@@ -28,8 +28,8 @@ struct ArenaInfo {
     float radius;     // world units from the centre to the edge of the play surface
     float waterDepth; // water surface below the play surface (world units)
     ArenaPalette palette;
-    uint32_t previewColor;     // "_Color" of the preview when unlocked (0xRRGGBBAA)
-    uint32_t previewDarkColor; // and when locked
+    uint32_t previewColor;          // "_Color" of the preview when unlocked (0xRRGGBBAA)
+    uint32_t previewDarkColor;      // and when locked
     std::string_view sea = "WATER"; // what the fighters fall into, as the newcomer's hint names it
 };
 

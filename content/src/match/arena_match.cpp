@@ -154,7 +154,8 @@ void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneContro
     surface.sortOrder = 5;
     surface.scaleMode = ui::CanvasScaleMode::FitReference;
 
-    canvas.AddComponent<game::PlayerKills>().killLabel = &AddKillLabel(canvas);
+    engine::SceneObject& killLabel = AddKillLabel(canvas);
+    canvas.AddComponent<game::PlayerKills>().killLabel = &killLabel;
 
     // The fighters' name labels: one label placed here, copied for every fighter when the pool is
     // built. They show in rooms; a single-player match leaves the pool unbuilt and the label hidden.
@@ -166,8 +167,9 @@ void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneContro
     auto& nameText = nameLabel.AddComponent<ui::Text>();
     nameText.color = ui::ColorFromBytes(255, 255, 255);
     nameText.outlineWidth = 3.0f;
+    nameText.fitWidth = true; // a long name of wide letters stays inside its box
     nameLabel.SetActive(false);
-    names.AddComponent<game::PlayerNames>();
+    auto& nameLabels = names.AddComponent<game::PlayerNames>();
 
     referee.victoryScreen =
         &Panel(engine, canvas, "VictoryScreen", "VICTORY!", ui::ColorFromBytes(255, 220, 60), referee, false);
@@ -196,6 +198,11 @@ void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneContro
 
     game::AddMatchSummary(engine, referee);
     AddPausePanel(engine, canvas, referee);
+    // No name label covers the hint, the pause card, the kill pop or the room's notices (added
+    // below).
+    nameLabels.blockers = {&hint, &killLabel};
+    if (engine::SceneObject* card = canvas.FindChild("PausePanel/Card"))
+        nameLabels.blockers.emplace_back(*card);
 
     // Notices about the room, over everything else of the match screen.
     engine::SceneObject& notices = engine.CreateObject("RoomNotices", &canvas);
@@ -212,6 +219,7 @@ void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneContro
     noticeText.outlineWidth = 4.0f;
     noticeText.outlineColor = ui::ColorFromBytes(34, 40, 74);
     notices.AddComponent<game::RoomNotices>();
+    nameLabels.blockers.emplace_back(notices);
     canvas.AddComponent<game::OwnFighterMarker>();
 }
 
