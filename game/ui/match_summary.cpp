@@ -7,6 +7,7 @@
 #include "game/match/player_kills.h"
 #include "game/match/scene_controller.h"
 #include "game/progression/characters.h"
+#include "game/ui/button_row.h"
 #include "game/ui/menu_buttons.h"
 #include "game/ui/orientation_layout.h"
 #include "game/ui/ui_tuning.h"
@@ -329,6 +330,11 @@ void AddMatchSummary(engine::Engine& engine, SceneController& referee) {
         caption.outlineWidth = 3.0f;
         caption.outlineColor = kInk;
         home.AddComponent<HomeButton>();
+        // Side by side they stay centred as a pair, and CONTINUE alone (online, no HOME) centred.
+        auto& row = screen->AddComponent<ButtonRow>();
+        row.buttons = {&home};
+        if (next)
+            row.buttons.emplace_back(*next);
     }
     if (!host)
         return;

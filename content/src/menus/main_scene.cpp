@@ -37,28 +37,38 @@ ui::Button& MakeGiftButton(engine::Engine& e, SceneObject& object) {
     auto& button = object.AddComponent<ui::Button>();
     SceneObject& icon = e.CreateObject("Icon", &object);
     icon.AddComponent<ui::RectTransform>().Stretch(34.0f, 30.0f, 34.0f, 34.0f);
-    // Parts as fractions of the icon's square: anchors (left, top) to (right, bottom).
-    const auto part = [&](const char* name, engine::Vec2 from, engine::Vec2 to, ui::Shape shape,
-                          ui::Color color, float outline) {
-        SceneObject& o = e.CreateObject(name, &icon);
-        o.AddComponent<ui::RectTransform>().SetAnchors(from, to).sizeDelta = {0.0f, 0.0f};
+    // Each part is placed by its corners in the icon's square (0..1) and hangs from the part it
+    // is drawn over, so the parts read as one picture: box > lid > ribbon > bows.
+    struct Part {
+        engine::Vec2 from, to;
+    };
+    const auto part = [&](const char* name, SceneObject& parent, Part parentPart, Part at, bool ring,
+                          ui::Color color, float outline) -> SceneObject& {
+        const engine::Vec2 size = parentPart.to - parentPart.from;
+        SceneObject& o = e.CreateObject(name, &parent);
+        o.AddComponent<ui::RectTransform>()
+            .SetAnchors((at.from - parentPart.from) / size, (at.to - parentPart.from) / size)
+            .sizeDelta = {0.0f, 0.0f};
         auto& image = o.AddComponent<ui::Image>();
-        image.SetPicture(shape == ui::Shape::Ring
-                             ? ui::Picture::Icon(ui::Shape::Ring)
-                             : ui::Picture::Rounded(shape == ui::Shape::Rect ? 0.0f : 0.18f));
-        if (shape == ui::Shape::Ring)
+        image.SetPicture(ring ? ui::Picture::Icon(ui::Shape::Ring)
+                              : ui::Picture::Rounded(outline > 0.0f ? 0.18f : 0.0f));
+        if (ring)
             image.picture.rounding = 0.28f;
         image.color = color;
         image.outlineWidth = outline;
         image.outlineColor = palette::kInk;
         image.raycastTarget = false;
+        return o;
     };
     const ui::Color ribbon = palette::kCream;
-    part("BowLeft", {0.18f, 0.0f}, {0.5f, 0.3f}, ui::Shape::Ring, ribbon, 0.0f);
-    part("BowRight", {0.5f, 0.0f}, {0.82f, 0.3f}, ui::Shape::Ring, ribbon, 0.0f);
-    part("Box", {0.1f, 0.42f}, {0.9f, 1.0f}, ui::Shape::RoundedRect, palette::kCoral, 3.0f);
-    part("Lid", {0.0f, 0.26f}, {1.0f, 0.46f}, ui::Shape::RoundedRect, palette::kCoral, 3.0f);
-    part("RibbonDown", {0.42f, 0.26f}, {0.58f, 1.0f}, ui::Shape::Rect, ribbon, 0.0f);
+    const Part square{{0.0f, 0.0f}, {1.0f, 1.0f}};
+    const Part boxAt{{0.1f, 0.42f}, {0.9f, 1.0f}}, lidAt{{0.0f, 0.26f}, {1.0f, 0.46f}},
+        ribbonAt{{0.42f, 0.26f}, {0.58f, 1.0f}};
+    SceneObject& box = part("Box", icon, square, boxAt, false, palette::kCoral, 3.0f);
+    SceneObject& lid = part("Lid", box, boxAt, lidAt, false, palette::kCoral, 3.0f);
+    SceneObject& band = part("Ribbon", lid, lidAt, ribbonAt, false, ribbon, 0.0f);
+    part("BowLeft", band, ribbonAt, {{0.18f, 0.0f}, {0.5f, 0.3f}}, true, ribbon, 0.0f);
+    part("BowRight", band, ribbonAt, {{0.5f, 0.0f}, {0.82f, 0.3f}}, true, ribbon, 0.0f);
     return button;
 }
 
