@@ -69,7 +69,7 @@ ui::Text& Counter(engine::Engine& engine, engine::SceneObject& panel, const char
     text.alignment = ui::TextAlign::MiddleLeft;
     text.SetFontSize(40.0f);
     text.outlineWidth = 2.5f;
-    // The "+25" of a gain, right of the value.
+    // The "+25" of a gain, just after the value's digits.
     engine::SceneObject& gain = engine.CreateObject("Gain", &row);
     gain.AddComponent<ui::RectTransform>().Place({0.0f, 0.5f}, {170.0f, 0.0f}, {150.0f, 50.0f});
     auto& gainText = gain.AddComponent<ui::Text>();
@@ -77,7 +77,9 @@ ui::Text& Counter(engine::Engine& engine, engine::SceneObject& panel, const char
     gainText.SetFontSize(34.0f);
     gainText.color = tint;
     gainText.outlineWidth = 2.5f;
-    gain.AddComponent<game::GainPop>().kind = kind;
+    auto& pop = gain.AddComponent<game::GainPop>();
+    pop.kind = kind;
+    pop.value = &text;
     return text;
 }
 

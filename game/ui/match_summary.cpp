@@ -290,7 +290,9 @@ void AddMatchSummary(engine::Engine& engine, SceneController& referee) {
             continue;
         host = host ? host : screen->Parent();
         Relayout(screen->FindChild("Title"), Placement::At({0.5f, 0.0f}, {0.0f, 150.0f}, {520.0f, 130.0f}),
-                 Placement::At({0.5f, 0.0f}, {0.0f, 18.0f}, {700.0f, 120.0f}));
+                 // Sideways no wider than the word, so its banners stand clear of the counters'
+                 // gains at the top left.
+                 Placement::At({0.5f, 0.0f}, {0.0f, 18.0f}, {540.0f, 120.0f}));
         engine::SceneObject& board = engine.CreateObject("Scoreboard", screen);
         board.AddComponent<ui::RectTransform>();
         auto& layout = board.AddComponent<OrientationLayout>();
