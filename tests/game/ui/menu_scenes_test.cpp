@@ -17,6 +17,7 @@
 #include "game/tools/headless_runner.h"
 #include "game/ui/gain_pop.h"
 #include "game/ui/pause_menu.h"
+#include "game/ui/searching_status.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
@@ -119,12 +120,20 @@ TEST_F(MenuScenesTest, WithNoRelayToReachTheMultiplayerButtonEndsOnTheNoConnecti
     ASSERT_TRUE(Click("MultiplayerButton"));
     ASSERT_TRUE(WaitFor(game::Game::SEARCHING_PLAYERS));
     EXPECT_EQ(game::Game::Instance->ChosenSceneMode(), "Multiplayer");
-    // The connection attempt runs on the wall clock.
+    // The connection attempt runs on the wall clock. Meanwhile the screen says it is connecting,
+    // never that it searches, and shows no count of players.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int looked = 0;
     while (!Loaded(game::Game::NOCONNECTION_SCENE) && std::chrono::steady_clock::now() < end) {
         h.Step();
+        if (const auto* status = h.engine.FindObjectOfType<game::SearchingStatus>()) {
+            EXPECT_EQ(status->heading->GetText(), game::SearchingStatus::kConnecting);
+            EXPECT_FALSE(status->count->ActiveSelf());
+            ++looked;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    EXPECT_GT(looked, 0);
     ASSERT_TRUE(WaitFor(game::Game::NOCONNECTION_SCENE));
     ASSERT_TRUE(Click("MainMenuButton"));
     ASSERT_TRUE(WaitFor(game::Game::MAIN_SCENE));
