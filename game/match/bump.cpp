@@ -170,8 +170,8 @@ void Bump::TakeDamage(engine::Vec3 pushForce, float otherSize) {
 }
 
 void Bump::OnOwnershipRequest(net::NetworkView& view, netservice::PlayerId requester) {
-    engine::LogInfo("OnOwnershipRequest(): Player " + std::to_string(requester) +
-                    " requests ownership of: " + view.Describe() + " " + std::to_string(view.ViewID()) + ".");
+    engine::LogDebug("Player " + std::to_string(requester) + " asks to take over " + view.Describe() +
+                     " (view " + std::to_string(view.ViewID()) + ")");
     // Granted only for a contact between the requester's fighter and this one that this client
     // saw itself, within the hand-over window before the request or after it: a peer cannot take
     // fighters it never touched, nor one it merely stands beside.

@@ -55,10 +55,9 @@ void MultiplayerScene::OnFirstTick() {
     m_Handlers[1] = session.playerLeft.Add([self](const netservice::Player& p) {
         if (!self)
             return;
-        net::NetSession& s = net::NetSession::Of(self->GetEngine());
-        if (s.IsMasterClient())
-            engine::LogInfo(std::string("OnPlayerLeftRoom IsMasterClient ") +
-                            (s.IsMasterClient() ? "True" : "False"));
+        if (net::NetSession::Of(self->GetEngine()).IsMasterClient())
+            engine::LogInfo("Player " + std::to_string(p.id) +
+                            " left the room; this game is the room's master");
         if (!self->debugGuiEnabled)
             return;
         self->otherLeaveLastName = "left room : " + p.userId;

@@ -529,14 +529,15 @@ void Inventory::LogPrefs() const {
     const engine::Prefs& prefs = GetEngine().GetPrefs();
     const int32_t count = prefs.GetInt(kObtainedCharactersCount, 0);
     const std::vector<int32_t> ids = PrefsArrayCodec::GetIntArray(prefs, kObtainedCharactersIDs);
-    engine::LogInfo(std::to_string(count));
-    engine::LogInfo(count == static_cast<int32_t>(ids.size()) ? "True" : "False");
+    engine::LogDebug(engine::Str("Stored characters: ", count,
+                                 count == static_cast<int32_t>(ids.size()) ? ", as many as stored IDs"
+                                                                           : ", not as many as stored IDs"));
     for (int32_t i = 0; i < count && i < static_cast<int32_t>(ids.size()); ++i) {
-        const std::vector<int32_t> styles = PrefsArrayCodec::GetIntArray(prefs, SkinsKey(ids[i]));
-        engine::LogInfo(std::to_string(ids[i]));
-        engine::LogInfo(std::to_string(styles.size()));
-        for (const int32_t s : styles)
-            engine::LogInfo(std::to_string(s));
+        std::string styles;
+        for (const int32_t s : PrefsArrayCodec::GetIntArray(prefs, SkinsKey(ids[i])))
+            styles += (styles.empty() ? "" : " ") + std::to_string(s);
+        engine::LogDebug(
+            engine::Str("Stored character ", ids[i], " with styles: ", styles.empty() ? "none" : styles));
     }
 }
 

@@ -115,6 +115,7 @@ public:
     /// Calls `processingMethod` with each element of the integer array under the key, in order.
     void ProcessStoredData(std::string_view storedKeyword,
                            const std::function<bool(int32_t)>& processingMethod);
+    /// Writes the stored characters and their styles to the log (debug level), for developers.
     void LogPrefs() const;
     void Dev_ResetValues();
 
