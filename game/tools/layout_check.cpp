@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/ui/layout_audit.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/ui_system.h"
 #include "game/app/game.h"
 #include "game/bots/bot_controller.h"
@@ -122,6 +123,22 @@ struct Checker {
     }
 };
 
+// --- the store's boosts tab ------------------------------------------------------------------------
+
+/// The store on its boosts tab, where each item has its line of text under the price.
+void AuditStoreBoosts(engine::Engine& engine, Checker& check, const std::vector<engine::Vec2>& sizes) {
+    engine.Scenes().LoadNow(Game::SHOP_SCREEN);
+    check.Frames(2);
+    engine::SceneObject* tab = engine.FindObject("BoostTab");
+    auto* toggle = tab ? tab->GetComponent<engine::ui::Toggle>() : nullptr;
+    if (!toggle)
+        return;
+    toggle->SetIsOn(true);
+    check.Frames(30); // the model swap and its spin
+    for (const engine::Vec2 size : sizes)
+        check.Audit("ShopBoosts", size);
+}
+
 } // namespace
 
 std::vector<engine::Vec2> DefaultLayoutSizes() {
@@ -166,6 +183,8 @@ int RunLayoutCheck(const std::vector<engine::Vec2>& sizes,
         for (const engine::Vec2 size : sizes)
             check.Audit(screen, size);
     }
+
+    AuditStoreBoosts(eng, check, sizes);
 
     // The end screens, over a match that stands still: the player (with its long name) and a bot
     // have fallen, so their lines say so.

@@ -84,7 +84,7 @@ CarouselPanel MakeCarouselPanel(engine::Engine& e, SceneObject& canvas, const Ca
         // Between the price and the buy button upright; under the button sideways. One centred
         // line, shrunk to fit.
         SceneObject& line =
-            Placed(e, canvas, "DescriptionLabel", At(0.5f, 1.0f, 0.0f, -236.0f, 640.0f, 44.0f),
+            Placed(e, canvas, "DescriptionLabel", At(0.5f, 1.0f, 0.0f, -252.0f, 640.0f, 38.0f),
                    At(1.0f, 0.5f, -40.0f, 240.0f, 380.0f, 44.0f));
         p.description = &AddText(line, "", 28.0f, palette::kCream, 2.0f);
         p.description->fitWidth = true;
@@ -92,7 +92,7 @@ CarouselPanel MakeCarouselPanel(engine::Engine& e, SceneObject& canvas, const Ca
 
     if (!style.actionLabel.empty()) {
         SceneObject& holder =
-            Placed(e, canvas, style.actionName + "Holder", At(0.5f, 1.0f, 0.0f, -150.0f, 340.0f, 116.0f),
+            Placed(e, canvas, style.actionName + "Holder", At(0.5f, 1.0f, 0.0f, -136.0f, 340.0f, 116.0f),
                    At(1.0f, 0.5f, -70.0f, 150.0f, 320.0f, 108.0f));
         SceneObject& action = Filled(e, holder, style.actionName);
         MakeButton(e, action, style.actionLabel, style.actionColor, 54.0f, style.actionIcon);
