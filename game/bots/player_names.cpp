@@ -108,9 +108,14 @@ std::vector<Rect> PlayerNames::BlockedBoxes() const {
                 boxes.push_back(rect->ScreenRect());
             continue;
         }
+        // A group (a line of text, a counter with its icon): the letters and pictures in it.
         for (const engine::ui::Text* text : blocker->GetComponentsInChildren<engine::ui::Text>())
             if (Visible(*text))
                 boxes.push_back(engine::ui::InkBoxOf(*text));
+        for (const engine::ui::Image* image : blocker->GetComponentsInChildren<engine::ui::Image>())
+            if (image->IsActiveAndEnabled() && image->color.a > 0.05f)
+                if (const auto* rect = image->Object().GetComponent<engine::ui::RectTransform>())
+                    boxes.push_back(rect->ScreenRect());
     }
     return boxes;
 }

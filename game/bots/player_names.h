@@ -26,7 +26,7 @@ public:
     engine::Ref<SceneController> sceneController;
     bool isInitialized = false;
     /// Screen elements no label may cover while they show: a blocker with an image covers its
-    /// rectangle, one without covers the letters of its texts.
+    /// rectangle, one without covers the letters of its texts and the pictures in it.
     std::vector<engine::ObjectRef> blockers;
 
     void OnFirstTick() override;

@@ -203,6 +203,12 @@ void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneContro
     nameLabels.blockers = {&hint, &killLabel};
     if (engine::SceneObject* card = canvas.FindChild("PausePanel/Card"))
         nameLabels.blockers.emplace_back(*card);
+    // Nor the HUD's counters and boost slot, nor the pause button.
+    if (engine::SceneObject* hud = engine.FindObject("HudHolder", true))
+        for (size_t i = 0; i < hud->ChildCount(); ++i)
+            nameLabels.blockers.emplace_back(*hud->Child(i));
+    if (engine::SceneObject* pause = canvas.FindChild("PauseButton"))
+        nameLabels.blockers.emplace_back(*pause);
 
     // Notices about the room, over everything else of the match screen.
     engine::SceneObject& notices = engine.CreateObject("RoomNotices", &canvas);

@@ -360,9 +360,15 @@ TEST_F(ClientsTogether, EveryOtherFightersLabelStandsAboveItAndNoneCoversAnother
         }
         EXPECT_EQ(shown, 4) << "three bots and the other player near the camera";
         const std::vector<engine::ui::Rect> boxes = names->ShownLabelBoxes();
-        for (size_t i = 0; i < boxes.size(); ++i)
+        const std::vector<engine::ui::Rect> blocked = names->BlockedBoxes();
+        EXPECT_FALSE(blocked.empty()) << "the HUD, the pause button and the hint keep labels away";
+        for (size_t i = 0; i < boxes.size(); ++i) {
             for (size_t j = i + 1; j < boxes.size(); ++j)
                 EXPECT_FALSE(engine::ui::BoxesOverlap(boxes[i], boxes[j])) << "labels " << i << " and " << j;
+            for (const engine::ui::Rect& other : blocked)
+                EXPECT_FALSE(engine::ui::BoxesOverlap(boxes[i], other))
+                    << "label " << i << " covers a blocker";
+        }
     }
     // Once an end screen covers the arena, no label stands over its title or rows.
     Client& a = *clients[0];
