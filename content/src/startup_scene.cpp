@@ -69,7 +69,7 @@ ui::Text& Counter(engine::Engine& engine, engine::SceneObject& panel, const char
     text.alignment = ui::TextAlign::MiddleLeft;
     text.SetFontSize(40.0f);
     text.outlineWidth = 2.5f;
-    // The "+25" of a gain, right of the value.
+    // The "+25" of a gain, just after the value's digits.
     engine::SceneObject& gain = engine.CreateObject("Gain", &row);
     gain.AddComponent<ui::RectTransform>().Place({0.0f, 0.5f}, {170.0f, 0.0f}, {150.0f, 50.0f});
     auto& gainText = gain.AddComponent<ui::Text>();
@@ -77,7 +77,9 @@ ui::Text& Counter(engine::Engine& engine, engine::SceneObject& panel, const char
     gainText.SetFontSize(34.0f);
     gainText.color = tint;
     gainText.outlineWidth = 2.5f;
-    gain.AddComponent<game::GainPop>().kind = kind;
+    auto& pop = gain.AddComponent<game::GainPop>();
+    pop.kind = kind;
+    pop.value = &text;
     return text;
 }
 
@@ -95,8 +97,8 @@ void BuildHud(engine::Engine& engine) {
     hud.xp = &Counter(engine, panel, "XP", 84.0f, ui::Shape::Star, ui::ColorFromBytes(120, 220, 255),
                       game::GainPop::Kind::XP);
 
-    // The boost slot: a grey ring saying "NO BOOST" when empty, the rocket icon over it when a
-    // boost is owned.
+    // The boost slot: a grey ring saying "NO BOOST" when empty, the rocket icon over it and
+    // "BOOST READY" under it when a boost is owned.
     engine::SceneObject& slot = engine.CreateObject("Boost", &panel);
     slot.AddComponent<ui::RectTransform>().Place({1.0f, 0.0f}, {-24.0f, 20.0f}, {72.0f, 72.0f});
     engine::SceneObject& off = engine.CreateObject("BoostInactive", &slot);
@@ -108,8 +110,9 @@ void BuildHud(engine::Engine& engine) {
     engine::SceneObject& caption = engine.CreateObject("Caption", &off);
     caption.AddComponent<ui::RectTransform>().Place({0.5f, 1.0f}, {0.0f, 24.0f}, {110.0f, 24.0f});
     auto& captionText = caption.AddComponent<ui::Text>();
-    captionText.SetText("NO BOOST");
+    captionText.SetText(game::HudController::kNoBoost);
     captionText.SetFontSize(18.0f);
+    captionText.fitWidth = true;
     captionText.color = ui::Color(1.0f, 1.0f, 1.0f, 0.8f);
     captionText.outlineWidth = 2.0f;
     engine::SceneObject& on = engine.CreateObject("BoostActive", &slot);
@@ -120,6 +123,7 @@ void BuildHud(engine::Engine& engine) {
     on.SetActive(false);
     hud.boostActive = &on;
     hud.boostInactive = &off;
+    hud.boostCaption = &captionText;
 }
 
 /// The keeper holds no light of its own here: the renderer lights a frame with the first light it

@@ -58,6 +58,8 @@ void HudController::SetCoins(int32_t value) {
 void HudController::SetBoost(bool flag) {
     if (engine::SceneObject* icon = boostActive.Get())
         icon->SetActive(flag);
+    if (engine::ui::Text* caption = boostCaption.Get())
+        caption->SetText(flag ? kBoostReady : kNoBoost);
 }
 
 void HudController::Display(bool flag) {

@@ -37,11 +37,16 @@ public:
     /// Icon of an owned boost, and the icon for none (the latter is not switched by code).
     engine::ObjectRef boostActive;
     engine::ObjectRef boostInactive;
+    /// The words under the boost slot: what the player holds (kNoBoost, or kBoostReady).
+    engine::Ref<engine::ui::Text> boostCaption;
+    static constexpr const char* kNoBoost = "NO BOOST";
+    static constexpr const char* kBoostReady = "BOOST READY";
     engine::Ref<engine::ui::Text> coins;
     engine::Ref<engine::ui::Text> xp;
 
     void SetXP(int32_t value);
     void SetCoins(int32_t value);
+    /// Shows the boost icon when `flag` is true and hides it otherwise; the caption says the same.
     void SetBoost(bool flag);
     void Display(bool flag);
     /// Shows or hides the panel by the loaded scene's name.

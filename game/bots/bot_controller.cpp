@@ -5,6 +5,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_mesh_surface.h"
+#include "engine/nav/nav_system.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact.h"
 #include "engine/physics/physics_world.h"
@@ -15,6 +17,7 @@
 #include "game/bots/bot_tuning.h"
 #include "game/bots/bots_manager.h"
 #include "game/bots/nick_name.h"
+#include "game/match/bump.h"
 #include "game/match/match.h"
 #include "game/match/match_services.h"
 #include "game/match/match_tuning.h"
@@ -173,8 +176,48 @@ void BotController::OnPhysicsTick() {
     engine::physics::RigidBody* body = Body();
     if (!body)
         return;
-    body->AddForce(drive, engine::physics::ForceMode::Force);
+    // A push is left to run its course: only a bot that moves by itself keeps its footing.
+    const double now = GetEngine().GetTime().Now();
+    if (const Bump* bump = Object().GetComponent<Bump>(); bump && bump->pushesStarted != m_Pushes) {
+        m_Pushes = bump->pushesStarted;
+        m_PushedAt = now;
+    }
+    const bool pushed = now - m_PushedAt < bot_tuning::kPushedSeconds;
+    body->AddForce(pushed ? drive : KeepFooting(drive, Object().Position(), body->Velocity(), Ground()),
+                   engine::physics::ForceMode::Force);
     CapSpeed();
+}
+
+const engine::nav::NavMeshSurface* BotController::Ground() {
+    if (!m_Ground || !m_Ground->HasNavMesh()) {
+        m_Ground = nullptr;
+        for (engine::nav::NavMeshSurface* surface : engine::nav::NavSystem::Of(GetEngine()).Surfaces())
+            if (surface->IsActiveAndEnabled() && surface->HasNavMesh()) {
+                m_Ground = surface;
+                break;
+            }
+    }
+    return m_Ground.Get();
+}
+
+engine::Vec3 BotController::KeepFooting(const engine::Vec3& drive, const engine::Vec3& position,
+                                        const engine::Vec3& velocity,
+                                        const engine::nav::NavMeshSurface* ground) {
+    if (!ground)
+        return drive;
+    const engine::Vec3 ahead =
+        position + engine::Vec3(velocity.x, 0.0f, velocity.z) * bot_tuning::kEdgeLookAhead;
+    engine::Vec3 onMesh;
+    // Too far out for the mesh's query box: back the way it came.
+    engine::Vec3 back = -engine::Vec3(velocity.x, 0.0f, velocity.z);
+    if (ground->SamplePosition(ahead, onMesh)) {
+        back = engine::Vec3(onMesh.x - ahead.x, 0.0f, onMesh.z - ahead.z);
+        if (engine::Length(back) <= bot_tuning::kEdgeMargin)
+            return drive; // the path's drive keeps it on the island
+    }
+    if (engine::Length(back) < 1e-4f)
+        return drive;
+    return engine::Normalized(back) * engine::Length(drive);
 }
 
 void BotController::OnLateTick() {

@@ -10,7 +10,8 @@
 
 namespace engine::nav {
 class NavAgent;
-}
+class NavMeshSurface;
+} // namespace engine::nav
 
 namespace game {
 
@@ -50,6 +51,20 @@ public:
     void OnSceneObjectDestroy(const std::string& name, int viewId);
     void Victory() override;
     void GameOver() override;
+
+    /// The drive the bot applies: `drive` along its path, or, when its own motion would carry it
+    /// past the edge of `ground` within kEdgeLookAhead seconds, as strong a drive back toward the
+    /// mesh. Without a ground the drive stays as it is.
+    static engine::Vec3 KeepFooting(const engine::Vec3& drive, const engine::Vec3& position,
+                                    const engine::Vec3& velocity, const engine::nav::NavMeshSurface* ground);
+
+private:
+    /// The arena's baked navigation surface, looked up again while there is none.
+    const engine::nav::NavMeshSurface* Ground();
+    engine::Ref<engine::nav::NavMeshSurface> m_Ground;
+    /// The body's push count last seen, and the match time it last grew.
+    int m_Pushes = 0;
+    double m_PushedAt = -1e9;
 };
 
 } // namespace game

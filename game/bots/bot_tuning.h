@@ -29,6 +29,15 @@ inline constexpr float kMaxArrivalRadius = 5.0f;
 /// How fast the look direction follows the navigation destination, per second (share of the gap
 /// closed per frame = frame time x this, at most all of it).
 inline constexpr float kTurnSmoothing = 5.0f;
+/// Footing: the bot looks this many seconds ahead along its own velocity; when the point it would
+/// reach lies more than kEdgeMargin units past the navigation mesh (the island inset by the
+/// agent's radius), it drives back toward the mesh instead of along its path, so that it brakes
+/// and turns before the edge rather than rolling over it.
+inline constexpr float kEdgeLookAhead = 0.8f;
+inline constexpr float kEdgeMargin = 0.5f;
+/// Seconds after a push begins during which the bot does not fight for its footing: a bump still
+/// carries it off.
+inline constexpr float kPushedSeconds = 1.2f;
 /// Seconds a dead bot stays before it is removed.
 inline constexpr float kBotRemovalDelay = 1.0f;
 
@@ -41,5 +50,10 @@ inline constexpr float kLabelHeight = 0.7f;
 inline constexpr float kLabelScaleHeight = 2.7f;
 /// Screen movements of a label up to this many pixels are ignored, so labels do not jitter.
 inline constexpr float kJitterLimit = 0.5f;
+/// Pixels a label keeps from the screen's edges and from a label it was nudged above, and how many
+/// times it may be nudged up before it is left out.
+inline constexpr float kLabelScreenMargin = 4.0f;
+inline constexpr float kLabelGap = 2.0f;
+inline constexpr int kLabelNudges = 3;
 
 } // namespace game::bot_tuning

@@ -38,11 +38,11 @@ engine::Routine PlayerKills::Start_late() {
     isInitialized = true;
 }
 
-void PlayerKills::Display(int value) {
+void PlayerKills::Display(int kills) {
     if (!isInitialized)
         return;
     if (text)
-        text->SetText("+" + std::to_string(value + 1));
+        text->SetText("+" + std::to_string(kills));
     StartRoutine(DisplayForWhile(match_tuning::kKillLabelDisplayDelay, 0.0f));
 }
 

@@ -1,5 +1,6 @@
-// The kill label of the arena HUD: after each kill by the own player it shows "+" and a number
-// above the player's head and plays a short animation.
+// The kill label of the arena HUD: after each kill by the own player it shows "+" and the player's
+// new kill count (the number the scoreboard shows) above the player's head and plays a short
+// animation.
 #pragma once
 
 #include "engine/core/component.h"
@@ -35,7 +36,8 @@ public:
 
     void OnFirstTick() override;
     void OnFrameTick() override;
-    void Display(int value);
+    /// Shows "+<kills>": `kills` is the own fighter's count with this kill.
+    void Display(int kills);
     engine::Routine Start_late();
     engine::Routine DisplayForWhile(float delay, float duration);
     /// The world point the label sits on for a player at `position` with vertical scale `scaleY`.

@@ -54,7 +54,7 @@ void Stats::AddKill(engine::SceneObject* /*killed*/, float killedSize, int kille
     // host credits the kills and the players' games hear of them: TakeHostKills).
     if (!match::IsOwnFighter(Object()))
         return;
-    playerKills->Display(killedKills);
+    playerKills->Display(kills);
     if (Inventory* rewards = m_Match ? m_Match->Rewards() : Inventory::Instance.Get())
         rewards->AddXP(Config::XP_ON_KILL);
 }
@@ -71,7 +71,7 @@ void Stats::TakeHostKills(int hostKills) {
     if (gained <= 0 || isBot || !match::IsOwnFighter(Object()))
         return;
     if (playerKills)
-        playerKills->Display(hostKills - 1); // the label adds one
+        playerKills->Display(hostKills);
     if (Inventory* rewards = m_Match ? m_Match->Rewards() : Inventory::Instance.Get())
         rewards->AddXP(Config::XP_ON_KILL * gained);
 }

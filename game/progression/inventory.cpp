@@ -149,7 +149,9 @@ void Inventory::AddCoins(int32_t value) {
 
 bool Inventory::RemoveCoins(int32_t value) {
     if (Coins() < value) {
-        engine::LogInfo(engine::Str("! ", Describe(), " notification not implemented"));
+        engine::LogInfo(
+            engine::Str("Inventory: a payment of ", value, " coins is refused, the balance is ", Coins()));
+        ProgressEvents::Of(GetEngine()).CoinsRefused.Raise(value);
         return false;
     }
     SetCoins(Saturate(int64_t(Coins()) - value));
@@ -166,7 +168,9 @@ bool Inventory::AddBoost(int32_t id) {
     if (IsBoostAvailable(id))
         return false;
     boosts.push_back(id);
-    SetBoostIcon(true);
+    // The HUD's icon is the rocket of boost 0, the one a match uses; the glove shows nothing there.
+    if (id == kMatchBoost)
+        SetBoostIcon(true);
     RequestSave();
     return true;
 }
@@ -525,14 +529,15 @@ void Inventory::LogPrefs() const {
     const engine::Prefs& prefs = GetEngine().GetPrefs();
     const int32_t count = prefs.GetInt(kObtainedCharactersCount, 0);
     const std::vector<int32_t> ids = PrefsArrayCodec::GetIntArray(prefs, kObtainedCharactersIDs);
-    engine::LogInfo(std::to_string(count));
-    engine::LogInfo(count == static_cast<int32_t>(ids.size()) ? "True" : "False");
+    engine::LogDebug(engine::Str("Stored characters: ", count,
+                                 count == static_cast<int32_t>(ids.size()) ? ", as many as stored IDs"
+                                                                           : ", not as many as stored IDs"));
     for (int32_t i = 0; i < count && i < static_cast<int32_t>(ids.size()); ++i) {
-        const std::vector<int32_t> styles = PrefsArrayCodec::GetIntArray(prefs, SkinsKey(ids[i]));
-        engine::LogInfo(std::to_string(ids[i]));
-        engine::LogInfo(std::to_string(styles.size()));
-        for (const int32_t s : styles)
-            engine::LogInfo(std::to_string(s));
+        std::string styles;
+        for (const int32_t s : PrefsArrayCodec::GetIntArray(prefs, SkinsKey(ids[i])))
+            styles += (styles.empty() ? "" : " ") + std::to_string(s);
+        engine::LogDebug(
+            engine::Str("Stored character ", ids[i], " with styles: ", styles.empty() ? "none" : styles));
     }
 }
 

@@ -49,6 +49,8 @@ public:
 
     /// Catalogue sizes that bound the stored general IDs.
     static constexpr int32_t kBoostCount = 2;
+    /// The boost a match spends on the player's first hit, the one the HUD's icon stands for.
+    static constexpr int32_t kMatchBoost = 0;
     static constexpr int32_t kPlaygroundCount = 6;
     static constexpr const char* kDefaultNick = "YOUR NICK";
     /// Most code points of the nickname: the field's limit, also applied to a stored nickname.
@@ -74,7 +76,8 @@ public:
 
     // --- coins, XP, boosts ---------------------------------------------------------------------
     void AddCoins(int32_t value);
-    /// False (and a log line) when the balance is below `value`; a balance equal to it is enough.
+    /// False when the balance is below `value` (a log line, and ProgressEvents::CoinsRefused for
+    /// the store's message); a balance equal to it is enough.
     bool RemoveCoins(int32_t value);
     void AddXP(int32_t value);
     bool AddBoost(int32_t id);
@@ -112,6 +115,7 @@ public:
     /// Calls `processingMethod` with each element of the integer array under the key, in order.
     void ProcessStoredData(std::string_view storedKeyword,
                            const std::function<bool(int32_t)>& processingMethod);
+    /// Writes the stored characters and their styles to the log (debug level), for developers.
     void LogPrefs() const;
     void Dev_ResetValues();
 

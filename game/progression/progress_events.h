@@ -1,5 +1,6 @@
 // The progress events of one engine, for the layers above progression: the inventory raises them,
-// the HUD shows the new balances and the director keeps the three settings and the chosen arena.
+// the HUD shows the new balances, the store a refused payment, and the director keeps the three
+// settings and the chosen arena.
 // One per engine, added on first use, so a subscriber need not wait for the inventory to exist.
 #pragma once
 
@@ -30,6 +31,8 @@ public:
     /// The coin balance, and the XP total, is now the value.
     engine::Event<int32_t> CoinsChanged;
     engine::Event<int32_t> XPChanged;
+    /// A payment of this many coins was refused: the balance is below it. The store shows it.
+    engine::Event<int32_t> CoinsRefused;
     /// The owned-boost icon is to be shown (true) or hidden.
     engine::Event<bool> BoostIconShown;
     /// The stored settings were read; the holder of the settings takes them.

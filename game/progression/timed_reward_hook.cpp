@@ -30,8 +30,7 @@ void TimedRewardHook::OnTimedRewardClaimed(int32_t index) {
         engine::LogError(engine::Str(Describe(), " OnTimedRewardClaimed() no reward at index ", index));
         return;
     }
-    engine::LogInfo(reward->unit);
-    engine::LogInfo(std::to_string(reward->amount));
+    engine::LogInfo(engine::Str("Timed reward claimed: ", reward->amount, " ", reward->unit));
 }
 
 void RewardClaimed::OnClaimed(int32_t value) {

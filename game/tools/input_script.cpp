@@ -47,6 +47,7 @@ const std::map<std::string, engine::KeyCode, std::less<>>& KeyNames() {
     static const std::map<std::string, engine::KeyCode, std::less<>> keys = {
         {"escape", SDLK_ESCAPE}, {"back", SDLK_AC_BACK}, {"left", SDLK_LEFT},
         {"right", SDLK_RIGHT},   {"up", SDLK_UP},        {"down", SDLK_DOWN},
+        {"v", SDLK_v}, // the developers' win key (--debug-keys)
     };
     return keys;
 }

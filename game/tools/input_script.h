@@ -14,8 +14,8 @@
 //   autopilot [EDGE] [TIMEOUT]       the headless matches' autopilot plays the player's fighter
 //                                    from now on (EDGE: the island's radius, default 10 m)
 //   expect-text NAME TEXT...         the label NAME shows TEXT (checked until the timeout)
-//   key NAME                         press and release a key: escape, back (a phone's), or an arrow
-//                                    (left, right, up, down)
+//   key NAME                         press and release a key: escape, back (a phone's), an arrow
+//                                    (left, right, up, down), or v (the win key of --debug-keys)
 //   fullscreen                       what F11 does: full screen, or back to the window
 //   screenshot NAME                  write the next frame to <screenshot dir>/NAME.png
 //   log TEXT...                      write TEXT to the log

@@ -3,16 +3,22 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/ui/layout_audit.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/ui_system.h"
 #include "game/app/game.h"
 #include "game/bots/bot_controller.h"
+#include "game/bots/bot_tuning.h"
+#include "game/bots/player_names.h"
+#include "game/match/match.h"
 #include "game/match/scene_controller.h"
 #include "game/progression/inventory.h"
 #include "game/tools/headless_runner.h"
 #include "game/ui/pause_menu.h"
 #include "game/ui/ui_tuning.h"
 
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 
@@ -29,6 +35,59 @@ constexpr const char* kMenuScreens[] = {
 /// A long name of wide letters, as a player may type it: the end screens must hold it.
 constexpr const char* kWideNick = "WWWWWWWWWWWWWWWW";
 
+// --- name labels of a crowded spawn ----------------------------------------------------------------
+
+/// The match's name labels as a room shows them (a single-player match builds none), with every
+/// fighter named with wide letters.
+void ShowNameLabels(engine::Engine& engine, SceneController& referee) {
+    PlayerNames* names = engine.FindObjectOfType<PlayerNames>();
+    if (!names)
+        return;
+    if (!names->isInitialized) {
+        names->sceneController = &referee;
+        names->Initialize(bot_tuning::kLabelCopies);
+    }
+    if (Match* match = Match::Of(engine))
+        for (const RosterEntry& entry : referee.AllWarriors())
+            if (engine::SceneObject* fighter = entry.fighter.Get(); fighter && !entry.own)
+                match->Fighters().SetNickname(*fighter, "MMMMMMMMMMMM" + std::to_string(entry.kills));
+}
+
+/// Every fighter a step from the island's centre, at rest: their labels all want one place. The
+/// match time stands still meanwhile, so nobody is bumped away.
+void CrowdTheSpawn(engine::Engine& engine, SceneController& referee) {
+    engine.GetTime().SetTimeScale(0.0f);
+    int i = 0;
+    for (const RosterEntry& entry : referee.AllWarriors())
+        if (engine::SceneObject* fighter = entry.fighter.Get()) {
+            const float a = 1.25f * float(i++);
+            fighter->SetPosition({1.6f * std::cos(a), fighter->Position().y, 1.6f * std::sin(a)});
+            if (auto* body = fighter->GetComponent<engine::physics::RigidBody>())
+                body->SetVelocity(engine::Vec3(0.0f));
+        }
+    ShowNameLabels(engine, referee);
+}
+
+/// Name labels that cover each other, a blocker (the hint, the pause card, ...) or the screen's
+/// edge, each pair or label once.
+int CountLabelOverlaps(engine::Engine& engine, engine::Vec2 screen) {
+    const PlayerNames* names = engine.FindObjectOfType<PlayerNames>();
+    if (!names)
+        return 0;
+    const std::vector<engine::ui::Rect> labels = names->ShownLabelBoxes();
+    const std::vector<engine::ui::Rect> blocked = names->BlockedBoxes();
+    int count = 0;
+    for (size_t a = 0; a < labels.size(); ++a) {
+        for (size_t b = a + 1; b < labels.size(); ++b)
+            count += engine::ui::BoxesOverlap(labels[a], labels[b]);
+        for (const engine::ui::Rect& other : blocked)
+            count += engine::ui::BoxesOverlap(labels[a], other);
+        const engine::ui::Rect& box = labels[a];
+        count += box.min.x < 0.0f || box.min.y < 0.0f || box.max.x > screen.x || box.max.y > screen.y;
+    }
+    return count;
+}
+
 struct Checker {
     engine::Engine& engine;
     HeadlessRunner& runner;
@@ -41,21 +100,44 @@ struct Checker {
             runner.Frame();
     }
 
+    /// Set for the match screens: the fighters are crowded again before each size.
+    SceneController* crowd = nullptr;
+
     void Audit(const std::string& screen, engine::Vec2 size) {
         ui.SetScreenSize(size);
+        if (crowd)
+            CrowdTheSpawn(engine, *crowd);
         Frames(2); // placements follow the screen's shape at the next frame
         const engine::ui::LayoutReport report = engine::ui::AuditLayout(ui);
+        const int labelOverlaps = CountLabelOverlaps(engine, size);
         out << "layout " << screen << ' ' << int(size.x) << 'x' << int(size.y)
-            << " overlaps=" << report.overlaps.size() << " offscreen=" << report.offscreen.size();
+            << " overlaps=" << report.overlaps.size() << " offscreen=" << report.offscreen.size()
+            << " label_overlaps=" << labelOverlaps;
         for (const auto& [a, b] : report.overlaps)
             out << " overlap:" << a << '+' << b;
         for (const std::string& name : report.offscreen)
             out << " offscreen:" << name;
         out << '\n';
-        if (!report.overlaps.empty() || !report.offscreen.empty())
+        if (!report.overlaps.empty() || !report.offscreen.empty() || labelOverlaps > 0)
             ++failures;
     }
 };
+
+// --- the store's boosts tab ------------------------------------------------------------------------
+
+/// The store on its boosts tab, where each item has its line of text under the price.
+void AuditStoreBoosts(engine::Engine& engine, Checker& check, const std::vector<engine::Vec2>& sizes) {
+    engine.Scenes().LoadNow(Game::SHOP_SCREEN);
+    check.Frames(2);
+    engine::SceneObject* tab = engine.FindObject("BoostTab");
+    auto* toggle = tab ? tab->GetComponent<engine::ui::Toggle>() : nullptr;
+    if (!toggle)
+        return;
+    toggle->SetIsOn(true);
+    check.Frames(30); // the model swap and its spin
+    for (const engine::Vec2 size : sizes)
+        check.Audit("ShopBoosts", size);
+}
 
 } // namespace
 
@@ -102,6 +184,8 @@ int RunLayoutCheck(const std::vector<engine::Vec2>& sizes,
             check.Audit(screen, size);
     }
 
+    AuditStoreBoosts(eng, check, sizes);
+
     // The end screens, over a match that stands still: the player (with its long name) and a bot
     // have fallen, so their lines say so.
     ui->SetScreenSize(engine::ui::UiSystem::kDefaultScreenSize);
@@ -112,7 +196,10 @@ int RunLayoutCheck(const std::vector<engine::Vec2>& sizes,
         engine::LogError("Layout check: the match did not start");
         return 1;
     }
-    // The match as it is played, then with its pause panel open.
+    // The match as it is played, then with its pause panel open, with the name labels of a
+    // crowded spawn.
+    ShowNameLabels(eng, *referee);
+    check.crowd = referee;
     for (const engine::Vec2 size : sizes)
         check.Audit("Match", size);
     if (PauseMenu* pause = eng.FindObjectOfType<PauseMenu>()) {
@@ -121,6 +208,8 @@ int RunLayoutCheck(const std::vector<engine::Vec2>& sizes,
             check.Audit("PausePanel", size);
         pause->Resume();
     }
+    check.crowd = nullptr;
+    eng.GetTime().SetTimeScale(1.0f);
     ui->SetScreenSize(engine::ui::UiSystem::kDefaultScreenSize);
 
     // Off the island's edge: they fall into the water.

@@ -2,9 +2,13 @@
 // screen of a match, headless, at each of a list of screen sizes, audits what would be drawn
 // (engine::ui::AuditLayout) and prints one line per screen and size:
 //
-//   layout <screen> <W>x<H> overlaps=<n> offscreen=<n> [overlap:<a>+<b> ...] [offscreen:<c> ...]
+//   layout <screen> <W>x<H> overlaps=<n> offscreen=<n> label_overlaps=<n> [overlap:<a>+<b> ...]
+//          [offscreen:<c> ...]
 //
-// It fails (non-zero exit) when any screen at any size has an overlap or an element off-screen.
+// label_overlaps counts the fighters' name labels (shown on the match screens as a room shows them,
+// every fighter crowded round the spawn) that cover each other, the hint, the pause card or the
+// screen's edge. It fails (non-zero exit) when any screen at any size has an overlap, an element
+// off-screen or a label overlap.
 #pragma once
 
 #include "engine/core/math.h"

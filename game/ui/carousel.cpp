@@ -193,8 +193,13 @@ void Carousel::UpdateUI(bool bought) {
     if (offer.priceShown)
         if (engine::ui::Text* label = priceLabel.Get())
             label->Object().SetActive(*offer.priceShown);
+    if (engine::SceneObject* icon = priceIcon.Get(); icon && offer.priceIconShown)
+        icon->SetActive(*offer.priceIconShown);
+    carousel::SetLabel(descriptionLabel, offer.description.value_or(""));
     if (engine::SceneObject* icon = checkedIcon.Get())
         icon->SetActive(bought);
+    if (engine::SceneObject* icon = lockIcon.Get())
+        icon->SetActive(offer.locked && !bought);
     if (engine::SceneObject* action = getButton.Get()) {
         action->SetActive(offer.actionShown);
         carousel::FireShownTrigger(action);

@@ -73,6 +73,12 @@ struct CarouselOffer {
     std::optional<std::string> price;
     /// Whether the price label's object is shown; none leaves it as it is.
     std::optional<bool> priceShown;
+    /// Whether the icon before the price (a coin, a star) is shown; none leaves it as it is.
+    std::optional<bool> priceIconShown;
+    /// Whether the lock on the name plate is shown (an item for sale not yet owned).
+    bool locked = false;
+    /// A line about the item under its price; none clears the line.
+    std::optional<std::string> description;
     /// Whether the action button (buy, or play) is shown.
     bool actionShown = false;
 };
@@ -125,9 +131,6 @@ enum class CarouselStand {
 
 class Carousel : public UIBase {
 public:
-    /// Tint of a model whose item is not owned ("#323232FF").
-    static constexpr engine::Vec4 kGreyColor{50.0f / 255.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f};
-
     /// The object under which the shown model is placed.
     engine::ObjectRef instanceHolder;
     engine::Ref<engine::ui::Button> buttonPrevious;
@@ -143,6 +146,12 @@ public:
     engine::ObjectRef getButton;
     /// Shown when the item is owned.
     engine::ObjectRef checkedIcon;
+    /// Shown when the offer says the item is locked (for sale, not owned).
+    engine::ObjectRef lockIcon;
+    /// The icon before the price.
+    engine::ObjectRef priceIcon;
+    /// A line about the shown item (what a boost does).
+    engine::Ref<engine::ui::Text> descriptionLabel;
     /// Stepping plays the spin (true) or swaps the model at once (false).
     bool canAnimate = false;
     int32_t itemIndex = 0;

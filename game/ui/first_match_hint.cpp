@@ -12,9 +12,38 @@
 
 namespace game {
 
+const char* FirstMatchHint::ControlsLine(engine::ui::UiSystem::Controls controls) {
+    using Controls = engine::ui::UiSystem::Controls;
+    switch (controls) {
+    case Controls::Touch:
+        return kDragToSteer;
+    case Controls::Gamepad:
+        return kStickToSteer;
+    case Controls::Keys:
+        break;
+    }
+    return kKeysToSteer;
+}
+
+std::string FirstMatchHint::GoalLine(std::string_view sea) {
+    return "BUMP THE OTHERS INTO THE " + std::string(sea.empty() ? "WATER" : sea);
+}
+
+void FirstMatchHint::SetLines(const std::string& controls, const std::string& goal) {
+    if (engine::ui::Text* line = controlsLine.Get())
+        line->SetText(controls);
+    if (engine::ui::Text* line = goalLine.Get())
+        line->SetText(goal);
+}
+
+void FirstMatchHint::SetOpacity(float alpha) {
+    for (engine::ui::Text* line : {controlsLine.Get(), goalLine.Get()})
+        if (line)
+            line->color.a = alpha;
+}
+
 void FirstMatchHint::OnFirstTick() {
-    if (auto* text = Object().GetComponent<engine::ui::Text>())
-        text->SetText("");
+    SetLines("", "");
     if (GetEngine().GetPrefs().GetInt(kShownKey, 0) >= kMatches)
         Finish();
 }
@@ -31,7 +60,6 @@ bool FirstMatchHint::EndScreenUp() const {
 void FirstMatchHint::OnFrameTick() {
     if (m_done)
         return;
-    auto* text = Object().GetComponent<engine::ui::Text>();
     if (m_started && EndScreenUp()) {
         Finish(); // the match is over: the screens take the place
         return;
@@ -44,8 +72,9 @@ void FirstMatchHint::OnFrameTick() {
         m_start = now;
         engine::Prefs& prefs = GetEngine().GetPrefs();
         prefs.SetInt(kShownKey, prefs.GetInt(kShownKey, 0) + 1);
-        if (text)
-            text->SetText(kText);
+        const engine::ui::UiSystem* ui = engine::ui::FindUiSystem(GetEngine());
+        SetLines(ControlsLine(ui ? ui->PlayerControls() : engine::ui::UiSystem::Controls::Keys),
+                 GoalLine(sea));
     }
     const double elapsed = now - m_start;
     if (elapsed >= kHoldSeconds + kFadeSeconds) {
@@ -53,11 +82,10 @@ void FirstMatchHint::OnFrameTick() {
         return;
     }
     const PauseMenu* pause = GetEngine().FindObjectOfType<PauseMenu>();
-    if (text) // hidden under an open pause panel, held meanwhile
-        text->color.a =
-            pause && pause->IsOpen()
-                ? 0.0f
-                : static_cast<float>(std::clamp(1.0 - (elapsed - kHoldSeconds) / kFadeSeconds, 0.0, 1.0));
+    // Hidden under an open pause panel, held meanwhile.
+    SetOpacity(pause && pause->IsOpen()
+                   ? 0.0f
+                   : static_cast<float>(std::clamp(1.0 - (elapsed - kHoldSeconds) / kFadeSeconds, 0.0, 1.0)));
 }
 
 void FirstMatchHint::Finish() {

@@ -2,6 +2,7 @@
 #include "game/ui/gain_pop.h"
 
 #include "engine/core/engine.h"
+#include "engine/ui/layout_audit.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/progression/inventory.h"
@@ -56,8 +57,18 @@ void GainPop::Show(double elapsed) {
     const float t = static_cast<float>(elapsed / kSeconds);
     text->SetText("+" + std::to_string(m_gain) + (kind == Kind::XP ? " XP" : ""));
     text->color.a = std::clamp(2.0f * (1.0f - t), 0.0f, 1.0f); // full, then fading over the second half
-    if (auto* rect = Object().GetComponent<engine::ui::RectTransform>())
-        rect->anchoredPosition = m_home - engine::Vec2(0.0f, kRise * t);
+    auto* rect = Object().GetComponent<engine::ui::RectTransform>();
+    if (!rect)
+        return;
+    engine::Vec2 at = m_home - engine::Vec2(0.0f, kRise * t);
+    if (const engine::ui::Text* number = value.Get(); number && number->IsActiveAndEnabled()) {
+        // In canvas units: where the pop's left edge stands at its home, and where it should.
+        const engine::ui::Layout here = engine::ui::ResolveLayout(Object());
+        const float homeLeft = here.rect.min.x - (rect->anchoredPosition.x - m_home.x);
+        const float wanted = engine::ui::InkBoxOf(*number).max.x / std::max(here.canvasScale, 1e-4f) + kGap;
+        at.x = m_home.x + wanted - homeLeft;
+    }
+    rect->anchoredPosition = at;
 }
 
 } // namespace game

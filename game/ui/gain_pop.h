@@ -1,4 +1,5 @@
-// The "+25" that rises beside a coin or XP counter when a reward, a gift or a kill pays out: it
+// The "+25" that rises just after a coin or XP counter's number when a reward, a gift or a kill pays
+// out: it
 // follows the inventory's balance and, whenever the balance grows, shows the gain on its text for
 // a moment, rising and fading. The balance at its first look (a loaded profile) and any spending
 // show nothing.
@@ -6,8 +7,13 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 
 #include <cstdint>
+
+namespace engine::ui {
+class Text;
+}
 
 namespace game {
 
@@ -19,6 +25,10 @@ public:
     static constexpr double kSeconds = 1.6;
     /// How far it rises meanwhile, in canvas units.
     static constexpr float kRise = 26.0f;
+    /// The counter's number: the gain stands just after its last digit (canvas units between), so
+    /// it keeps close to the counter and clear of what stands beyond (an end screen's banner).
+    engine::Ref<engine::ui::Text> value;
+    static constexpr float kGap = 10.0f;
 
     /// The gain shown now, 0 when none shows.
     int32_t Shown() const { return m_gain; }

@@ -7,6 +7,7 @@
 #include "game/match/player_kills.h"
 #include "game/match/scene_controller.h"
 #include "game/progression/characters.h"
+#include "game/ui/button_row.h"
 #include "game/ui/menu_buttons.h"
 #include "game/ui/orientation_layout.h"
 #include "game/ui/ui_tuning.h"
@@ -289,7 +290,9 @@ void AddMatchSummary(engine::Engine& engine, SceneController& referee) {
             continue;
         host = host ? host : screen->Parent();
         Relayout(screen->FindChild("Title"), Placement::At({0.5f, 0.0f}, {0.0f, 150.0f}, {520.0f, 130.0f}),
-                 Placement::At({0.5f, 0.0f}, {0.0f, 18.0f}, {700.0f, 120.0f}));
+                 // Sideways no wider than the word, so its banners stand clear of the counters'
+                 // gains at the top left.
+                 Placement::At({0.5f, 0.0f}, {0.0f, 18.0f}, {540.0f, 120.0f}));
         engine::SceneObject& board = engine.CreateObject("Scoreboard", screen);
         board.AddComponent<ui::RectTransform>();
         auto& layout = board.AddComponent<OrientationLayout>();
@@ -329,6 +332,11 @@ void AddMatchSummary(engine::Engine& engine, SceneController& referee) {
         caption.outlineWidth = 3.0f;
         caption.outlineColor = kInk;
         home.AddComponent<HomeButton>();
+        // Side by side they stay centred as a pair, and CONTINUE alone (online, no HOME) centred.
+        auto& row = screen->AddComponent<ButtonRow>();
+        row.buttons = {&home};
+        if (next)
+            row.buttons.emplace_back(*next);
     }
     if (!host)
         return;

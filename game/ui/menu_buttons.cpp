@@ -1,9 +1,13 @@
 // Play, back, home and no-connection buttons of the menus.
 #include "game/ui/menu_buttons.h"
 
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/ui_system.h"
 #include "game/app/game.h"
 #include "game/app/sound_manager.h"
+#include "game/ui/pause_menu.h"
 
 namespace game {
 
@@ -23,6 +27,17 @@ void PlayScene::OnClick() {
 void BackToMenu::OnCreate() {
     if (button)
         button->onClick.AddListener([this] { OnClick(); });
+}
+
+void BackToMenu::OnFrameTick() {
+    engine::Input& input = GetEngine().GetInput();
+    if (m_Left || !(input.KeyPressed(PauseMenu::kEscapeKey) || input.KeyPressed(PauseMenu::kBackKey)))
+        return;
+    const engine::ui::UiSystem* ui = engine::ui::FindUiSystem(GetEngine());
+    if (ui && ui->FocusedField())
+        return; // Escape ends the edit first
+    m_Left = true;
+    OnClick();
 }
 
 void BackToMenu::OnClick() {

@@ -20,12 +20,17 @@ public:
     void OnFirstTick() override;
 };
 
-/// Shows the main menu.
+/// Shows the main menu, when its button is pressed or on Escape or a phone's back key (unless a
+/// text field has the keyboard).
 class BackToMenu : public UIBase {
 public:
     engine::Ref<engine::ui::Button> button;
     void OnClick();
     void OnCreate() override;
+    void OnFrameTick() override;
+
+private:
+    bool m_Left = false; // the key leaves once: the main menu is on its way
 };
 
 /// Shown exactly when the play mode is not multiplayer, checked each time it is enabled; its

@@ -150,7 +150,7 @@ void PlaygroundCanvas::Swap() {
     if (id < 0 || id >= static_cast<int32_t>(templates.size()))
         return;
     templateName = templates[id];
-    engine::LogInfo(templateName);
+    engine::LogDebug("Arena preview shown: " + templateName);
     instance = GetEngine().Instantiate(templates[id]);
     if (engine::SceneObject* preview = instance.Get())
         Place(*preview);

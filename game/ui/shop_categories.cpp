@@ -3,10 +3,10 @@
 // StyleIndex, which only say what the store shows, not what the player plays.
 #include "game/ui/shop_categories.h"
 
-#include "engine/core/log.h"
 #include "game/progression/characters.h"
 #include "game/progression/inventory.h"
 
+#include <iterator>
 #include <span>
 
 namespace game {
@@ -20,20 +20,28 @@ Inventory* Owned() {
     return Inventory::Instance.Get();
 }
 
-/// Prices in coins; an item not owned is grey, its buy button shown.
+/// Prices in coins. Every item shows in its own colours; one not owned carries a lock and its
+/// price (with its buy button), one owned says OWNED instead of a price.
 class StorePolicy : public CarouselPolicy {
 public:
     explicit StorePolicy(std::span<const int32_t> prices) : m_prices(prices) {}
 
     CarouselOffer Offer(int32_t index, bool owned) const override {
         CarouselOffer offer;
-        if (Priced(index))
+        offer.locked = !owned;
+        offer.description = Description(index);
+        if (owned) {
+            offer.price = Shop::kOwned;
+            offer.priceIconShown = false;
+        } else if (!Offered()) {
+            offer.price = NotOfferedText();
+            offer.priceIconShown = false;
+        } else if (Priced(index)) {
             offer.price = std::to_string(m_prices[index]);
+            offer.priceIconShown = true;
+        }
         offer.actionShown = !owned && Offered();
         return offer;
-    }
-    std::optional<engine::Vec4> Color(int32_t, bool owned, const engine::Vec4& own) const override {
-        return owned ? own : Carousel::kGreyColor;
     }
     bool ForSale() const override { return true; }
 
@@ -43,6 +51,10 @@ protected:
     bool Charge(Inventory& inventory, int32_t index) const { return inventory.RemoveCoins(m_prices[index]); }
     /// Whether the items are on offer at all.
     virtual bool Offered() const { return true; }
+    /// What the price line says while the items are not on offer.
+    virtual std::string NotOfferedText() const { return ""; }
+    /// The line under the price; none leaves it empty.
+    virtual std::optional<std::string> Description(int32_t) const { return std::nullopt; }
 
 private:
     std::span<const int32_t> m_prices;
@@ -97,6 +109,12 @@ public:
 
 private:
     bool Offered() const override { return Owned() && Owned()->IsCharacterAvailable(Character()); }
+    /// The styles of a fighter not owned come after the fighter.
+    std::string NotOfferedText() const override {
+        const int32_t c = Character();
+        const char* name = c >= 0 && c < Characters::kCharacterCount ? Characters::characterNames[c] : "";
+        return std::string("BUY ") + name + " FIRST";
+    }
     static int32_t Character() { return Catalogue() ? Catalogue()->CharacterIndex() : 0; }
     static void Store(int32_t index) {
         if (Catalogue())
@@ -115,6 +133,13 @@ public:
             return false;
         inventory->AddBoost(index);
         return true;
+    }
+
+private:
+    std::optional<std::string> Description(int32_t index) const override {
+        if (index < 0 || index >= static_cast<int32_t>(std::size(ShopCategoryBoost::kDescriptions)))
+            return std::nullopt;
+        return ShopCategoryBoost::kDescriptions[index];
     }
 };
 
@@ -141,13 +166,5 @@ ShopCategorySkin::ShopCategorySkin()
 ShopCategoryBoost::ShopCategoryBoost()
     : Carousel({[this] { return ListItems(templates, kBoostNames); }, {}}, std::make_unique<BoostSale>(),
                CarouselStand::Fighter) {}
-
-void ShopCategoryBoost::SetInstantceToSpawn() {
-    if (itemIndex < 0 || itemIndex >= ItemCount())
-        return;
-    Carousel::SetInstantceToSpawn();
-    const engine::SceneObject* model = instance.Get();
-    engine::LogInfo(Describe() + " SetInstanceToSpawn " + (model ? model->Name() : std::string("none")));
-}
 
 } // namespace game

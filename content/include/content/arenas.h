@@ -28,8 +28,9 @@ struct ArenaInfo {
     float radius;     // world units from the centre to the edge of the play surface
     float waterDepth; // water surface below the play surface (world units)
     ArenaPalette palette;
-    uint32_t previewColor;     // "_Color" of the preview when unlocked (0xRRGGBBAA)
-    uint32_t previewDarkColor; // and when locked
+    uint32_t previewColor;          // "_Color" of the preview when unlocked (0xRRGGBBAA)
+    uint32_t previewDarkColor;      // and when locked
+    std::string_view sea = "WATER"; // what the fighters fall into, as the newcomer's hint names it
 };
 
 inline constexpr std::array<ArenaInfo, 6> kArenas = {{
@@ -92,7 +93,8 @@ inline constexpr std::array<ArenaInfo, 6> kArenas = {{
      2.6f,
      {0x6b4b45, 0x54362f, 0xffb347, 0x3d2a26, 0x2a1c19, 0xff5a1f, 0xffb03a, 0x5a1f2e, 0xffa36b, 0xff3d00},
      0xffffffff,
-     0x3c3c46ff},
+     0x3c3c46ff,
+     "LAVA"},
 }};
 
 /// Registers the six arena scenes and their preview templates.

@@ -156,13 +156,15 @@ engine::SceneObject& Panel(engine::Engine& engine, engine::SceneObject& canvas, 
     return screen;
 }
 
-void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneController& referee) {
+void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneController& referee,
+            const ArenaInfo& arena) {
     engine::SceneObject& canvas = engine.CreateObject("MatchCanvas", &root);
     auto& surface = canvas.AddComponent<ui::Canvas>();
     surface.sortOrder = 5;
     surface.scaleMode = ui::CanvasScaleMode::FitReference;
 
-    canvas.AddComponent<game::PlayerKills>().killLabel = &AddKillLabel(canvas);
+    engine::SceneObject& killLabel = AddKillLabel(canvas);
+    canvas.AddComponent<game::PlayerKills>().killLabel = &killLabel;
 
     // The fighters' name labels: one label placed here, copied for every fighter when the pool is
     // built. They show in rooms; a single-player match leaves the pool unbuilt and the label hidden.
@@ -174,8 +176,9 @@ void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneContro
     auto& nameText = nameLabel.AddComponent<ui::Text>();
     nameText.color = ui::ColorFromBytes(255, 255, 255);
     nameText.outlineWidth = 3.0f;
+    nameText.fitWidth = true; // a long name of wide letters stays inside its box
     nameLabel.SetActive(false);
-    names.AddComponent<game::PlayerNames>();
+    auto& nameLabels = names.AddComponent<game::PlayerNames>();
 
     referee.victoryScreen =
         &Panel(engine, canvas, "VictoryScreen", "VICTORY!", ui::ColorFromBytes(255, 220, 60), referee, false);
@@ -189,18 +192,38 @@ void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneContro
     if (auto* backdrop = watching.GetComponent<ui::Image>())
         backdrop->color = ui::Color(0.0f, 0.0f, 0.0f, 0.1f);
     referee.watchingScreen = &watching;
-    // The newcomer's hint, over the joystick's place.
+    // The newcomer's hint, over the joystick's place: two centred lines, each shrunk to fit.
     engine::SceneObject& hint = engine.CreateObject("FirstMatchHint", &canvas);
     hint.AddComponent<ui::RectTransform>().Place({0.5f, 1.0f}, {0.0f, -300.0f}, {640.0f, 100.0f});
-    auto& hintText = hint.AddComponent<ui::Text>();
-    hintText.SetFontSize(34.0f);
-    hintText.wrap = true;
-    hintText.color = ui::ColorFromBytes(255, 248, 228);
-    hintText.outlineWidth = 3.0f;
-    hint.AddComponent<game::FirstMatchHint>();
+    const auto hintLine = [&](const char* name, float top) -> ui::Text& {
+        engine::SceneObject& line = engine.CreateObject(name, &hint);
+        line.AddComponent<ui::RectTransform>().SetAnchors({0.0f, top}, {1.0f, top + 0.5f}).sizeDelta = {0.0f,
+                                                                                                        0.0f};
+        auto& text = line.AddComponent<ui::Text>();
+        text.SetFontSize(34.0f);
+        text.fitWidth = true;
+        text.color = ui::ColorFromBytes(255, 248, 228);
+        text.outlineWidth = 3.0f;
+        return text;
+    };
+    auto& hintLogic = hint.AddComponent<game::FirstMatchHint>();
+    hintLogic.controlsLine = &hintLine("Controls", 0.0f);
+    hintLogic.goalLine = &hintLine("Goal", 0.5f);
+    hintLogic.sea = std::string(arena.sea);
 
     game::AddMatchSummary(engine, referee);
     AddPausePanel(engine, canvas, referee);
+    // No name label covers the hint, the pause card, the kill pop or the room's notices (added
+    // below).
+    nameLabels.blockers = {&hint, &killLabel};
+    if (engine::SceneObject* card = canvas.FindChild("PausePanel/Card"))
+        nameLabels.blockers.emplace_back(*card);
+    // Nor the HUD's counters and boost slot, nor the pause button.
+    if (engine::SceneObject* hud = engine.FindObject("HudHolder", true))
+        for (size_t i = 0; i < hud->ChildCount(); ++i)
+            nameLabels.blockers.emplace_back(*hud->Child(i));
+    if (engine::SceneObject* pause = canvas.FindChild("PauseButton"))
+        nameLabels.blockers.emplace_back(*pause);
 
     // Notices about the room, over everything else of the match screen.
     engine::SceneObject& notices = engine.CreateObject("RoomNotices", &canvas);
@@ -217,6 +240,7 @@ void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneContro
     noticeText.outlineWidth = 4.0f;
     noticeText.outlineColor = ui::ColorFromBytes(34, 40, 74);
     notices.AddComponent<game::RoomNotices>();
+    nameLabels.blockers.emplace_back(notices);
     canvas.AddComponent<game::OwnFighterMarker>();
 }
 
@@ -263,7 +287,7 @@ public:
             bots->waypoints = CollectWaypoints(engine, root, *arena);
         AddFollowCamera(engine);
         if (auto* referee = root.GetComponent<game::SceneController>())
-            AddHud(engine, root, *referee);
+            AddHud(engine, root, *referee, *arena);
         if (arena->shape == IslandShape::Star)
             AddPyrofuzeCreature(engine, root, *arena);
     }

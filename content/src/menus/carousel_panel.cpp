@@ -13,6 +13,11 @@ namespace content::menus {
 namespace ui = engine::ui;
 using engine::SceneObject;
 
+namespace {
+/// Side of the owned tick and of the lock on the name plate, canvas units.
+constexpr float kBadgeSize = 72.0f;
+} // namespace
+
 CarouselPanel MakeCarouselPanel(engine::Engine& e, SceneObject& canvas, const CarouselPanelStyle& style) {
     CarouselPanel p;
     p.tabRow = &Placed(e, canvas, "Tabs", At(0.5f, 0.0f, 0.0f, 268.0f, 680.0f, 130.0f),
@@ -27,24 +32,37 @@ CarouselPanel MakeCarouselPanel(engine::Engine& e, SceneObject& canvas, const Ca
                                At(0.4f, 0.5f, 270.0f, 110.0f, 110.0f, 110.0f));
     p.next = &MakeIconButton(e, next, ui::Shape::ArrowRight, palette::kSky);
 
-    // Name plate, with the owned tick at its right end.
+    // Name plate, with the owned tick (or the lock) at its right end. The name keeps clear of that
+    // badge: it is centred in the rest of the plate and shrinks to fit there.
     SceneObject& plate = Placed(e, canvas, "NamePlate", At(0.5f, 1.0f, 0.0f, -356.0f, 460.0f, 86.0f),
                                 At(1.0f, 0.5f, -40.0f, -40.0f, 380.0f, 84.0f));
     AddPanel(plate, palette::kPanel, 0.5f);
     SceneObject& name = Filled(e, plate, "NameLabel");
+    const bool badge = style.check || style.lock;
+    if (badge)
+        name.GetComponent<ui::RectTransform>()->Stretch(22.0f, 0.0f, kBadgeSize + 14.0f, 0.0f);
     p.name = &AddText(name, "...", 50.0f, palette::kCream, 3.0f);
-    if (style.check) {
-        SceneObject& check = e.CreateObject("CheckedIcon", &plate);
-        check.AddComponent<ui::RectTransform>().Place({1.0f, 0.5f}, {-6.0f, 0.0f}, {72.0f, 72.0f});
-        auto& checkFace = check.AddComponent<ui::Image>();
-        checkFace.SetPicture(ui::Picture::Icon(ui::Shape::Circle));
-        checkFace.color = palette::kLeaf;
-        checkFace.outlineWidth = 3.0f;
-        checkFace.outlineColor = palette::kInk;
-        SceneObject& tick = e.CreateObject("Tick", &check);
-        tick.AddComponent<ui::RectTransform>().Stretch(16.0f, 16.0f, 16.0f, 16.0f);
-        tick.AddComponent<ui::Image>().SetPicture(ui::Picture::Icon(ui::Shape::Check, "owned"));
-        p.check = &check;
+    p.name->fitWidth = true;
+    const auto badgeAt = [&](const std::string& badgeName, ui::Color face, ui::Shape shape,
+                             const char* what) {
+        SceneObject& holder = e.CreateObject(badgeName, &plate);
+        holder.AddComponent<ui::RectTransform>().Place({1.0f, 0.5f}, {-6.0f, 0.0f}, {kBadgeSize, kBadgeSize});
+        auto& round = holder.AddComponent<ui::Image>();
+        round.SetPicture(ui::Picture::Icon(ui::Shape::Circle));
+        round.color = face;
+        round.outlineWidth = 3.0f;
+        round.outlineColor = palette::kInk;
+        SceneObject& mark = e.CreateObject("Mark", &holder);
+        mark.AddComponent<ui::RectTransform>().Stretch(16.0f, 16.0f, 16.0f, 16.0f);
+        mark.AddComponent<ui::Image>().SetPicture(ui::Picture::Icon(shape, what));
+        return &holder;
+    };
+    if (style.check)
+        p.check = badgeAt("CheckedIcon", palette::kLeaf, ui::Shape::Check, "owned");
+    if (style.lock) {
+        p.lock = badgeAt("LockIcon", palette::kSun, ui::Shape::Lock, "locked");
+        p.lock->Child(0)->GetComponent<ui::Image>()->color = palette::kInk;
+        p.lock->SetActive(false);
     }
 
     if (style.price) {
@@ -59,14 +77,28 @@ CarouselPanel MakeCarouselPanel(engine::Engine& e, SceneObject& canvas, const Ca
         image.SetPicture(ui::Picture::Icon(style.priceIcon, "price"));
         image.color = style.priceTint;
         image.preserveAspect = true;
+        p.priceIcon = &icon;
+    }
+
+    if (style.description) {
+        // Between the price and the buy button upright; under the button sideways. One centred
+        // line, shrunk to fit.
+        SceneObject& line =
+            Placed(e, canvas, "DescriptionLabel", At(0.5f, 1.0f, 0.0f, -252.0f, 640.0f, 38.0f),
+                   At(1.0f, 0.5f, -40.0f, 240.0f, 380.0f, 44.0f));
+        p.description = &AddText(line, "", 28.0f, palette::kCream, 2.0f);
+        p.description->fitWidth = true;
     }
 
     if (!style.actionLabel.empty()) {
         SceneObject& holder =
-            Placed(e, canvas, style.actionName + "Holder", At(0.5f, 1.0f, 0.0f, -150.0f, 340.0f, 116.0f),
+            Placed(e, canvas, style.actionName + "Holder", At(0.5f, 1.0f, 0.0f, -136.0f, 340.0f, 116.0f),
                    At(1.0f, 0.5f, -70.0f, 150.0f, 320.0f, 108.0f));
         SceneObject& action = Filled(e, holder, style.actionName);
         MakeButton(e, action, style.actionLabel, style.actionColor, 54.0f, style.actionIcon);
+        // A longer word in its place (a refused purchase says so there) shrinks to fit.
+        if (auto* label = action.FindChild("Label"))
+            label->GetComponent<ui::Text>()->fitWidth = true;
         AddShowAnimator(holder);
         p.action = &action;
     }
@@ -93,6 +125,9 @@ void WireCarousel(game::Carousel& c, const CarouselPanel& p, SceneObject& holder
     c.priceLabel = p.price;
     c.getButton = p.action;
     c.checkedIcon = p.check;
+    c.lockIcon = p.lock;
+    c.priceIcon = p.priceIcon;
+    c.descriptionLabel = p.description;
     c.canAnimate = true;
 }
 

@@ -1,6 +1,7 @@
 // The widgets a carousel screen shares between its tabs: the tab row, the step arrows on either
-// side of the model, the item's name, its price (or XP progress) with an icon, the owned tick and
-// the action button (buy or play) in its animated holder.
+// side of the model, the item's name, its price (or XP progress) with an icon, the owned tick (or
+// the lock of an item for sale), a line about the item, and the action button (buy or play) in its
+// animated holder.
 #pragma once
 
 #include "engine/ui/image.h"
@@ -18,14 +19,20 @@ struct CarouselPanel {
     engine::ui::Button* next = nullptr;
     engine::ui::Text* name = nullptr;
     engine::ui::Text* price = nullptr; // null without a price row
+    engine::SceneObject* priceIcon = nullptr;
+    engine::ui::Text* description = nullptr; // null without a description line
     engine::SceneObject* action = nullptr;
     engine::SceneObject* check = nullptr; // null without the owned tick
+    engine::SceneObject* lock = nullptr;  // null without the lock of items for sale
 };
 
 struct CarouselPanelStyle {
     bool price = true;
     /// The owned tick at the end of the name plate.
     bool check = true;
+    /// The lock in the tick's place for an item not owned, and a line under the price.
+    bool lock = false;
+    bool description = false;
     engine::ui::Shape priceIcon = engine::ui::Shape::Coin;
     engine::ui::Color priceTint = engine::ui::ColorFromBytes(255, 205, 60);
     std::string actionLabel; // "" for none

@@ -26,6 +26,52 @@ using engine::SceneObject;
 namespace {
 
 /// Coins or XP with its icon, in a pill.
+/// The gift button: a wrapped present (a box with a lid, a ribbon and a bow) on a round face, so it
+/// reads as a gift beside the star of the XP counter.
+ui::Button& MakeGiftButton(engine::Engine& e, SceneObject& object) {
+    auto& face = object.AddComponent<ui::Image>();
+    face.SetPicture(ui::Picture::Icon(ui::Shape::Circle));
+    face.color = palette::kSun;
+    face.outlineWidth = 4.0f;
+    face.outlineColor = palette::kInk;
+    auto& button = object.AddComponent<ui::Button>();
+    SceneObject& icon = e.CreateObject("Icon", &object);
+    icon.AddComponent<ui::RectTransform>().Stretch(34.0f, 30.0f, 34.0f, 34.0f);
+    // Each part is placed by its corners in the icon's square (0..1) and hangs from the part it
+    // is drawn over, so the parts read as one picture: box > lid > ribbon > bows.
+    struct Part {
+        engine::Vec2 from, to;
+    };
+    const auto part = [&](const char* name, SceneObject& parent, Part parentPart, Part at, bool ring,
+                          ui::Color color, float outline) -> SceneObject& {
+        const engine::Vec2 size = parentPart.to - parentPart.from;
+        SceneObject& o = e.CreateObject(name, &parent);
+        o.AddComponent<ui::RectTransform>()
+            .SetAnchors((at.from - parentPart.from) / size, (at.to - parentPart.from) / size)
+            .sizeDelta = {0.0f, 0.0f};
+        auto& image = o.AddComponent<ui::Image>();
+        image.SetPicture(ring ? ui::Picture::Icon(ui::Shape::Ring)
+                              : ui::Picture::Rounded(outline > 0.0f ? 0.18f : 0.0f));
+        if (ring)
+            image.picture.rounding = 0.28f;
+        image.color = color;
+        image.outlineWidth = outline;
+        image.outlineColor = palette::kInk;
+        image.raycastTarget = false;
+        return o;
+    };
+    const ui::Color ribbon = palette::kCream;
+    const Part square{{0.0f, 0.0f}, {1.0f, 1.0f}};
+    const Part boxAt{{0.1f, 0.42f}, {0.9f, 1.0f}}, lidAt{{0.0f, 0.26f}, {1.0f, 0.46f}},
+        ribbonAt{{0.42f, 0.26f}, {0.58f, 1.0f}};
+    SceneObject& box = part("Box", icon, square, boxAt, false, palette::kCoral, 3.0f);
+    SceneObject& lid = part("Lid", box, boxAt, lidAt, false, palette::kCoral, 3.0f);
+    SceneObject& band = part("Ribbon", lid, lidAt, ribbonAt, false, ribbon, 0.0f);
+    part("BowLeft", band, ribbonAt, {{0.18f, 0.0f}, {0.5f, 0.3f}}, true, ribbon, 0.0f);
+    part("BowRight", band, ribbonAt, {{0.5f, 0.0f}, {0.82f, 0.3f}}, true, ribbon, 0.0f);
+    return button;
+}
+
 void Counter(engine::Engine& e, SceneObject& canvas, const char* name, ui::Shape icon, ui::Color tint,
              game::BalanceLabel::Kind kind, const Placement& portrait, const Placement& landscape) {
     SceneObject& pill = Placed(e, canvas, name, portrait, landscape);
@@ -99,6 +145,7 @@ void BuildMain(engine::Engine& e) {
     nick.showCount = true;
     nick.fontSize = 38.0f;
     nick.padding = 24.0f;
+    nick.minFitScale = 0.5f; // sixteen wide letters still fit beside the count
     nick.alignment = ui::TextAlign::MiddleCenter;
     nickRow.SetName("NickInput");
     SceneObject& nickCaption = Placed(e, canvas, "NickCaption", At(0.5f, 0.0f, 0.0f, 184.0f, 520.0f, 40.0f),
@@ -133,7 +180,7 @@ void BuildMain(engine::Engine& e) {
     // The gift.
     SceneObject& gift = Placed(e, canvas, "GiftButton", At(1.0f, 0.0f, -24.0f, 340.0f, 150.0f, 150.0f),
                                At(0.0f, 0.0f, 40.0f, 186.0f, 150.0f, 150.0f));
-    auto& giftButton = MakeIconButton(e, gift, ui::Shape::Star, palette::kSun);
+    auto& giftButton = MakeGiftButton(e, gift);
     SceneObject& giftLabel = e.CreateObject("GiftLabel", &gift);
     giftLabel.AddComponent<ui::RectTransform>().Place({0.5f, 1.0f}, {0.0f, 26.0f}, {220.0f, 44.0f});
     auto& giftText = AddText(giftLabel, "", 30.0f);

@@ -10,6 +10,7 @@
 #include "game/app/sound_manager.h"
 #include "game/net/matchmaking_manager.h"
 #include "game/ui/menu_buttons.h"
+#include "game/ui/searching_status.h"
 
 namespace content::menus {
 
@@ -63,13 +64,17 @@ void BuildNoConnection(engine::Engine& e) {
 void BuildSearchingPlayers(engine::Engine& e) {
     // The searching panel (shown while searching) with its "n / 4" label, and the manager.
     // The count stands in the card's lower part, under the message, never on it.
-    SceneObject& canvas =
-        Notice(e, "SearchingPlayersCanvas", "SEARCHING PLAYERS",
-               "Looking for other players to bump off the island...", palette::kSun, 140.0f);
+    // It says CONNECTING... until the relay has put this client in a room.
+    SceneObject& canvas = Notice(e, "SearchingPlayersCanvas", game::SearchingStatus::kSearching,
+                                 game::SearchingStatus::kSearchingMessage, palette::kSun, 140.0f);
     SceneObject& card = *canvas.FindChild("Card");
     SceneObject& count = e.CreateObject("PlayersCount", &card);
     count.AddComponent<ui::RectTransform>().Place({0.5f, 1.0f}, {0.0f, -24.0f}, {400.0f, 100.0f});
     auto& countText = AddText(count, "1 / 4", 76.0f, palette::kSun, 5.0f);
+    auto& status = canvas.AddComponent<game::SearchingStatus>();
+    status.heading = card.FindChild("Heading")->GetComponent<ui::Text>();
+    status.message = card.FindChild("Message")->GetComponent<ui::Text>();
+    status.count = &count;
     auto& manager = e.CreateObject("MatchmakingManager").AddComponent<game::MatchmakingManager>();
     manager.mpCanvas = &canvas;
     manager.searchingText = &countText;

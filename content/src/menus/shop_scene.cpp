@@ -1,5 +1,6 @@
 // The menu scene "Shop": three tabs (fighters, styles, boosts), each with its store carousel over
-// the shared arrows, labels and buy button, the model on its pedestal, and the back button.
+// the shared arrows, labels and buy button, the model on its pedestal, the back button, and what a
+// purchase refused for want of coins shows.
 #include "carousel_panel.h"
 #include "menu_scenes.h"
 
@@ -7,6 +8,7 @@
 #include "engine/ui/ui.h"
 #include "game/app/game.h"
 #include "game/progression/characters.h"
+#include "game/ui/purchase_refusal.h"
 #include "game/ui/shop_categories.h"
 
 namespace content::menus {
@@ -30,6 +32,8 @@ void BuildShop(engine::Engine& e) {
     CarouselPanelStyle style;
     style.actionLabel = "BUY";
     style.actionIcon = ui::Shape::Coin;
+    style.lock = true;
+    style.description = true;
     CarouselPanel panel = MakeCarouselPanel(e, canvas, style);
 
     SceneObject& characterTab = AddCarouselTab(e, panel, "CharacterTab", "FIGHTERS", 0, 3, true);
@@ -44,6 +48,9 @@ void BuildShop(engine::Engine& e) {
     BindTab(characterTab, characters);
     BindTab(skinTab, skins);
     BindTab(boostTab, boosts);
+    auto& refusal = canvas.AddComponent<game::PurchaseRefusal>();
+    refusal.price = panel.price;
+    refusal.action = panel.action;
 
     MakeBackButton(e, canvas);
 }

@@ -209,6 +209,9 @@ void InputField::PaintOverlay(const PaintContext& ctx) const {
         p.FillRect(Rect{Vec2(x - 2.0f, top), Vec2(x + width + 2.0f, top + h)},
                    Color(caretColor.r, caretColor.g, caretColor.b, 0.3f), 3.0f * ctx.scale);
 
+    // The text keeps inside its part of the field: a scrolled one never runs over the count or
+    // through the border.
+    p.PushClip(inner);
     TextStyle style;
     style.size = size;
     style.color = Multiply(showPlaceholder ? placeholderColor : textColor, Color(1, 1, 1, ctx.tint.a));
@@ -221,6 +224,7 @@ void InputField::PaintOverlay(const PaintContext& ctx) const {
         const float w = std::max(2.0f, 2.5f * ctx.scale);
         p.FillRect(Rect{Vec2(caretX, top), Vec2(caretX + w, top + h)}, caretColor, 0.0f);
     }
+    p.PopClip();
     p.PopClip();
 }
 

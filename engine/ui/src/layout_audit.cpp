@@ -40,11 +40,18 @@ bool HasVisibleChild(const SceneObject& o) {
     return false;
 }
 
+/// The letters' box of `t` laid out as `layout`, screen pixels.
+Rect InkBoxIn(const Text& t, const Layout& layout) {
+    const Rect rect = layout.ScreenRect();
+    const float scale = layout.canvasScale * layout.scale.y;
+    const float size = t.FittedFontSize(rect.Width() / std::max(scale, 1e-4f)) * scale;
+    return TextInkBox(rect, t.text, size, int(t.alignment), t.wrap);
+}
+
 void Collect(const SceneObject& o, const Layout& layout, std::vector<Found>& out) {
     if (const WorldLabel* wl = o.GetComponent<WorldLabel>(); wl && wl->IsActiveAndEnabled())
         return; // follows a point of the world, not the screen's layout
     const Rect rect = layout.ScreenRect();
-    const float scale = layout.canvasScale * layout.scale.y;
     bool added = false;
     for (Selectable* s : o.GetComponents<Selectable>())
         if (s->Enabled() && !added) {
@@ -54,9 +61,7 @@ void Collect(const SceneObject& o, const Layout& layout, std::vector<Found>& out
     if (!added)
         if (const Text* t = o.GetComponent<Text>();
             t && t->IsActiveAndEnabled() && !t->text.empty() && t->color.a > 0.05f) {
-            const float size = t->FittedFontSize(rect.Width() / std::max(scale, 1e-4f)) * scale;
-            out.push_back(
-                {{NameOf(o), TextInkBox(rect, t->text, size, int(t->alignment), t->wrap), &o}, Kind::Text});
+            out.push_back({{NameOf(o), InkBoxIn(*t, layout), &o}, Kind::Text});
             added = true;
         }
     if (!added)
@@ -81,12 +86,6 @@ bool IsAncestor(const SceneObject* ancestor, const SceneObject* o) {
 /// Whether `inner` sits inside `outer` on purpose: a widget's or panel's own content.
 bool Contained(const Found& outer, const Found& inner) {
     return outer.kind != Kind::Text && IsAncestor(outer.element.object, inner.element.object);
-}
-
-bool Overlap(const Rect& a, const Rect& b) {
-    const float w = std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x);
-    const float h = std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
-    return w > kTouch && h > kTouch;
 }
 
 /// Greedy word wrap at `width` pixels; the widest line and the line count.
@@ -122,6 +121,16 @@ Rect TextInkBox(const Rect& rect, const std::string& text, float size, int align
     return Rect::FromPositionSize(rect.Aligned(ink, align), ink);
 }
 
+Rect InkBoxOf(const Text& text) {
+    return InkBoxIn(text, ResolveLayout(text.Object()));
+}
+
+bool BoxesOverlap(const Rect& a, const Rect& b) {
+    const float w = std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x);
+    const float h = std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
+    return w > kTouch && h > kTouch;
+}
+
 LayoutReport AuditLayout(const UiSystem& ui) {
     std::vector<Found> found;
     for (Canvas* canvas : ui.Canvases())
@@ -143,7 +152,7 @@ LayoutReport AuditLayout(const UiSystem& ui) {
             const Found& b = found[j];
             if (b.kind == Kind::Panel || Contained(a, b) || Contained(b, a))
                 continue;
-            if (Overlap(box, b.element.box))
+            if (BoxesOverlap(box, b.element.box))
                 report.overlaps.emplace_back(a.element.name, b.element.name);
         }
     }

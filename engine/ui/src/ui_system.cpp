@@ -570,6 +570,14 @@ void UiSystem::ReadGamepad() {
     m_gamepadStick = Vec2(axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY));
 }
 
+UiSystem::Controls UiSystem::PlayerControls() const {
+    if (m_controlsFixed || !m_imgui)
+        return m_controlsSet;
+    if (SDL_GetNumTouchDevices() > 0)
+        return Controls::Touch;
+    return m_controller ? Controls::Gamepad : Controls::Keys;
+}
+
 void UiSystem::UpdateJoysticks(Engine& engine) {
     const bool keysAllowed = FocusedField() == nullptr;
     Prune(m_joysticks);

@@ -23,6 +23,7 @@ struct HudWorld {
         engine::SceneObject& panel = e.CreateObject("Panel", &root);
         controller.hudHolder = &panel;
         controller.boostActive = &e.CreateObject("BoostOn", &panel);
+        controller.boostCaption = &e.CreateObject("BoostCaption", &panel).AddComponent<engine::ui::Text>();
         controller.coins = &e.CreateObject("Coins", &panel).AddComponent<engine::ui::Text>();
         controller.xp = &e.CreateObject("XP", &panel).AddComponent<engine::ui::Text>();
     }
@@ -87,10 +88,13 @@ TEST(HudController, LabelsShowPlainDecimals) {
         EXPECT_EQ(w.hud->coins->GetText(), c.text);
         EXPECT_EQ(w.hud->xp->GetText(), c.text);
     }
+    // The caption under the slot says what the icon shows.
     w.hud->SetBoost(true);
     EXPECT_TRUE(w.hud->boostActive->ActiveSelf());
+    EXPECT_EQ(w.hud->boostCaption->GetText(), HudController::kBoostReady);
     w.hud->SetBoost(false);
     EXPECT_FALSE(w.hud->boostActive->ActiveSelf());
+    EXPECT_EQ(w.hud->boostCaption->GetText(), HudController::kNoBoost);
     w.hud->Display(false);
     EXPECT_FALSE(w.Shown());
 }
@@ -115,6 +119,7 @@ TEST(HudController, ShowsTheRaisedProgressAndStopsListeningOnceDestroyed) {
     progress.CoinsChanged.Raise(42);
     progress.XPChanged.Raise(7);
     progress.BoostIconShown.Raise(true);
+    EXPECT_EQ(w.hud->boostCaption->GetText(), HudController::kBoostReady) << "a boost bought in the store";
     EXPECT_EQ(w.hud->coins->GetText(), "42");
     EXPECT_EQ(w.hud->xp->GetText(), "7");
     EXPECT_TRUE(w.hud->boostActive->ActiveSelf());

@@ -1,9 +1,11 @@
 // The bot's body: the speed cap after a physics tick, coasting without a path, a single death for
 // repeated water contacts, a winner at rest, and its look: the normal style of a random character
-// whose own collider stays out of the bot's body, so a bot past the island's edge falls.
+// whose own collider stays out of the bot's body, so a bot past the island's edge falls; and its
+// footing: a bot whose own motion would carry it over the edge drives back instead.
 #include "../match/match_fixture.h"
 
 #include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_mesh_surface.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact.h"
 #include "game/base/layers.h"
@@ -176,6 +178,44 @@ TEST(BotLook, ABotJustPastTheEdgeDrivingInwardFallsIntoTheSea) {
         EXPECT_TRUE(g.RunUntil([&] { return body->IsDead(); }, 3.0))
             << "still at height " << bot->Position().y - island->Position().y;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(BotFooting, ABotAboutToRollPastTheMeshDrivesBackAndOneWellInsideKeepsItsPath) {
+    matchtest::WorldFixture w;
+    // A 10 x 10 m ground around the origin.
+    auto& ground = w.h.engine.CreateObject("Ground").AddComponent<engine::nav::NavMeshSurface>();
+    ASSERT_TRUE(ground.SetGeometry({{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}}, {0, 1, 2, 0, 2, 3}));
+    ASSERT_TRUE(ground.BuildNavMesh());
+    const Vec3 east{7.0f, 0.0f, 0.0f};
+    struct Case {
+        const char* what;
+        Vec3 position, velocity, drive;
+        bool kept;     // the path's drive stays
+        float towardX; // else the sign of the drive back along x
+    };
+    for (const Case& c : {
+             Case{"still in the middle", {0, 0, 0}, {0, 0, 0}, east, true, 0},
+             Case{"running east in the middle", {0, 0, 0}, {5, 0, 0}, east, true, 0},
+             Case{"running east at the east edge", {3.5f, 0, 0}, {5, 0, 0}, east, false, -1},
+             Case{"running west at the east edge", {3.5f, 0, 0}, {-5, 0, 0}, east, true, 0},
+             Case{"racing west at the west edge", {-3.0f, 0, 1}, {-6, 0, 0}, -east, false, +1},
+         }) {
+        SCOPED_TRACE(c.what);
+        const Vec3 drive = game::BotController::KeepFooting(c.drive, c.position, c.velocity, &ground);
+        EXPECT_NEAR(engine::Length(drive), engine::Length(c.drive), 1e-4f) << "as strong as the path's";
+        if (c.kept) {
+            EXPECT_EQ(drive, c.drive);
+        } else {
+            EXPECT_GT(drive.x * c.towardX, 0.0f) << "back toward the ground";
+            EXPECT_EQ(drive.y, 0.0f);
+        }
+    }
+    // Without a ground the path's drive is all there is.
+    EXPECT_EQ(game::BotController::KeepFooting(east, {3.5f, 0, 0}, {5, 0, 0}, nullptr), east);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// The kill label of a real arena: "+N" for a kill by the player, popping up and fading out again,
+// The kill label of a real arena: "+N" for a kill by the player, N the player's new kill count as
+// the scoreboard's roster has it (whatever the victim had), popping up and fading out again,
 // an empty text when the player is dead by the time it would show, its place above the player,
 // and the XP a kill pays.
 #include "match_fixture.h"
@@ -7,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/match/bump.h"
+#include "game/match/match.h"
 #include "game/match/player.h"
 #include "game/match/player_kills.h"
 #include "game/match/stats.h"
@@ -41,6 +43,12 @@ struct KillLabelMatch {
         matchtest::GameFixture::Drown(*bot);
     }
     int PlayerKillCount() { return player->GetComponent<game::Stats>()->kills; }
+    /// The count the end screen's board shows for the player.
+    int BoardKills() {
+        const game::Match* match = game::Match::Of(g.h.engine);
+        const game::RosterEntry* entry = match ? match->Fighters().Find(*player) : nullptr;
+        return entry ? entry->kills : -1;
+    }
     const std::string& Text() { return label->text->GetText(); }
     float Opacity() { return label->text->color.a; }
 
@@ -49,7 +57,7 @@ struct KillLabelMatch {
     game::PlayerKills* label = nullptr;
 };
 
-TEST(KillLabel, ShowsPlusOneThenPlusFourAndClearsAfterEachKill) {
+TEST(KillLabel, ShowsThePlayersNewCountAsTheBoardHasItAndClearsAfterEachKill) {
     KillLabelMatch m;
     ASSERT_NE(m.player, nullptr);
     ASSERT_NE(m.label, nullptr);
@@ -60,15 +68,18 @@ TEST(KillLabel, ShowsPlusOneThenPlusFourAndClearsAfterEachKill) {
     m.PlayerKillsBot(0, 0);
     ASSERT_TRUE(m.g.RunUntil([&] { return m.PlayerKillCount() == 1; }, 1.0));
     EXPECT_EQ(m.Text(), "+1");
+    EXPECT_EQ(m.BoardKills(), 1);
     EXPECT_EQ(game::Inventory::Instance->XP(), xp + 1) << "a kill pays one XP";
     m.Hold(0.3);
     EXPECT_GT(m.Opacity(), 0.9f) << "shown a moment after the kill";
     m.Hold(2.0);
     EXPECT_EQ(m.Opacity(), 0.0f) << "cleared again";
 
+    // A victim with three kills of its own: the pop still counts the player's kills.
     m.PlayerKillsBot(1, 3);
     ASSERT_TRUE(m.g.RunUntil([&] { return m.PlayerKillCount() == 2; }, 1.0));
-    EXPECT_EQ(m.Text(), "+4");
+    EXPECT_EQ(m.Text(), "+2");
+    EXPECT_EQ(m.BoardKills(), 2);
     m.Hold(0.3);
     EXPECT_GT(m.Opacity(), 0.9f);
     m.Hold(2.0);

@@ -124,7 +124,7 @@ protected:
 };
 
 TEST_F(TwoEngines, InterleavedFrameByFrameEachPlaysAsAloneAndKeepsToItsOwnState) {
-    const uint64_t seeds[2] = {1, 2};
+    const uint64_t seeds[2] = {1, 3};
     std::string alone[2], alonePrefs[2];
     for (int i = 0; i < 2; ++i) {
         const fs::path prefs = dir / ("alone" + std::to_string(i) + ".json");

@@ -5,6 +5,7 @@
 // on every fighter's kills, and tell each other when a player leaves or drops.
 #include "room_games.h"
 
+#include "engine/ui/layout_audit.h"
 #include "game/ui/match_summary.h"
 #include "game/ui/own_fighter_marker.h"
 #include "game/ui/pause_menu.h"
@@ -231,6 +232,17 @@ TEST_F(ClientsTogether, WhenTheMastersGameEndsTheBotsMoveOnUnderTheNewMasterAndT
         ASSERT_NE(b.Copy(bots[i]), nullptr) << "bot " << i << " is gone";
         EXPECT_GT(Distance(b.Copy(bots[i])->Position(), held[i]), 0.5f) << "bot " << i << " driven by b";
     }
+    // The new master owns the bots now, and still shows no name over its own fighter.
+    for (Client* x : {&b, &c}) {
+        engine::EngineScope scope(x->engine);
+        const auto* names = x->engine.FindObjectOfType<game::PlayerNames>();
+        ASSERT_NE(names, nullptr);
+        for (const auto& text : names->texts)
+            if (text && text->Object().ActiveSelf()) {
+                EXPECT_NE(x->engine.FindObject(text->GetText()), x->Own())
+                    << x->nick << " labels its own fighter";
+            }
+    }
 
     // The others drown: b's fighter is the last one standing, on both games.
     ASSERT_NE(c.OwnView(), nullptr);
@@ -315,7 +327,7 @@ TEST_F(ClientsTogether, AfterAVictoryTheRoomIsClosedAndANewcomerLandsInARoomOfIt
 
 namespace {
 
-TEST_F(ClientsTogether, EveryNameLabelStandsCentredAboveItsFighter) {
+TEST_F(ClientsTogether, EveryOtherFightersLabelStandsAboveItAndNoneCoversAnother) {
     MeetInArena(2);
     ASSERT_TRUE(PlayFor(0.3));
     for (auto& c : clients) {
@@ -324,6 +336,7 @@ TEST_F(ClientsTogether, EveryNameLabelStandsCentredAboveItsFighter) {
         const auto* camera = engine::render::Camera::Main(c->engine);
         ASSERT_NE(names, nullptr);
         ASSERT_NE(camera, nullptr);
+        const engine::SceneObject* own = c->OwnView() ? &c->OwnView()->Object() : nullptr;
         int shown = 0;
         for (const auto& text : names->texts) {
             if (!text || !text->Object().ActiveSelf())
@@ -331,19 +344,31 @@ TEST_F(ClientsTogether, EveryNameLabelStandsCentredAboveItsFighter) {
             SCOPED_TRACE(c->nick + " shows " + text->GetText());
             const engine::SceneObject* fighter = c->engine.FindObject(text->GetText());
             ASSERT_NE(fighter, nullptr);
+            EXPECT_NE(fighter, own) << "the own fighter wears its ring, not a label";
             const engine::ui::Rect box =
                 text->Object().GetComponent<engine::ui::RectTransform>()->ScreenRect();
             const float height = game::bot_tuning::kLabelHeight +
                                  game::bot_tuning::kLabelScaleHeight * fighter->LocalScale().y;
             const engine::Vec3 point =
                 camera->WorldToScreen(fighter->Position() + engine::Vec3(0.0f, height, 0.0f));
-            // Centred on the point above the fighter's head (a frame behind at most).
+            // Centred above the point over the fighter's head (a frame behind at most), or
+            // nudged up above a nearer label.
             const engine::Vec2 centre = (box.min + box.max) * 0.5f;
             EXPECT_NEAR(centre.x, point.x, 8.0f);
-            EXPECT_NEAR(centre.y, point.y, 8.0f);
+            EXPECT_LT(centre.y, point.y + 8.0f);
             ++shown;
         }
-        EXPECT_EQ(shown, 5) << "three bots and two players near the camera";
+        EXPECT_EQ(shown, 4) << "three bots and the other player near the camera";
+        const std::vector<engine::ui::Rect> boxes = names->ShownLabelBoxes();
+        const std::vector<engine::ui::Rect> blocked = names->BlockedBoxes();
+        EXPECT_FALSE(blocked.empty()) << "the HUD, the pause button and the hint keep labels away";
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(engine::ui::BoxesOverlap(boxes[i], boxes[j])) << "labels " << i << " and " << j;
+            for (const engine::ui::Rect& other : blocked)
+                EXPECT_FALSE(engine::ui::BoxesOverlap(boxes[i], other))
+                    << "label " << i << " covers a blocker";
+        }
     }
     // Once an end screen covers the arena, no label stands over its title or rows.
     Client& a = *clients[0];

@@ -11,6 +11,7 @@
 #include "game/netview/net_session.h"
 #include "game/tools/headless_runner.h"
 #include "game/tools/launcher.h"
+#include "game/ui/searching_status.h"
 #include "net_harness.h"
 #include "support/harness.h"
 
@@ -74,6 +75,13 @@ TEST_F(MatchmakingTest, AloneTheClientRetriesFiveTimesThenCreatesAbcAndLoadsAnAr
     EXPECT_TRUE(session->IsMasterClient());
     EXPECT_EQ(session->GetClient().CurrentRoomOptions(), nettest::GameRoomOptions());
     EXPECT_EQ(Label(), "1 / 4");
+    // In a room, the screen says it searches (it said CONNECTING... until then).
+    h.Step();
+    const auto* status = h.engine.FindObjectOfType<game::SearchingStatus>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->Searching());
+    EXPECT_EQ(status->heading->GetText(), game::SearchingStatus::kSearching);
+    EXPECT_TRUE(h.engine.FindObject("PlayersCount")->ActiveSelf());
     ASSERT_TRUE(Run([&] { return InArena(); }, 400)) << "the master loads an arena after the search";
     EXPECT_EQ(session->GetClient().CurrentLevel(), h.engine.Scenes().ActiveScene()->Name());
 }

@@ -113,9 +113,20 @@ TEST_F(InventoryTest, OwnershipRules) {
     EXPECT_TRUE(inv.RemoveCoins(30));
     EXPECT_EQ(inv.Coins(), 0);
     {
+        // The refusal is said in words and raised for the store to show.
+        std::vector<int32_t> refused;
+        const int handler = game::ProgressEvents::Of(w.h.engine).CoinsRefused.Add([&](int32_t price) {
+            refused.push_back(price);
+        });
         engine::LogCapture log;
         EXPECT_FALSE(inv.RemoveCoins(1));
-        EXPECT_TRUE(log.Contains("! Inventory (Inventory) notification not implemented"));
+        EXPECT_TRUE(log.Contains("Inventory: a payment of 1 coins is refused, the balance is 0"));
+        EXPECT_EQ(refused, std::vector<int32_t>{1});
+        inv.SetCoins(5);
+        EXPECT_TRUE(inv.RemoveCoins(5));
+        EXPECT_EQ(refused, std::vector<int32_t>{1}) << "a payment that goes through is no refusal";
+        inv.SetCoins(0);
+        game::ProgressEvents::Of(w.h.engine).CoinsRefused.Remove(handler);
     }
     EXPECT_EQ(inv.Coins(), 0);
     EXPECT_EQ(w.CoinsLabel(), "0");
@@ -131,9 +142,11 @@ TEST_F(InventoryTest, OwnershipRules) {
     EXPECT_FALSE(inv.IsSkinAvailable(0, 2));
     EXPECT_FALSE(inv.IsSkinAvailable(4, 0));
     EXPECT_FALSE(inv.AddPlayground(1));
-    // Spending the boost hides the icon even while another boost is owned.
-    EXPECT_TRUE(inv.AddBoost(0));
+    // The icon stands for the boost a match spends: the glove alone shows nothing. Spending the
+    // boost hides the icon even while the glove is owned.
     EXPECT_TRUE(inv.AddBoost(1));
+    EXPECT_FALSE(w.BoostIconShown());
+    EXPECT_TRUE(inv.AddBoost(0));
     EXPECT_FALSE(inv.AddBoost(1));
     EXPECT_TRUE(w.BoostIconShown());
     inv.RemoveBoost(0);

@@ -31,9 +31,8 @@ TEST_F(TimedRewardHookTest, EachClaimIsLoggedOnceWhileTheHookIsEnabled) {
     hook.SetEnabled(true);
     engine::LogCapture log;
     ASSERT_TRUE(rewards.Claim(1));
-    ASSERT_EQ(log.Lines().size(), 2u);
-    EXPECT_EQ(log.Lines()[0].text, "gems");
-    EXPECT_EQ(log.Lines()[1].text, "3");
+    ASSERT_EQ(log.Lines().size(), 1u) << "one line in words, no bare values";
+    EXPECT_EQ(log.Lines()[0].text, "Timed reward claimed: 3 gems");
 
     log.Clear();
     hook.SetEnabled(false);

@@ -15,7 +15,11 @@ using game::FirstMatchHint;
 
 const engine::ui::Text* HintText(engine::Engine& e) {
     const FirstMatchHint* hint = e.FindObjectOfType<FirstMatchHint>();
-    return hint ? hint->Object().GetComponent<engine::ui::Text>() : nullptr;
+    return hint ? hint->controlsLine.Get() : nullptr;
+}
+const engine::ui::Text* GoalText(engine::Engine& e) {
+    const FirstMatchHint* hint = e.FindObjectOfType<FirstMatchHint>();
+    return hint ? hint->goalLine.Get() : nullptr;
 }
 
 TEST(FirstMatchHint, ShowsInTheFirstThreeMatchesThenFadesAndStaysAwayAfter) {
@@ -32,7 +36,9 @@ TEST(FirstMatchHint, ShowsInTheFirstThreeMatchesThenFadesAndStaysAwayAfter) {
         }
         ASSERT_NE(hint, nullptr);
         EXPECT_TRUE(hint->Showing());
-        EXPECT_EQ(HintText(g.h.engine)->GetText(), FirstMatchHint::kText);
+        EXPECT_EQ(HintText(g.h.engine)->GetText(), FirstMatchHint::kKeysToSteer)
+            << "a headless game has keys";
+        EXPECT_EQ(GoalText(g.h.engine)->GetText(), "BUMP THE OTHERS INTO THE WATER");
         EXPECT_EQ(g.h.engine.GetPrefs().GetInt(FirstMatchHint::kShownKey, 0), match);
         if (match == 1) {
             // Under the pause panel the hint hides, and the paused time does not use it up.
@@ -48,9 +54,27 @@ TEST(FirstMatchHint, ShowsInTheFirstThreeMatchesThenFadesAndStaysAwayAfter) {
         g.RunSeconds(FirstMatchHint::kHoldSeconds + FirstMatchHint::kFadeSeconds * 0.5);
         ASSERT_NE(g.h.engine.FindObjectOfType<FirstMatchHint>(), nullptr);
         EXPECT_LT(HintText(g.h.engine)->color.a, 1.0f) << "fading";
+        EXPECT_EQ(GoalText(g.h.engine)->color.a, HintText(g.h.engine)->color.a) << "both lines together";
         g.RunSeconds(FirstMatchHint::kFadeSeconds);
         EXPECT_EQ(g.h.engine.FindObjectOfType<FirstMatchHint>(), nullptr) << "gone";
     }
+}
+
+TEST(FirstMatchHint, NamesTheControlsOfTheDeviceAndTheSeaOfTheArena) {
+    using Controls = engine::ui::UiSystem::Controls;
+    EXPECT_STREQ(FirstMatchHint::ControlsLine(Controls::Touch), "DRAG TO STEER");
+    EXPECT_STREQ(FirstMatchHint::ControlsLine(Controls::Keys), "STEER WITH THE ARROW KEYS OR WASD");
+    EXPECT_STREQ(FirstMatchHint::ControlsLine(Controls::Gamepad), "STEER WITH THE LEFT STICK");
+
+    // In the lava arena (PYROFUZE, the sixth) on a touch screen.
+    matchtest::GameFixture g(5);
+    ASSERT_TRUE(g.booted);
+    g.h.engine.GetSystem<engine::ui::UiSystem>()->SetPlayerControls(Controls::Touch);
+    ASSERT_NE(g.runner->StartMatch(5, true), nullptr);
+    g.runner->Frame();
+    ASSERT_NE(HintText(g.h.engine), nullptr);
+    EXPECT_EQ(HintText(g.h.engine)->GetText(), "DRAG TO STEER");
+    EXPECT_EQ(GoalText(g.h.engine)->GetText(), "BUMP THE OTHERS INTO THE LAVA");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The real menu scenes, headless: every screen builds from the start-up scene, its buttons lead
-// where they should, a purchase and a choice made through them land in the inventory, the
+// where they should (and Escape or a phone's back key leaves them), a purchase and a choice made
+// through them land in the inventory, the
 // nickname field replaces its default, refuses what the font cannot draw and counts to its limit,
 // the gift shows what it paid and the coins their gain, a lone fighter's arrow says where more
 // are, and the layout follows the screen's shape.
@@ -15,6 +16,8 @@
 #include "game/progression/inventory.h"
 #include "game/tools/headless_runner.h"
 #include "game/ui/gain_pop.h"
+#include "game/ui/pause_menu.h"
+#include "game/ui/searching_status.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +74,43 @@ TEST_F(MenuScenesTest, EveryScreenOpensFromTheMainMenuAndLeadsBack) {
     EXPECT_EQ(game::Game::Instance->ChosenSceneMode(), "Singleplayer");
 }
 
+TEST_F(MenuScenesTest, EscapeOrThePhonesBackKeyLeavesEveryScreenForTheMainMenu) {
+    const struct {
+        const char* button;
+        const char* scene;
+    } screens[] = {{"ShopButton", "Shop"},
+                   {"CharacterButton", "Character"},
+                   {"OptionsButton", "Options"},
+                   {"SingleplayerButton", "Playground"}};
+    // Presses a key for one frame, in the frame's input phase as the window does.
+    struct KeyTap : engine::EngineSystem {
+        engine::KeyCode pending = 0, held = 0;
+        void OnInput(engine::Engine& e) override {
+            if (held)
+                e.GetInput().KeyUp(held);
+            held = pending;
+            if (pending)
+                e.GetInput().KeyDown(pending);
+            pending = 0;
+        }
+    };
+    KeyTap& tap = h.engine.AddSystem<KeyTap>();
+    for (const engine::KeyCode key : {game::PauseMenu::kEscapeKey, game::PauseMenu::kBackKey})
+        for (const auto& s : screens) {
+            SCOPED_TRACE(std::string(s.scene) + " key " + std::to_string(key));
+            ASSERT_TRUE(Click(s.button));
+            ASSERT_TRUE(WaitFor(s.scene));
+            h.Step(5);
+            tap.pending = key;
+            ASSERT_TRUE(WaitFor(game::Game::MAIN_SCENE));
+            EXPECT_FALSE(Loaded(s.scene));
+        }
+    // On the main menu the key leaves nothing.
+    tap.pending = game::PauseMenu::kEscapeKey;
+    h.Step(20);
+    EXPECT_TRUE(Loaded(game::Game::MAIN_SCENE));
+}
+
 TEST_F(MenuScenesTest, WithNoRelayToReachTheMultiplayerButtonEndsOnTheNoConnectionScreenWhichLeadsBack) {
     game::net::RelayAddress nowhere; // a loopback port nobody listens on
     nowhere.embeddedDefault = false;
@@ -80,12 +120,20 @@ TEST_F(MenuScenesTest, WithNoRelayToReachTheMultiplayerButtonEndsOnTheNoConnecti
     ASSERT_TRUE(Click("MultiplayerButton"));
     ASSERT_TRUE(WaitFor(game::Game::SEARCHING_PLAYERS));
     EXPECT_EQ(game::Game::Instance->ChosenSceneMode(), "Multiplayer");
-    // The connection attempt runs on the wall clock.
+    // The connection attempt runs on the wall clock. Meanwhile the screen says it is connecting,
+    // never that it searches, and shows no count of players.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int looked = 0;
     while (!Loaded(game::Game::NOCONNECTION_SCENE) && std::chrono::steady_clock::now() < end) {
         h.Step();
+        if (const auto* status = h.engine.FindObjectOfType<game::SearchingStatus>()) {
+            EXPECT_EQ(status->heading->GetText(), game::SearchingStatus::kConnecting);
+            EXPECT_FALSE(status->count->ActiveSelf());
+            ++looked;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    EXPECT_GT(looked, 0);
     ASSERT_TRUE(WaitFor(game::Game::NOCONNECTION_SCENE));
     ASSERT_TRUE(Click("MainMenuButton"));
     ASSERT_TRUE(WaitFor(game::Game::MAIN_SCENE));

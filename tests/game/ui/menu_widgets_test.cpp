@@ -12,6 +12,9 @@
 #include "game/ui/toggle_button.h"
 #include "menu_world.h"
 
+#include "engine/ui/canvas.h"
+#include "game/ui/button_row.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,8 +28,7 @@ constexpr const char* kClick = "test-click";
 /// A menu world with a silent audio system and a sound manager whose click is `kClick`.
 struct SoundWorld : MenuWorld {
     SoundWorld() {
-        audio = &h.engine.AddSystem<engine::audio::AudioSystem>(
-            engine::audio::AudioOptions{.silent = true});
+        audio = &h.engine.AddSystem<engine::audio::AudioSystem>(engine::audio::AudioOptions{.silent = true});
         const engine::audio::AudioClip* clip = audio->Clips().Add(
             std::make_unique<engine::audio::AudioClip>(kClick, 44100, 1, std::vector<float>(441, 0.1f)));
         h.LoadScene("Sound", [clip](engine::Engine& e, engine::Scene&) {
@@ -249,6 +251,43 @@ TEST(HomeButtonTest, HidesItselfInMultiplayerEachTimeItIsEnabled) {
     world.director().SetChosenSceneMode("Singleplayer");
     home->SetActive(true);
     EXPECT_TRUE(home->ActiveSelf());
+}
+
+TEST(EndScreenButtons, StayCentredWhateverIsShown) {
+    MenuWorld world;
+    engine::SceneObject* home = nullptr;
+    engine::SceneObject* next = nullptr;
+    world.h.LoadScene("End", [&](engine::Engine& e, engine::Scene&) {
+        engine::SceneObject& screen = e.CreateObject("Screen");
+        screen.AddComponent<engine::ui::Canvas>();
+        home = &e.CreateObject("HomeButton", &screen);
+        home->AddComponent<engine::ui::RectTransform>().Place({0.5f, 1.0f}, {-170.0f, -24.0f},
+                                                              {320.0f, 100.0f});
+        home->AddComponent<game::HomeButton>();
+        next = &e.CreateObject("Continue", &screen);
+        next->AddComponent<engine::ui::RectTransform>().Place({0.5f, 1.0f}, {170.0f, -24.0f},
+                                                              {320.0f, 100.0f});
+        screen.AddComponent<game::ButtonRow>().buttons = {home, next};
+    });
+    world.h.Step();
+    const auto x = [](engine::SceneObject* o) {
+        return o->GetComponent<engine::ui::RectTransform>()->anchoredPosition.x;
+    };
+    // Both side by side, the pair centred.
+    EXPECT_FLOAT_EQ(x(home), -170.0f);
+    EXPECT_FLOAT_EQ(x(next), 170.0f);
+    // Online HOME hides itself: CONTINUE alone stands in the middle.
+    world.director().SetChosenSceneMode("Multiplayer");
+    home->SetActive(false);
+    home->SetActive(true);
+    ASSERT_FALSE(home->ActiveSelf());
+    world.h.Step();
+    EXPECT_FLOAT_EQ(x(next), 0.0f);
+    world.director().SetChosenSceneMode("Singleplayer");
+    home->SetActive(true);
+    world.h.Step();
+    EXPECT_FLOAT_EQ(x(home), -170.0f);
+    EXPECT_FLOAT_EQ(x(next), 170.0f);
 }
 
 } // namespace

@@ -82,6 +82,9 @@ struct SharedWidgets {
     engine::ui::Text* price = nullptr;
     engine::SceneObject* get = nullptr; // the buy or play button
     engine::SceneObject* check = nullptr;
+    engine::SceneObject* lock = nullptr;
+    engine::SceneObject* priceIcon = nullptr;
+    engine::ui::Text* description = nullptr;
 };
 
 inline SharedWidgets BuildShared(engine::Engine& eng, engine::SceneObject& panel) {
@@ -95,6 +98,9 @@ inline SharedWidgets BuildShared(engine::Engine& eng, engine::SceneObject& panel
     w.get = &eng.CreateObject("Get", &getHolder);
     w.get->AddComponent<engine::ui::Button>();
     w.check = &eng.CreateObject("Check", &panel);
+    w.lock = &eng.CreateObject("Lock", &panel);
+    w.priceIcon = &eng.CreateObject("Icon", &w.price->Object());
+    w.description = &eng.CreateObject("Description", &panel).AddComponent<engine::ui::Text>();
     return w;
 }
 

@@ -1,5 +1,8 @@
-// Store carousels: stepping with wrap-around, the spin lock, greying, purchases against the coin
-// balance, the style tab of a character not owned, and boosts that can be bought only once.
+// Store carousels: stepping with wrap-around, the spin lock, the look of items not owned (their own
+// colours, a lock and the price) and owned (OWNED, no price), purchases against the coin balance and
+// what a refused one shows, the style tab of a character not owned, and boosts that can be bought
+// only once, each with its line of text.
+#include "game/ui/purchase_refusal.h"
 #include "game/ui/shop_categories.h"
 #include "menu_world.h"
 
@@ -15,6 +18,7 @@ struct ShopScreen {
     game::ShopCategoryCharacter* character = nullptr;
     game::ShopCategorySkin* skin = nullptr;
     game::ShopCategoryBoost* boost = nullptr;
+    game::PurchaseRefusal* refusal = nullptr;
 };
 
 class ShopTest : public ::testing::Test {
@@ -39,6 +43,12 @@ protected:
             BindTab(*screen.tabs[0], *screen.character);
             BindTab(*screen.tabs[1], *screen.skin);
             BindTab(*screen.tabs[2], *screen.boost);
+            // The buy button's face and words, as the store builds them.
+            screen.w.get->AddComponent<engine::ui::Image>().color = engine::ui::ColorFromBytes(88, 204, 96);
+            e.CreateObject("Label", screen.w.get).AddComponent<engine::ui::Text>().SetText("BUY");
+            screen.refusal = &panel.AddComponent<game::PurchaseRefusal>();
+            screen.refusal->price = screen.w.price;
+            screen.refusal->action = screen.w.get;
         });
         world.h.Step();
     }
@@ -50,6 +60,9 @@ protected:
         c.priceLabel = screen.w.price;
         c.getButton = screen.w.get;
         c.checkedIcon = screen.w.check;
+        c.lockIcon = screen.w.lock;
+        c.priceIcon = screen.w.priceIcon;
+        c.descriptionLabel = screen.w.description;
         c.canAnimate = animate;
     }
     void SelectTab(int index) {
@@ -61,6 +74,11 @@ protected:
     }
     bool GetShown() const { return screen.w.get->ActiveInHierarchy(); }
     bool CheckShown() const { return screen.w.check->ActiveInHierarchy(); }
+    bool LockShown() const { return screen.w.lock->ActiveInHierarchy(); }
+    bool CoinShown() const { return screen.w.priceIcon->ActiveSelf(); }
+    const std::string& GetLabel() const {
+        return screen.w.get->FindChild("Label")->GetComponent<engine::ui::Text>()->GetText();
+    }
     bool ClickGet() { return screen.w.get->GetComponent<engine::ui::Button>()->Click(); }
 
     MenuWorld world;
@@ -91,18 +109,24 @@ TEST_F(ShopTest, StepsWrapAroundBothWaysAndShowTheItemsNamePriceAndModel) {
         << "the replaced model is gone";
 }
 
-TEST_F(ShopTest, ModelsOfItemsNotOwnedAreGreyAndOwnedOnesKeepTheirTint) {
+TEST_F(ShopTest, ItemsNotOwnedShowInColourWithALockAndPriceAndOwnedOnesSayOwned) {
     Open();
     game::ShopCategoryCharacter& c = *screen.character;
     EXPECT_EQ(ShownTint(c), ModelTint(0));
     EXPECT_FALSE(GetShown()) << "BEAR is owned from the start";
     EXPECT_TRUE(CheckShown());
+    EXPECT_FALSE(LockShown());
+    EXPECT_EQ(screen.w.price->GetText(), game::Shop::kOwned);
+    EXPECT_FALSE(CoinShown()) << "no price for an owned item";
 
     screen.w.next->Click();
-    EXPECT_EQ(ShownTint(c), game::Carousel::kGreyColor);
+    EXPECT_EQ(ShownTint(c), ModelTint(1)) << "its own colours, not a silhouette";
     EXPECT_TRUE(GetShown());
     EXPECT_FALSE(CheckShown());
+    EXPECT_TRUE(LockShown());
     EXPECT_EQ(screen.w.price->GetText(), "10");
+    EXPECT_TRUE(CoinShown());
+    EXPECT_EQ(screen.w.description->GetText(), "") << "fighters need no line";
 }
 
 TEST_F(ShopTest, StepsPressedWhileTheSpinRunsAreIgnoredUntilItSettles) {
@@ -156,8 +180,11 @@ TEST_F(ShopTest, BuyingNeedsAtLeastThePriceInCoins) {
         EXPECT_EQ(world.inventory().IsCharacterAvailable(k.character), k.bought);
         EXPECT_EQ(GetShown(), !k.bought);
         EXPECT_EQ(CheckShown(), k.bought);
-        EXPECT_EQ(ShownTint(*screen.character),
-                  k.bought ? ModelTint(k.character) : game::Carousel::kGreyColor);
+        EXPECT_EQ(LockShown(), !k.bought);
+        EXPECT_EQ(screen.w.price->GetText(),
+                  k.bought ? game::Shop::kOwned
+                           : std::to_string(game::ShopCategoryCharacter::kPrices[k.character]));
+        EXPECT_EQ(ShownTint(*screen.character), ModelTint(k.character));
     }
     const auto* bull = world.inventory().GetPurchasedCharacterSet(1);
     ASSERT_NE(bull, nullptr);
@@ -174,9 +201,12 @@ TEST_F(ShopTest, TheStyleTabOfACharacterNotOwnedOffersNothingToBuy) {
     EXPECT_FALSE(screen.character->isActive);
     EXPECT_EQ(s.itemIndex, 0);
     EXPECT_EQ(s.instance->TemplateName(), ModelPath(5, 0));
-    EXPECT_EQ(ShownTint(s), game::Carousel::kGreyColor);
+    EXPECT_EQ(ShownTint(s), ModelTint(5));
     EXPECT_FALSE(GetShown());
     EXPECT_FALSE(CheckShown());
+    EXPECT_TRUE(LockShown());
+    EXPECT_EQ(screen.w.price->GetText(), "BUY KITTY FIRST") << "no price of 0 for its normal style";
+    EXPECT_FALSE(CoinShown());
 
     screen.w.next->Click();
     EXPECT_EQ(s.instance->TemplateName(), ModelPath(5, 1));
@@ -248,6 +278,7 @@ TEST_F(ShopTest, ABoostIsBoughtOnceAndACarouselOfOneItemHidesItsStepButtons) {
     EXPECT_FALSE(screen.w.next->Object().ActiveSelf());
     EXPECT_FALSE(screen.w.previous->Object().ActiveSelf());
     EXPECT_EQ(screen.w.name->GetText(), "BOOST") << "names show in capitals";
+    EXPECT_EQ(screen.w.description->GetText(), game::ShopCategoryBoost::kDescriptions[0]);
     ClickGet();
     EXPECT_EQ(world.inventory().Coins(), 30);
     EXPECT_TRUE(world.inventory().IsBoostAvailable(0));
@@ -257,6 +288,41 @@ TEST_F(ShopTest, ABoostIsBoughtOnceAndACarouselOfOneItemHidesItsStepButtons) {
 
     SelectTab(0);
     EXPECT_TRUE(screen.w.next->Object().ActiveSelf()) << "the next carousel shows the buttons again";
+}
+
+TEST_F(ShopTest, ARefusedPurchaseSaysNotEnoughCoinsAndShakesThePriceThenLooksAsBefore) {
+    Open();
+    world.inventory().SetCoins(9);
+    screen.w.next->Click(); // BULL, 10 coins
+    auto* face = screen.w.get->GetComponent<engine::ui::Image>();
+    const engine::ui::Color green = face->color;
+    auto* priceRect = &screen.w.price->Object().AddComponent<engine::ui::RectTransform>();
+    const engine::Vec2 home = priceRect->anchoredPosition;
+
+    ClickGet();
+    EXPECT_EQ(world.inventory().Coins(), 9);
+    EXPECT_FALSE(world.inventory().IsCharacterAvailable(1));
+    EXPECT_TRUE(screen.refusal->Showing());
+    EXPECT_EQ(GetLabel(), game::PurchaseRefusal::kMessage);
+    EXPECT_NE(face->color, green) << "the button no longer looks ready";
+    float widest = 0.0f;
+    for (int i = 0; i < 20; ++i) { // the first 0.4 s
+        world.h.Step();
+        widest = std::max(widest, std::abs(priceRect->anchoredPosition.x - home.x));
+        EXPECT_EQ(priceRect->anchoredPosition.y, home.y);
+    }
+    EXPECT_GT(widest, 4.0f) << "the price shakes";
+
+    ASSERT_TRUE(world.StepUntil([&] { return !screen.refusal->Showing(); }, 3.0f));
+    EXPECT_EQ(GetLabel(), "BUY");
+    EXPECT_EQ(face->color, green);
+    EXPECT_EQ(priceRect->anchoredPosition, home);
+
+    // With the coins, the same button buys and shows nothing of the kind.
+    world.inventory().SetCoins(10);
+    ClickGet();
+    EXPECT_TRUE(world.inventory().IsCharacterAvailable(1));
+    EXPECT_FALSE(screen.refusal->Showing());
 }
 
 } // namespace

@@ -19,6 +19,7 @@ class SceneObject;
 
 namespace engine::ui {
 
+class Text;
 class UiSystem;
 
 struct AuditElement {
@@ -37,6 +38,11 @@ struct LayoutReport {
 /// the rectangle's width when `wrap` is set, placed by `align` (the estimate of the headless
 /// text measure).
 Rect TextInkBox(const Rect& rect, const std::string& text, float size, int align, bool wrap);
+
+/// The box the letters of `text` cover on the screen as it is laid out now (screen pixels).
+Rect InkBoxOf(const Text& text);
+/// Whether two boxes cover each other by more than a touch (a couple of pixels either way).
+bool BoxesOverlap(const Rect& a, const Rect& b);
 
 /// Audits every active canvas of `ui` at its current screen size.
 LayoutReport AuditLayout(const UiSystem& ui);

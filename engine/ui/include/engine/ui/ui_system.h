@@ -103,6 +103,17 @@ public:
     /// Overrides the stick until the next real controller reading (tests, other sources).
     void SetGamepadStick(Vec2 stick) { m_gamepadStick = stick; }
 
+    // --- what the player steers with ----------------------------------------------------------
+    enum class Controls { Keys, Touch, Gamepad };
+    /// A touch screen when the platform has one, else a game controller when one is attached,
+    /// else keys (and a mouse). Headless: keys, unless set.
+    Controls PlayerControls() const;
+    /// Fixes the answer of PlayerControls() (tests).
+    void SetPlayerControls(Controls controls) {
+        m_controlsSet = controls;
+        m_controlsFixed = true;
+    }
+
     // --- world to screen ----------------------------------------------------------------------
     /// Maps a world point to screen pixels (top left origin); false when it is behind the camera.
     using Projector = std::function<bool(const Vec3& world, Vec2& screen)>;
@@ -170,6 +181,8 @@ private:
 
     Vec2 m_gamepadStick{0.0f};
     void* m_controller = nullptr; // SDL_GameController*
+    Controls m_controlsSet = Controls::Keys;
+    bool m_controlsFixed = false;
     Projector m_projector;
 
     render::WindowSystem* m_window = nullptr;
