@@ -19,6 +19,7 @@
 #include "game/match/match.h"
 #include "game/match/player.h"
 #include "game/match/scene_controller.h"
+#include "game/net/multiplayer_scene.h"
 #include "game/netview/net_session.h"
 #include "game/netview/network_view.h"
 #include "game/progression/characters.h"
@@ -221,6 +222,62 @@ protected:
         NetSession* session = host ? NetSession::Find(*host) : nullptr;
         NetworkView* v = session ? session->FindView(id) : nullptr;
         return v ? &v->Object() : nullptr;
+    }
+    /// The host's referee of the room `client` plays in, or null.
+    game::SceneController* HostReferee(Client& client) {
+        engine::Engine* host = HostOf(client);
+        return host ? host->FindObjectOfType<game::SceneController>() : nullptr;
+    }
+    /// The host's fighter of player `player` in the room of `client`, or null.
+    engine::SceneObject* HostFighterOf(Client& client, netservice::PlayerId player) {
+        engine::Engine* host = HostOf(client);
+        auto* scene = host ? host->FindObjectOfType<game::MultiplayerScene>() : nullptr;
+        return scene ? scene->FighterOf(player) : nullptr;
+    }
+    /// The view of the fighter the host made for `player` in the room of `client`.
+    netservice::ViewId HostFighterView(Client& client, netservice::PlayerId player) {
+        engine::SceneObject* f = HostFighterOf(client, player);
+        NetworkView* v = f ? f->GetComponent<NetworkView>() : nullptr;
+        return v ? v->ViewID() : netservice::kNoView;
+    }
+    /// The fighter the host's simulation left standing alone (null while several or none stand).
+    engine::SceneObject* HostSurvivor(Client& client) {
+        game::SceneController* referee = HostReferee(client);
+        engine::SceneObject* last = nullptr;
+        int living = 0;
+        if (referee)
+            for (const game::RosterEntry& e : referee->AllWarriors())
+                if (e.alive && e.fighter) {
+                    ++living;
+                    last = e.fighter.Get();
+                }
+        return living == 1 ? last : nullptr;
+    }
+    /// The version the games go online with (that of their search scene): a bare relay client
+    /// that joins them says it.
+    std::string OnlineVersion() {
+        Client* c = First();
+        return "1." + std::to_string(c->engine.Scenes().BuildIndexOf(game::Game::SEARCHING_PLAYERS));
+    }
+    /// A bare relay client joins the room of `client` as one more player (the host makes it a
+    /// fighter as for any player); it tells `nickname` and `look` first when given.
+    bool JoinAsPlayer(nettest::TestClient& peer, Client& client, const std::string& nickname = {},
+                      const std::string& look = {}) {
+        if (!relay.Connect(peer, OnlineVersion()))
+            return false;
+        if (!nickname.empty())
+            peer->SendProfile(nickname, look);
+        if (!peer->JoinRandomRoom())
+            return false;
+        return Pump([&] { return peer.rec.joined == 1; }) && peer->RoomName() == client.session->RoomName();
+    }
+    static int Coins(Client& c) {
+        engine::EngineScope scope(c.engine);
+        return game::Inventory::Instance->Coins();
+    }
+    static int XP(Client& c) {
+        engine::EngineScope scope(c.engine);
+        return game::Inventory::Instance->XP();
     }
     bool paced = false; // the matchmaking before the arena runs unpaced, for speed
     Client* First() {
