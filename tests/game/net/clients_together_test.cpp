@@ -204,6 +204,10 @@ TEST_F(ClientsTogether, ThreeGamesCrownTheSameLastFighterAndOnlyItsOwnersGameIsP
     const netservice::ViewId won = a.OwnView()->ViewID();
     Drown(b.OwnView()->ViewID());
     ASSERT_TRUE(Pump([&] { return All([](Client& x) { return x.Referee()->winnerDetected; }); }));
+    // The one the host's simulation left standing, crowned there too.
+    ASSERT_EQ(HostSurvivor(a), HostCopy(a, won));
+    EXPECT_TRUE(HostCopy(a, won)->GetComponent<game::Character>()->isWinner);
+    EXPECT_TRUE(HostReferee(a)->winnerDetected);
     for (auto& x : clients) {
         SCOPED_TRACE(x->nick);
         ASSERT_NE(x->Copy(won), nullptr);
