@@ -324,17 +324,6 @@ TEST_F(ClientsTogether, EveryNameLabelStandsCentredAboveItsFighter) {
 
 namespace {
 
-/// The lines of a game's room notices.
-std::vector<std::string> Notices(Client& c) {
-    const auto* notices = c.engine.FindObjectOfType<game::RoomNotices>();
-    return notices ? notices->Lines() : std::vector<std::string>{};
-}
-
-bool Says(Client& c, const std::string& line) {
-    const std::vector<std::string> lines = Notices(c);
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 TEST_F(ClientsTogether, EveryScoreboardMarksItsOwnFighterAndShowsTheKillsTheHostCounted) {
     ASSERT_NO_FATAL_FAILURE(MeetInArena(3));
     Client &a = *clients[0], &b = *clients[1], &c = *clients[2];

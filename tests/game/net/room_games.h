@@ -27,10 +27,12 @@
 #include "game/tools/headless_runner.h"
 #include "game/tools/host_pool.h"
 #include "game/tools/hosted_room.h"
+#include "game/ui/room_notices.h"
 #include "net_harness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -124,6 +126,29 @@ inline bool Wears(const engine::SceneObject& o, const std::string& look) {
         if (const engine::SceneObject* c = o.Child(i); c->TemplateName() == look && c->ActiveSelf())
             return true;
     return false;
+}
+
+/// The lines of a game's room notices.
+inline std::vector<std::string> Notices(Client& c) {
+    const auto* notices = c.engine.FindObjectOfType<game::RoomNotices>();
+    return notices ? notices->Lines() : std::vector<std::string>{};
+}
+inline bool Says(Client& c, const std::string& line) {
+    const std::vector<std::string> lines = Notices(c);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+inline bool OnMenu(Client& c) {
+    const engine::Scene* active = c.engine.Scenes().ActiveScene();
+    return active && active->Name() == game::Game::MAIN_SCENE;
+}
+
+inline int Coins(Client& c) {
+    engine::EngineScope scope(c.engine);
+    return game::Inventory::Instance->Coins();
+}
+inline int XP(Client& c) {
+    engine::EngineScope scope(c.engine);
+    return game::Inventory::Instance->XP();
 }
 
 inline float Distance(const engine::Vec3& a, const engine::Vec3& b) {
@@ -270,14 +295,6 @@ protected:
         if (!peer->JoinRandomRoom())
             return false;
         return Pump([&] { return peer.rec.joined == 1; }) && peer->RoomName() == client.session->RoomName();
-    }
-    static int Coins(Client& c) {
-        engine::EngineScope scope(c.engine);
-        return game::Inventory::Instance->Coins();
-    }
-    static int XP(Client& c) {
-        engine::EngineScope scope(c.engine);
-        return game::Inventory::Instance->XP();
     }
     bool paced = false; // the matchmaking before the arena runs unpaced, for speed
     Client* First() {

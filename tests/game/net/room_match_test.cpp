@@ -52,10 +52,6 @@ protected:
         ASSERT_NE(peerView, netservice::kNoView);
         ASSERT_TRUE(Pump([&] { return Game().Copy(peerView) != nullptr; }));
     }
-    bool OnMenu(Client& c) const {
-        const engine::Scene* active = c.engine.Scenes().ActiveScene();
-        return active && active->Name() == game::Game::MAIN_SCENE;
-    }
     int PeerRpcs(const std::string& name, netservice::ViewId view) const {
         int n = 0;
         for (const auto& r : peer.rec.rpcs)
