@@ -142,6 +142,10 @@ inline bool OnMenu(Client& c) {
     return active && active->Name() == game::Game::MAIN_SCENE;
 }
 
+inline std::string SceneName(Client& c) {
+    const engine::Scene* s = c.engine.Scenes().ActiveScene();
+    return s ? s->Name() : "<none>";
+}
 inline int Coins(Client& c) {
     engine::EngineScope scope(c.engine);
     return game::Inventory::Instance->Coins();
@@ -179,8 +183,10 @@ protected:
     RoomGames() { hosts.SetRelayPort(relay.server.Port()); }
 
     Client& Add(const std::string& nick, int character, bool webSocket = false) {
-        clients.push_back(std::make_unique<Client>(webSocket ? relay.server.WebPort() : relay.server.Port(),
-                                                   10 + clients.size(), nick, character, webSocket));
+        const std::uint16_t port = webSocket                               ? relay.server.WebPort()
+                                   : clients.empty() && firstGamePort != 0 ? firstGamePort
+                                                                           : relay.server.Port();
+        clients.push_back(std::make_unique<Client>(port, 10 + clients.size(), nick, character, webSocket));
         return *clients.back();
     }
     /// Frames of every live game in turn (and the relay) until `pred` holds, for at most `ms`.
@@ -199,15 +205,27 @@ protected:
                 if (c && !c->frozen)
                     c->runner->Frame();
             HoldOwnFighters();
+            if (botsHeld)
+                HoldBots(true);
             if (pred())
                 return true;
             next += frame;
-            if (paced && next > Clock::now())
+            if ((paced || AnyInArena()) && next > Clock::now())
                 std::this_thread::sleep_until(next);
             else
                 next = Clock::now();
         }
         return pred();
+    }
+    /// A game plays in an arena: from then on frames keep to the wall clock (a game's steering and
+    /// the relay's rate limits are per second of real time).
+    bool AnyInArena() {
+        for (auto& c : clients)
+            if (c && !c->frozen)
+                if (const engine::Scene* s = c->engine.Scenes().ActiveScene();
+                    s && s->Name().rfind("Level", 0) == 0)
+                    return true;
+        return false;
     }
     /// Frames for `seconds` of game time; false when the games' clock stalls.
     [[nodiscard]] bool PlayFor(double seconds) {
@@ -297,6 +315,8 @@ protected:
         return Pump([&] { return peer.rec.joined == 1; }) && peer->RoomName() == client.session->RoomName();
     }
     bool paced = false; // the matchmaking before the arena runs unpaced, for speed
+    /// Where the first game reaches the relay over ENet when not at the relay's own port (a proxy).
+    std::uint16_t firstGamePort = 0;
     Client* First() {
         for (auto& c : clients)
             if (c)
@@ -323,17 +343,22 @@ protected:
             clients[i]->GoOnline();
         ASSERT_TRUE(Pump([&] { return All([&](Client& c) { return c.session->PlayerCount() == n; }); }));
         const std::string label = std::to_string(n) + " / 4";
-        EXPECT_TRUE(Pump([&] { return All([&](Client& c) { return c.Label() == label; }); }, 3000))
-            << clients[0]->Label();
-        ASSERT_TRUE(Pump([&] { return All([](Client& c) { return c.InArena(); }); }));
+        // (On a slow link the last game may come as the arena loads: it sees no search screen.)
+        EXPECT_TRUE(
+            Pump([&] { return All([&](Client& c) { return c.Label() == label || c.InArena(); }); }, 3000))
+            << clients[0]->Label() << " in " << SceneName(*clients[0]);
+        ASSERT_TRUE(Pump([&] { return All([](Client& c) { return c.InArena(); }); }))
+            << SceneName(*clients[0]) << " / " << SceneName(*clients.back());
         paced = true;
         HoldBots(true);
         ASSERT_TRUE(PlayFor(1.0)); // the others' fighters and the bots arrive
         HoldBots(true);
     }
     /// Bots stop (or go on) steering where they are driven, so that no fighter is pushed into the
-    /// water while a test looks elsewhere.
+    /// water while a test looks elsewhere. They are held from the moment the host makes them
+    /// (the unpaced matchmaking would give them seconds of play before the last game arrives).
     void HoldBots(bool hold) {
+        botsHeld = hold;
         for (game::HostedRoom* room : hosts.Rooms())
             for (game::BotController* bot : room->Engine().FindObjectsOfType<game::BotController>()) {
                 if (hold && bot->vMax > 0.0f)
@@ -342,6 +367,7 @@ protected:
             }
     }
     std::map<game::BotController*, float> heldSpeeds;
+    bool botsHeld = true;
 
     /// The host drowns the fighter of `view`; its copies go with it.
     void Drown(netservice::ViewId view) {
