@@ -33,7 +33,7 @@ protected:
         for (auto id : doomed)
             Drown(id);
     }
-    /// The game ever crowned its own fighter or paid a victory, over frames until `done`.
+    /// The game crowns its own fighter or has paid a victory (tests sample it frame by frame).
     bool EverOwnVictory(Client& c) {
         game::SceneController* referee = c.Referee();
         engine::SceneObject* own = c.Own();
@@ -191,7 +191,7 @@ TEST(HostedClusterNode, AKilledNodeCrownsNobody) {
     games[1]->GoOnline();
     ASSERT_TRUE(frames([&] { return games[0]->InArena() && games[1]->InArena(); }, 20000));
     ASSERT_EQ(games[0]->session->RoomName(), games[1]->session->RoomName());
-    ASSERT_TRUE(frames([] { return false; }, 500) || true);
+    frames([] { return false; }, 500); // the match is under way
     std::vector<int> coins;
     for (auto& g : games)
         coins.push_back(Coins(*g));

@@ -331,12 +331,13 @@ protected:
     }
 
     /// `n` games go online: the first alone (it makes the room), the others once it is in; all
-    /// reach the master's arena. Checks the count label on the way. Own fighters stand still.
-    /// With `webSocketMaster` the first game (the master) plays over a WebSocket, the others on ENet.
-    void MeetInArena(int n, bool webSocketMaster = false) {
+    /// reach the arena the room's host loads. Checks the count label on the way. Own fighters stand still.
+    /// With `webSocketFirst` the first game (the one that made the room) plays over a WebSocket, the
+    /// others on ENet.
+    void MeetInArena(int n, bool webSocketFirst = false) {
         const char* nicks[] = {"Ann", "Bob", "Cyd", "Dee"};
         for (int i = 0; i < n; ++i)
-            ASSERT_TRUE(Add(nicks[i], i, webSocketMaster && i == 0).booted);
+            ASSERT_TRUE(Add(nicks[i], i, webSocketFirst && i == 0).booted);
         clients[0]->GoOnline();
         ASSERT_TRUE(Pump([&] { return clients[0]->session->InRoom(); }));
         for (int i = 1; i < n; ++i)
