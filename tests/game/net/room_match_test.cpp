@@ -118,8 +118,11 @@ TEST_F(RoomMatch, AFighterTheHostDrownsLeavesTheRoomAndItsPlayerWatchesUntilTheH
     const netservice::ViewId ownId = a.OwnView()->ViewID();
     game::SceneController* referee = a.Referee();
     engine::ObjectRef watching;
+    engine::ui::Text* countdown = nullptr;
     {
         engine::EngineScope scope(a.engine);
+        countdown = &a.engine.CreateObject("Countdown").AddComponent<engine::ui::Text>();
+        referee->countdownTexts.emplace_back(*countdown);
         if (!referee->watchingScreen) { // the arena's content may not have one yet
             watching = a.engine.CreateObject("WatchingScreen");
             watching->SetActive(false);
@@ -143,6 +146,7 @@ TEST_F(RoomMatch, AFighterTheHostDrownsLeavesTheRoomAndItsPlayerWatchesUntilTheH
     ASSERT_TRUE(PlayFor(2.0));
     EXPECT_TRUE(Shown(watching));
     EXPECT_FALSE(Shown(referee->gameoverScreen));
+    EXPECT_EQ(countdown->GetText(), "") << "no countdown while the match goes on";
     EXPECT_FALSE(referee->winnerDetected);
     EXPECT_TRUE(a.session->InRoom());
     EXPECT_FALSE(OnMenu(a));
@@ -156,7 +160,11 @@ TEST_F(RoomMatch, AFighterTheHostDrownsLeavesTheRoomAndItsPlayerWatchesUntilTheH
     EXPECT_FALSE(Shown(watching));
     EXPECT_TRUE(Shown(referee->gameoverScreen));
     EXPECT_EQ(referee->rewardsPaid, 0);
+    // The five seconds to the menu count from the naming, not from the player's fall.
+    EXPECT_EQ(countdown->GetText(), game::SceneController::CountdownText(5));
+    const double named = a.engine.GetTime().Now();
     ASSERT_TRUE(Pump([&] { return OnMenu(a); }, 8000));
+    EXPECT_GE(a.engine.GetTime().Now() - named, 4.9);
 }
 
 TEST_F(RoomMatch, OnlyKillsTheHostCreditsToTheOwnFighterPayItsXp) {
