@@ -45,12 +45,18 @@ void PlayerSkin::OnSkinChange(const std::string& s, int32_t id) {
 }
 
 void PlayerSkin::SetRemoteSkin(const std::string& templateName) {
-    if (skinIsSet || !Characters::Instance)
+    if (!Characters::Instance)
         return;
     const std::string found = Characters::Instance->GetTemplateByName(templateName);
-    if (found.empty())
+    if (found.empty() || (skinIsSet && found == m_ModelTemplate))
         return;
     engine::Engine& eng = GetEngine();
+    // A host that made the fighter before its player told its look dressed it in the default one
+    // first: the later look replaces that model.
+    if (engine::SceneObject* old = m_Model.Get()) {
+        old->SetActive(false);
+        eng.Destroy(*old);
+    }
     engine::SceneObject* model =
         eng.Instantiate(found, engine::Vec3(0.0f), engine::IdentityQuat(), &Object());
     if (!model)
@@ -65,6 +71,8 @@ void PlayerSkin::SetRemoteSkin(const std::string& templateName) {
         collider->SetEnabled(false);
     if (engine::SceneObject* placeholder = Object().Child(0))
         placeholder->SetActive(false);
+    m_Model = *model;
+    m_ModelTemplate = found;
     skinIsSet = true;
 }
 

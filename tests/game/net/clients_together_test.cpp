@@ -1,8 +1,9 @@
 // Several whole games in one process and one thread, each with its own engine and NetSession,
-// their frames taking turns, through a real relay on loopback: they meet in one room and arena
-// through the real matchmaking, see each other's fighters with their looks and nicknames, push
-// each other, hand bots over, drown, outlive their master, close the room of a decided match, agree
-// on every fighter's kills, and tell each other when a player leaves or drops.
+// their frames taking turns, through a real relay on loopback whose host runs the room's match:
+// they meet in one room and arena through the real matchmaking, see each other's fighters with
+// their looks and nicknames where the host has them, drown, play on when a player's game ends,
+// close the room of a decided match or a draw, agree on every fighter's kills, and tell each
+// other when a player leaves or drops.
 #include "room_games.h"
 
 #include "engine/ui/layout_audit.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -61,19 +61,29 @@ protected:
     }
 };
 
-TEST_F(ClientsTogether, ThreeMeetInTheMastersArenaWhereOnlyTheMasterMakesBotsAndAllSeeEachOther) {
+TEST_F(ClientsTogether, ThreeMeetInTheHostsArenaWhereOnlyTheHostMakesAndDrivesBotsAndAllSeeEachOther) {
     ASSERT_NO_FATAL_FAILURE(MeetInArena(3));
-    Client& master = *clients[0];
-    ASSERT_TRUE(master.session->IsMasterClient());
-    const std::string level = master.session->GetClient().CurrentLevel();
+    Client& first = *clients[0];
+    engine::Engine* host = HostOf(first);
+    ASSERT_NE(host, nullptr);
+    const std::string level = first.session->GetClient().CurrentLevel();
+    const netservice::PlayerId master = first.session->MasterClient();
     for (auto& c : clients) {
         SCOPED_TRACE(c->nick);
-        EXPECT_EQ(c->session->RoomName(), master.session->RoomName());
+        EXPECT_EQ(c->session->RoomName(), first.session->RoomName());
         EXPECT_EQ(c->engine.Scenes().ActiveScene()->Name(), level);
-        // Five fighters: three players and the two bots the master asked for (5 - players).
+        EXPECT_TRUE(c->session->GetClient().RoomHosted());
+        EXPECT_FALSE(c->session->IsMasterClient()) << "the host is the room's master";
+        EXPECT_EQ(c->session->MasterClient(), master);
+        EXPECT_NE(c->session->LocalPlayer(), master);
+        // Five fighters: three players and the two bots the host made (5 - players).
         EXPECT_EQ(c->Referee()->AllWarriors().size(), 5u);
         EXPECT_EQ(c->Bots().size(), 2u);
+        for (NetworkView* bot : c->Bots())
+            EXPECT_FALSE(bot->IsMine()) << "bot view " << bot->ViewID();
+        EXPECT_FALSE(c->OwnView()->IsMine()) << "the host owns every view, the own fighter too";
     }
+    EXPECT_EQ(host->FindObjectOfType<game::SceneController>()->AllWarriors().size(), 5u);
     ExpectEveryoneSeesEveryone();
 }
 
@@ -81,7 +91,8 @@ TEST_F(ClientsTogether, TwoMeetWithThreeBotsAndALaterJoinerSeesEveryFighterWithI
     ASSERT_NO_FATAL_FAILURE(MeetInArena(2));
     for (auto& c : clients)
         EXPECT_EQ(c->Bots().size(), 3u) << c->nick;
-    // The third comes while the match runs: the buffered creations and calls bring it up to date.
+    // The third comes while the match runs: the buffered creations and calls bring it up to date,
+    // and the host dresses its fighter in the look it told, even when the fighter came first.
     Client& late = Add("Cyd", 2);
     ASSERT_TRUE(late.booted);
     late.GoOnline();
@@ -90,107 +101,38 @@ TEST_F(ClientsTogether, TwoMeetWithThreeBotsAndALaterJoinerSeesEveryFighterWithI
     EXPECT_EQ(late.session->RoomName(), clients[0]->session->RoomName());
     EXPECT_EQ(clients[0]->Referee()->AllWarriors().size(), 6u) << "first";
     EXPECT_EQ(late.Referee()->AllWarriors().size(), 6u);
-    EXPECT_EQ(late.Bots().size(), 3u) << "the late joiner makes no bots";
+    EXPECT_EQ(late.Bots().size(), 3u) << "the host makes no more bots for a late joiner";
     ExpectEveryoneSeesEveryone();
 }
 
-TEST_F(ClientsTogether, RemoteCopiesFollowTheirOwnersAndABumpPushesBothFightersOnEveryGameByWeight) {
+TEST_F(ClientsTogether, EveryGameShowsEachFighterWhereTheHostHasIt) {
     ASSERT_NO_FATAL_FAILURE(MeetInArena(3));
-    Client &a = *clients[0], &b = *clients[1];
+    Client& a = *clients[0];
     ASSERT_NE(a.OwnView(), nullptr);
-    ASSERT_NE(b.OwnView(), nullptr);
-    // a's fighter is carried to a new place: its copies follow there.
-    engine::SceneObject* own = a.Own();
-    own->SetPosition(own->Position() + engine::Vec3(1.5f, 0.0f, 1.0f));
+    const netservice::ViewId aId = a.OwnView()->ViewID();
+    // The host carries a's fighter to a new place: its own game's prediction is corrected there,
+    // the others' copies follow.
+    engine::SceneObject* onHost = HostCopy(a, aId);
+    ASSERT_NE(onHost, nullptr);
+    const engine::Vec3 target = onHost->Position() + engine::Vec3(1.5f, 0.0f, 1.0f);
+    onHost->SetPosition(target);
     ASSERT_TRUE(PlayFor(1.0));
-    const netservice::ViewId aId = a.OwnView()->ViewID(), bId = b.OwnView()->ViewID();
     for (auto& c : clients) {
-        if (c.get() != &a) {
-            ASSERT_NE(c->Copy(aId), nullptr) << c->nick;
-            EXPECT_LT(Distance(c->Copy(aId)->Position(), own->Position()), 0.3f) << c->nick;
-        }
+        SCOPED_TRACE(c->nick);
+        ASSERT_NE(c->Copy(aId), nullptr);
+        EXPECT_LT(Distance(c->Copy(aId)->Position(), onHost->Position()), 0.3f);
+        EXPECT_LT(Distance(onHost->Position(), target), 0.3f) << "held still there";
     }
-
-    // The two touch as a's game sees it: each side's push goes to the room.
-    engine::SceneObject* bCopy = a.Copy(bId);
-    ASSERT_NE(bCopy, nullptr);
-    bCopy->SetPosition(own->Position() + engine::Vec3(1.2f, 0.0f, 0.0f));
-    auto* aBump = own->GetComponent<game::Bump>();
-    auto* bBump = bCopy->GetComponent<game::Bump>();
-    const auto pushes = [&](Client& c, netservice::ViewId id) {
-        engine::SceneObject* copy = c.Copy(id);
-        return copy ? copy->GetComponent<game::Bump>()->pushesStarted : -1;
-    };
-    std::vector<int> before;
+    // Every other fighter too, the bots included.
     for (auto& c : clients)
-        for (auto id : {aId, bId})
-            before.push_back(pushes(*c, id));
-    {
-        engine::EngineScope scope(a.engine);
-        aBump->HandleBump(*bCopy);
-        bBump->HandleBump(*own);
-    }
-    const engine::Vec3 pushOnA = aBump->force, pushOnB = bBump->force;
-    ASSERT_GT(engine::Length(pushOnA), 0.0f);
-    ASSERT_TRUE(Pump([&] {
-        size_t i = 0;
-        for (auto& c : clients)
-            for (auto id : {aId, bId})
-                if (pushes(*c, id) <= before[i++])
-                    return false;
-        return true;
-    }));
-    // Each game moves its own fighter at 0.35 of the push and the copies of others at 0.15.
-    for (auto& c : clients)
-        for (auto [id, push, owner] : {std::tuple{aId, pushOnA, &a}, std::tuple{bId, pushOnB, &b}}) {
-            SCOPED_TRACE(c->nick + " view " + std::to_string(id));
-            const float k = c.get() == owner ? 0.35f : 0.15f;
-            ASSERT_NE(c->Copy(id), nullptr);
-            const engine::Vec3 got = c->Copy(id)->GetComponent<game::Bump>()->lastPush;
-            EXPECT_NEAR(got.x, k * push.x, 1e-3f);
-            EXPECT_NEAR(got.z, k * push.z, 1e-3f);
+        for (const game::RosterEntry& e :
+             HostOf(a)->FindObjectOfType<game::SceneController>()->AllWarriors()) {
+            const auto* view = e.fighter ? e.fighter->GetComponent<NetworkView>() : nullptr;
+            ASSERT_NE(view, nullptr);
+            SCOPED_TRACE(c->nick + " sees view " + std::to_string(view->ViewID()));
+            ASSERT_NE(c->Copy(view->ViewID()), nullptr);
+            EXPECT_LT(Distance(c->Copy(view->ViewID())->Position(), e.fighter->Position()), 0.3f);
         }
-}
-
-TEST_F(ClientsTogether, ABotBumpedOnANonMasterPassesToTheBumpersOwnerAndMovesThere) {
-    ASSERT_NO_FATAL_FAILURE(MeetInArena(2));
-    Client &master = *clients[0], &b = *clients[1];
-    NetworkView* botHere = b.Bots().at(0);
-    const netservice::ViewId botId = botHere->ViewID();
-    ASSERT_FALSE(botHere->IsMine());
-    // b's fighter and the bot touch, as both games see it.
-    ASSERT_NE(b.OwnView(), nullptr);
-    ASSERT_NE(master.Copy(b.OwnView()->ViewID()), nullptr);
-    ASSERT_NE(master.Copy(botId), nullptr);
-    engine::SceneObject* fighter = b.Own();
-    fighter->SetPosition(botHere->Object().Position() + engine::Vec3(1.0f, 0.0f, 0.0f));
-    {
-        engine::EngineScope scope(master.engine);
-        master.Copy(b.OwnView()->ViewID())->GetComponent<game::Bump>()->HandleBump(*master.Copy(botId));
-    }
-    {
-        engine::EngineScope scope(b.engine);
-        botHere->Object().GetComponent<game::Bump>()->HandleBump(*fighter);
-    }
-    const auto player = b.session->LocalPlayer();
-    ASSERT_TRUE(Pump([&] {
-        NetworkView *here = b.session->FindView(botId), *there = master.session->FindView(botId);
-        return here && here->IsMine() && there && there->Controller() == player;
-    }));
-    EXPECT_FALSE(master.session->FindView(botId)->IsMine());
-    HoldBots(false);
-    // Driven by b now: it moves on b, and its copy on the master follows.
-    const engine::Vec3 start = b.Copy(botId)->Position();
-    ASSERT_TRUE(PlayFor(2.0));
-    ASSERT_NE(b.Copy(botId), nullptr) << "the bot is gone";
-    EXPECT_GT(Distance(b.Copy(botId)->Position(), start), 0.5f);
-    // The copy is shown a little in the past, so a moving bot's copy trails it by its speed times
-    // that delay; once the bot is held, the copy comes to rest on it.
-    HoldBots(true);
-    ASSERT_TRUE(PlayFor(1.0));
-    ASSERT_NE(b.Copy(botId), nullptr) << "the bot is gone";
-    ASSERT_NE(master.Copy(botId), nullptr);
-    EXPECT_LT(Distance(master.Copy(botId)->Position(), b.Copy(botId)->Position()), 0.5f);
 }
 
 TEST_F(ClientsTogether, ADrownedFighterLeavesEveryGameAndEveryRefereeRecounts) {
@@ -210,18 +152,21 @@ TEST_F(ClientsTogether, ADrownedFighterLeavesEveryGameAndEveryRefereeRecounts) {
     }
 }
 
-TEST_F(ClientsTogether, WhenTheMastersGameEndsTheBotsMoveOnUnderTheNewMasterAndTheMatchStillEnds) {
+TEST_F(ClientsTogether, WhenAPlayersGameEndsTheHostPlaysOnWithItsBotsAndStillCrownsTheLastOneStanding) {
     ASSERT_NO_FATAL_FAILURE(MeetInArena(3));
     for (auto& x : clients)
         ASSERT_NE(x->OwnView(), nullptr) << x->nick;
-    const netservice::ViewId gone = clients[0]->OwnView()->ViewID();
-    clients[0].reset(); // the master's game shuts down mid-match
     Client &b = *clients[1], &c = *clients[2];
-    ASSERT_TRUE(Pump([&] { return b.session->IsMasterClient() && c.session->FindView(gone) == nullptr; }));
+    const netservice::PlayerId master = b.session->MasterClient();
+    const netservice::ViewId gone = clients[0]->OwnView()->ViewID();
+    clients[0].reset(); // the first game shuts down mid-match
+    ASSERT_TRUE(Pump([&] { return !b.Copy(gone) && !c.Copy(gone); }));
+    EXPECT_EQ(b.session->MasterClient(), master) << "the host stays the master";
+    EXPECT_FALSE(b.session->IsMasterClient() || c.session->IsMasterClient());
     std::vector<netservice::ViewId> bots;
     std::vector<engine::Vec3> held;
     for (NetworkView* v : b.Bots()) {
-        EXPECT_TRUE(v->IsMine());
+        EXPECT_FALSE(v->IsMine());
         bots.push_back(v->ViewID());
         held.push_back(v->Object().Position());
     }
@@ -230,9 +175,10 @@ TEST_F(ClientsTogether, WhenTheMastersGameEndsTheBotsMoveOnUnderTheNewMasterAndT
     ASSERT_TRUE(PlayFor(2.0));
     for (size_t i = 0; i < bots.size(); ++i) {
         ASSERT_NE(b.Copy(bots[i]), nullptr) << "bot " << i << " is gone";
-        EXPECT_GT(Distance(b.Copy(bots[i])->Position(), held[i]), 0.5f) << "bot " << i << " driven by b";
+        EXPECT_GT(Distance(b.Copy(bots[i])->Position(), held[i]), 0.5f)
+            << "bot " << i << " driven by the host";
     }
-    // The new master owns the bots now, and still shows no name over its own fighter.
+    // No game shows a name over its own fighter.
     for (Client* x : {&b, &c}) {
         engine::EngineScope scope(x->engine);
         const auto* names = x->engine.FindObjectOfType<game::PlayerNames>();
@@ -243,6 +189,7 @@ TEST_F(ClientsTogether, WhenTheMastersGameEndsTheBotsMoveOnUnderTheNewMasterAndT
                     << x->nick << " labels its own fighter";
             }
     }
+    HoldBots(true);
 
     // The others drown: b's fighter is the last one standing, on both games.
     ASSERT_NE(c.OwnView(), nullptr);
@@ -250,10 +197,14 @@ TEST_F(ClientsTogether, WhenTheMastersGameEndsTheBotsMoveOnUnderTheNewMasterAndT
     std::vector<netservice::ViewId> doomed = bots;
     doomed.push_back(c.OwnView()->ViewID());
     for (auto id : doomed)
-        Drown(id);
+        if (HostCopy(b, id))
+            Drown(id);
     ASSERT_TRUE(Pump([&] { return b.Referee()->winnerDetected && c.Referee()->winnerDetected; }));
     EXPECT_TRUE(b.Own()->GetComponent<game::Player>()->isWinner);
+    EXPECT_TRUE(HostCopy(b, b.OwnView()->ViewID())->GetComponent<game::Player>()->isWinner);
     EXPECT_EQ(b.session->RoomProperty("finished"), "true");
+    EXPECT_EQ(b.Referee()->rewardsPaid, 1);
+    EXPECT_EQ(c.Referee()->rewardsPaid, 0);
 }
 
 TEST_F(ClientsTogether, ThreeGamesCrownTheSameLastFighterAndOnlyItsOwnersGameIsPaid) {
@@ -265,6 +216,10 @@ TEST_F(ClientsTogether, ThreeGamesCrownTheSameLastFighterAndOnlyItsOwnersGameIsP
     const netservice::ViewId won = a.OwnView()->ViewID();
     Drown(b.OwnView()->ViewID());
     ASSERT_TRUE(Pump([&] { return All([](Client& x) { return x.Referee()->winnerDetected; }); }));
+    // The one the host's simulation left standing, crowned there too.
+    ASSERT_EQ(HostSurvivor(a), HostCopy(a, won));
+    EXPECT_TRUE(HostCopy(a, won)->GetComponent<game::Character>()->isWinner);
+    EXPECT_TRUE(HostReferee(a)->winnerDetected);
     for (auto& x : clients) {
         SCOPED_TRACE(x->nick);
         ASSERT_NE(x->Copy(won), nullptr);
@@ -281,21 +236,28 @@ TEST_F(ClientsTogether, WhenTheLastTwoFallTogetherEveryGameCallsItADraw) {
     ASSERT_NO_FATAL_FAILURE(MeetInArena(3));
     Client &a = *clients[0], &b = *clients[1];
     ASSERT_NO_FATAL_FAILURE(LeaveTheFirstTwoStanding());
-    // Each of the last two falls on its own game before it hears of the other's fall: neither
-    // owner saw its fighter outlast the other, so nobody claims, and nobody is crowned anywhere.
+    // The last two fall in one frame of the host: it marks the match finished with nobody to
+    // crown, and every game ends it so, paying nobody.
     Drown(a.OwnView()->ViewID());
     Drown(b.OwnView()->ViewID());
-    bool crowned = false;
+    bool crowned = false, finished = false;
     const auto onMenu = [](Client& x) {
         const engine::Scene* s = x.engine.Scenes().ActiveScene();
         return s && s->Name() == game::Game::MAIN_SCENE;
     };
     ASSERT_TRUE(Pump([&] {
-        for (auto& x : clients)
-            if (game::SceneController* referee = x->Referee(); referee && referee->winnerDetected)
-                crowned = true;
+        for (auto& x : clients) {
+            game::SceneController* referee = x->Referee();
+            if (!referee)
+                continue;
+            finished = finished || referee->MatchFinished();
+            crowned = crowned || referee->rewardsPaid > 0;
+            for (const game::RosterEntry& e : referee->AllWarriors())
+                crowned = crowned || (e.fighter && e.fighter->GetComponent<game::Character>()->isWinner);
+        }
         return All(onMenu);
     }));
+    EXPECT_TRUE(finished) << "the games saw the match end before the menu";
     EXPECT_FALSE(crowned);
 }
 
@@ -318,7 +280,8 @@ TEST_F(ClientsTogether, AfterAVictoryTheRoomIsClosedAndANewcomerLandsInARoomOfIt
     newcomer.GoOnline();
     ASSERT_TRUE(Pump([&] { return newcomer.session->InRoom(); }, 20000));
     EXPECT_EQ(newcomer.session->RoomProperty("finished"), std::nullopt);
-    EXPECT_TRUE(newcomer.session->IsMasterClient());
+    EXPECT_NE(newcomer.session->RoomName(), a.session->RoomName());
+    EXPECT_TRUE(newcomer.session->GetClient().RoomHosted());
     ASSERT_TRUE(Pump([&] { return newcomer.InArena(); }, 20000));
     EXPECT_FALSE(newcomer.Referee()->tooLateScreen && newcomer.Referee()->tooLateScreen->ActiveSelf());
 }
@@ -386,27 +349,15 @@ TEST_F(ClientsTogether, EveryOtherFightersLabelStandsAboveItAndNoneCoversAnother
 
 namespace {
 
-/// The lines of a game's room notices.
-std::vector<std::string> Notices(Client& c) {
-    const auto* notices = c.engine.FindObjectOfType<game::RoomNotices>();
-    return notices ? notices->Lines() : std::vector<std::string>{};
-}
-
-bool Says(Client& c, const std::string& line) {
-    const std::vector<std::string> lines = Notices(c);
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-TEST_F(ClientsTogether, EveryScoreboardMarksItsOwnFighterAndShowsTheKillsItsControllerCounted) {
+TEST_F(ClientsTogether, EveryScoreboardMarksItsOwnFighterAndShowsTheKillsTheHostCounted) {
     ASSERT_NO_FATAL_FAILURE(MeetInArena(3));
     Client &a = *clients[0], &b = *clients[1], &c = *clients[2];
     ASSERT_TRUE(a.OwnView() && c.OwnView());
     const netservice::ViewId cid = c.OwnView()->ViewID();
-    // Only A's game saw A's fighter touch C's before C fell: the kill is A's there and nowhere
-    // else, until A's stream tells the others.
+    // On the host A's fighter touched C's before C fell: the kill is A's, on every screen.
     {
-        engine::EngineScope scope(a.engine);
-        a.Copy(cid)->GetComponent<game::Bump>()->HandleBump(*a.Own());
+        engine::EngineScope scope(*HostOf(a));
+        HostCopy(a, cid)->GetComponent<game::Bump>()->HandleBump(*HostCopy(a, a.OwnView()->ViewID()));
     }
     Drown(cid);
     ASSERT_TRUE(Pump([&] { return All([&](Client& x) { return x.session->FindView(cid) == nullptr; }); }));
@@ -475,32 +426,32 @@ TEST_F(ClientsTogether, APlayerWhoLeavesFromThePanelIsOutOfTheMatchOnEveryOtherG
 
 } // namespace
 
-// The master plays over a WebSocket (as the browser build does), the other two on ENet: every
-// game names the same master, exactly one game drives each bot, every game shows each fighter where
-// its owner has it, and all three crown the same winner.
-TEST_F(ClientsTogether, WithAWebSocketMasterEveryGameAgreesOnTheMasterTheBotsTheFightersAndTheWinner) {
+// The first game plays over a WebSocket (as the browser build does), the other two on ENet: every
+// game names the host as the master, no game drives a bot, every game shows each fighter where
+// the host has it, and all three crown the same winner.
+TEST_F(ClientsTogether, WithAWebSocketPlayerEveryGameAgreesOnTheMasterTheBotsTheFightersAndTheWinner) {
     ASSERT_NO_FATAL_FAILURE(MeetInArena(3, true));
     Client& a = *clients[0];
     for (auto& c : clients) {
         SCOPED_TRACE(c->nick);
-        EXPECT_EQ(c->session->MasterClient(), a.session->LocalPlayer());
-        EXPECT_EQ(c->session->IsMasterClient(), c.get() == &a);
+        EXPECT_EQ(c->session->MasterClient(), a.session->MasterClient());
+        EXPECT_FALSE(c->session->IsMasterClient());
         EXPECT_EQ(c->Bots().size(), 2u);
     }
     ASSERT_TRUE(PlayFor(1.0));
-    for (NetworkView* bot : a.Bots()) {
-        int drivers = 0;
+    for (NetworkView* bot : a.Bots())
         for (auto& c : clients)
-            if (NetworkView* v = c->session->FindView(bot->ViewID()); v && v->IsMine())
-                ++drivers;
-        EXPECT_EQ(drivers, 1) << "bot view " << bot->ViewID();
-    }
+            if (NetworkView* v = c->session->FindView(bot->ViewID())) {
+                EXPECT_FALSE(v->IsMine()) << c->nick << " drives bot view " << bot->ViewID();
+            }
     for (auto& owner : clients)
         for (auto& viewer : clients) {
             SCOPED_TRACE(viewer->nick + " sees " + owner->nick);
             engine::SceneObject* copy = viewer->Copy(owner->OwnView()->ViewID());
+            engine::SceneObject* truth = HostCopy(a, owner->OwnView()->ViewID());
             ASSERT_NE(copy, nullptr);
-            EXPECT_LT(Distance(copy->Position(), owner->Own()->Position()), 0.5f);
+            ASSERT_NE(truth, nullptr);
+            EXPECT_LT(Distance(copy->Position(), truth->Position()), 0.5f);
         }
     std::vector<netservice::ViewId> doomed = {clients[1]->OwnView()->ViewID(),
                                               clients[2]->OwnView()->ViewID()};

@@ -1,5 +1,6 @@
 // Matchmaking against a relay cluster on loopback (two nodes around a redis-server the test
-// starts): the real game enters through one node and is sent to the other for its room. When that
+// starts, each hosting its rooms' matches on a host thread): the real game enters through one
+// node and is sent to the other for its room. When that
 // node dies while the game is back on the menu, the next search matches again through the node the
 // game was started with instead of ending on the no-connection screen.
 #include "content/register.h"
@@ -7,6 +8,7 @@
 #include "game/net/matchmaking_manager.h"
 #include "game/netview/net_session.h"
 #include "game/tools/headless_runner.h"
+#include "game/tools/host_pool.h"
 #include "game/tools/launcher.h"
 #include "net_harness.h"
 #include "processes.h"
@@ -28,13 +30,23 @@ netservice::ServerSettings NodeSettings(const std::string& redisUrl) {
     s.clusterSecret = "matchmaking-cluster-secret-0123";
     s.clusterTtlMs = 1500;
     s.heartbeatMs = 200;
+    s.hostSecret = "matchmaking-cluster-host-secret";
     return s;
+}
+
+/// A node's host pool: one thread of its own, started once the node listens on `port`.
+std::unique_ptr<game::HostPool> NodeHosts(const netservice::ServerSettings& s) {
+    game::HostPoolSettings settings;
+    settings.hostSecret = s.hostSecret;
+    settings.threads = 1;
+    return std::make_unique<game::HostPool>(settings, content::RegisterAll);
 }
 
 class MatchmakingClusterTest : public ::testing::Test {
 protected:
     nettest::RedisServer redis;
-    std::unique_ptr<nettest::Harness> entry; // the node the game is started with
+    std::unique_ptr<game::HostPool> entryHosts, otherHosts; // outlive their nodes
+    std::unique_ptr<nettest::Harness> entry;                // the node the game is started with
     std::unique_ptr<netservice::RelayServer> other;
     bool otherAlive = true;
     test::Harness h;
@@ -42,9 +54,18 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(redis.Running()) << "redis-server did not start";
-        entry = std::make_unique<nettest::Harness>(NodeSettings(redis.Url()));
-        other = std::make_unique<netservice::RelayServer>(NodeSettings(redis.Url()));
+        const netservice::ServerSettings entrySettings = NodeSettings(redis.Url());
+        const netservice::ServerSettings otherSettings = NodeSettings(redis.Url());
+        entryHosts = NodeHosts(entrySettings);
+        otherHosts = NodeHosts(otherSettings);
+        entry = std::make_unique<nettest::Harness>(entrySettings, entryHosts.get());
+        other = std::make_unique<netservice::RelayServer>(otherSettings);
+        other->SetHostProvider(otherHosts.get());
         ASSERT_TRUE(other->Start());
+        entryHosts->SetRelayPort(entry->server.Port());
+        otherHosts->SetRelayPort(other->Port());
+        entryHosts->Start();
+        otherHosts->Start();
         game::SetUpHeadlessEngine(h.engine);
         content::RegisterAll(h.engine);
         session = &game::net::NetSession::Of(h.engine);
@@ -69,6 +90,12 @@ protected:
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         return done();
+    }
+    void TearDown() override {
+        // The hosts' threads stop before the nodes they talk to go.
+        for (auto* hosts : {entryHosts.get(), otherHosts.get()})
+            if (hosts)
+                hosts->Stop();
     }
     void GoOnline() {
         game::Game::Instance->SetChosenSceneMode(game::Game::MULTIPLAYER_SCENE);

@@ -1,8 +1,9 @@
-// Matchmaking against a real relay on loopback: the real game (content, menus, director) in one
-// engine, and bare relay clients as the other players. Retries then creation, the "n / 4" label,
-// the master's arena for the room, and the two mended faults: a refused creation of "abc" goes back
-// to random joins, and a full "abc" does not keep anyone from playing in a room of their own; and
-// the CANCEL button, which leaves the room and goes back to the main menu.
+// Matchmaking against a real relay on loopback whose host runs each room's match: the real game
+// (content, menus, director) in one engine, and bare relay clients as the other players. Retries
+// then creation, the "n / 4" label, the arena the room's host loads, and the two mended faults: a
+// refused creation of "abc" goes back to random joins, and a full "abc" does not keep anyone from
+// playing in a room of their own; and the CANCEL button, which leaves the room and goes back to
+// the main menu.
 #include "content/register.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -10,9 +11,11 @@
 #include "game/net/matchmaking_manager.h"
 #include "game/netview/net_session.h"
 #include "game/tools/headless_runner.h"
+#include "game/tools/host_pool.h"
 #include "game/tools/launcher.h"
 #include "game/ui/searching_status.h"
 #include "net_harness.h"
+#include "room_games.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +26,13 @@ namespace {
 
 class MatchmakingTest : public ::testing::Test {
 protected:
-    nettest::Harness relay;
+    game::HostPool hosts{roomgames::StepByStepHosts(), content::RegisterAll};
+    nettest::Harness relay{roomgames::HostedRelaySettings(), &hosts};
     test::Harness h;
     game::net::NetSession* session = nullptr;
 
     void SetUp() override {
+        hosts.SetRelayPort(relay.server.Port());
         game::SetUpHeadlessEngine(h.engine);
         content::RegisterAll(h.engine);
         session = &game::net::NetSession::Of(h.engine);
@@ -43,6 +48,7 @@ protected:
     bool Run(const std::function<bool()>& done, int frames = 1500) {
         for (int i = 0; i < frames; ++i) {
             relay.PumpOnce();
+            hosts.Step();
             h.Step();
             if (done())
                 return true;
@@ -66,13 +72,13 @@ protected:
     }
 };
 
-TEST_F(MatchmakingTest, AloneTheClientRetriesFiveTimesThenCreatesAbcAndLoadsAnArenaAsMaster) {
+TEST_F(MatchmakingTest, AloneTheClientRetriesFiveTimesThenCreatesAbcAndPlaysTheArenaItsHostLoads) {
     GoOnline();
     ASSERT_TRUE(Run([&] { return session->InRoom(); }));
     auto* mm = h.engine.FindObjectOfType<game::MatchmakingManager>();
     EXPECT_EQ(mm->joinRoomAttemptsCount, 5);
     EXPECT_EQ(session->RoomName(), "abc");
-    EXPECT_TRUE(session->IsMasterClient());
+    EXPECT_TRUE(session->RoomHosted());
     EXPECT_EQ(session->GetClient().CurrentRoomOptions(), nettest::GameRoomOptions());
     EXPECT_EQ(Label(), "1 / 4");
     // In a room, the screen says it searches (it said CONNECTING... until then).
@@ -82,11 +88,13 @@ TEST_F(MatchmakingTest, AloneTheClientRetriesFiveTimesThenCreatesAbcAndLoadsAnAr
     EXPECT_TRUE(status->Searching());
     EXPECT_EQ(status->heading->GetText(), game::SearchingStatus::kSearching);
     EXPECT_TRUE(h.engine.FindObject("PlayersCount")->ActiveSelf());
-    ASSERT_TRUE(Run([&] { return InArena(); }, 400)) << "the master loads an arena after the search";
+    ASSERT_TRUE(Run([&] { return session->MasterClient() != netservice::kNoPlayer; }, 200));
+    EXPECT_FALSE(session->IsMasterClient()) << "the room's host is its master";
+    ASSERT_TRUE(Run([&] { return InArena(); }, 400)) << "the host loads an arena after the search";
     EXPECT_EQ(session->GetClient().CurrentLevel(), h.engine.Scenes().ActiveScene()->Name());
 }
 
-TEST_F(MatchmakingTest, JoiningAPeersRoomShowsTwoOfFourAndFollowsTheMastersArena) {
+TEST_F(MatchmakingTest, JoiningAPeersRoomShowsTwoOfFourAndPlaysTheArenaTheHostLoads) {
     nettest::TestClient peer;
     ASSERT_TRUE(
         relay.Connect(peer, "1." + std::to_string(h.engine.Scenes().BuildIndexOf("SearchingPlayers"))));
@@ -97,9 +105,11 @@ TEST_F(MatchmakingTest, JoiningAPeersRoomShowsTwoOfFourAndFollowsTheMastersArena
     ASSERT_TRUE(Run([&] { return session->InRoom(); }));
     EXPECT_FALSE(session->IsMasterClient());
     EXPECT_EQ(Label(), "2 / 4");
-    peer->LoadLevel("Level4");
+    // The peer who made the room is a player like any: the host loads the room's arena.
     ASSERT_TRUE(Run([&] { return InArena(); }, 400));
-    EXPECT_EQ(h.engine.Scenes().ActiveScene()->Name(), "Level4");
+    ASSERT_TRUE(Run([&] { return !peer.rec.levels.empty(); }, 50));
+    EXPECT_EQ(h.engine.Scenes().ActiveScene()->Name(), peer.rec.levels.back());
+    EXPECT_NE(peer->MasterClient(), peer->LocalPlayer());
 }
 
 TEST_F(MatchmakingTest, AFullAbcSendsTheClientBackToRandomJoinsAndThenIntoARoomOfItsOwn) {
@@ -116,7 +126,7 @@ TEST_F(MatchmakingTest, AFullAbcSendsTheClientBackToRandomJoinsAndThenIntoARoomO
     ASSERT_TRUE(Run([&] { return session->InRoom(); }, 3000));
     EXPECT_NE(session->RoomName(), "abc");
     EXPECT_EQ(session->RoomName().rfind("abc-", 0), 0u);
-    EXPECT_TRUE(session->IsMasterClient());
+    EXPECT_TRUE(session->RoomHosted());
 }
 
 TEST_F(MatchmakingTest, CancelLeavesTheRoomAndGoesBackToTheMainMenuWithoutLoadingAnArena) {

@@ -19,6 +19,7 @@
 #include "game/match/match.h"
 #include "game/match/player.h"
 #include "game/match/scene_controller.h"
+#include "game/net/multiplayer_scene.h"
 #include "game/netview/net_session.h"
 #include "game/netview/network_view.h"
 #include "game/progression/characters.h"
@@ -26,10 +27,12 @@
 #include "game/tools/headless_runner.h"
 #include "game/tools/host_pool.h"
 #include "game/tools/hosted_room.h"
+#include "game/ui/room_notices.h"
 #include "net_harness.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -125,6 +128,33 @@ inline bool Wears(const engine::SceneObject& o, const std::string& look) {
     return false;
 }
 
+/// The lines of a game's room notices.
+inline std::vector<std::string> Notices(Client& c) {
+    const auto* notices = c.engine.FindObjectOfType<game::RoomNotices>();
+    return notices ? notices->Lines() : std::vector<std::string>{};
+}
+inline bool Says(Client& c, const std::string& line) {
+    const std::vector<std::string> lines = Notices(c);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+inline bool OnMenu(Client& c) {
+    const engine::Scene* active = c.engine.Scenes().ActiveScene();
+    return active && active->Name() == game::Game::MAIN_SCENE;
+}
+
+inline std::string SceneName(Client& c) {
+    const engine::Scene* s = c.engine.Scenes().ActiveScene();
+    return s ? s->Name() : "<none>";
+}
+inline int Coins(Client& c) {
+    engine::EngineScope scope(c.engine);
+    return game::Inventory::Instance->Coins();
+}
+inline int XP(Client& c) {
+    engine::EngineScope scope(c.engine);
+    return game::Inventory::Instance->XP();
+}
+
 inline float Distance(const engine::Vec3& a, const engine::Vec3& b) {
     const engine::Vec3 d = a - b;
     return std::sqrt(d.x * d.x + d.z * d.z);
@@ -153,8 +183,10 @@ protected:
     RoomGames() { hosts.SetRelayPort(relay.server.Port()); }
 
     Client& Add(const std::string& nick, int character, bool webSocket = false) {
-        clients.push_back(std::make_unique<Client>(webSocket ? relay.server.WebPort() : relay.server.Port(),
-                                                   10 + clients.size(), nick, character, webSocket));
+        const std::uint16_t port = webSocket                               ? relay.server.WebPort()
+                                   : clients.empty() && firstGamePort != 0 ? firstGamePort
+                                                                           : relay.server.Port();
+        clients.push_back(std::make_unique<Client>(port, 10 + clients.size(), nick, character, webSocket));
         return *clients.back();
     }
     /// Frames of every live game in turn (and the relay) until `pred` holds, for at most `ms`.
@@ -173,15 +205,27 @@ protected:
                 if (c && !c->frozen)
                     c->runner->Frame();
             HoldOwnFighters();
+            if (botsHeld)
+                HoldBots(true);
             if (pred())
                 return true;
             next += frame;
-            if (paced && next > Clock::now())
+            if ((paced || AnyInArena()) && next > Clock::now())
                 std::this_thread::sleep_until(next);
             else
                 next = Clock::now();
         }
         return pred();
+    }
+    /// A game plays in an arena: from then on frames keep to the wall clock (a game's steering and
+    /// the relay's rate limits are per second of real time).
+    bool AnyInArena() {
+        for (auto& c : clients)
+            if (c && !c->frozen)
+                if (const engine::Scene* s = c->engine.Scenes().ActiveScene();
+                    s && s->Name().rfind("Level", 0) == 0)
+                    return true;
+        return false;
     }
     /// Frames for `seconds` of game time; false when the games' clock stalls.
     [[nodiscard]] bool PlayFor(double seconds) {
@@ -222,7 +266,57 @@ protected:
         NetworkView* v = session ? session->FindView(id) : nullptr;
         return v ? &v->Object() : nullptr;
     }
+    /// The host's referee of the room `client` plays in, or null.
+    game::SceneController* HostReferee(Client& client) {
+        engine::Engine* host = HostOf(client);
+        return host ? host->FindObjectOfType<game::SceneController>() : nullptr;
+    }
+    /// The host's fighter of player `player` in the room of `client`, or null.
+    engine::SceneObject* HostFighterOf(Client& client, netservice::PlayerId player) {
+        engine::Engine* host = HostOf(client);
+        auto* scene = host ? host->FindObjectOfType<game::MultiplayerScene>() : nullptr;
+        return scene ? scene->FighterOf(player) : nullptr;
+    }
+    /// The view of the fighter the host made for `player` in the room of `client`.
+    netservice::ViewId HostFighterView(Client& client, netservice::PlayerId player) {
+        engine::SceneObject* f = HostFighterOf(client, player);
+        NetworkView* v = f ? f->GetComponent<NetworkView>() : nullptr;
+        return v ? v->ViewID() : netservice::kNoView;
+    }
+    /// The fighter the host's simulation left standing alone (null while several or none stand).
+    engine::SceneObject* HostSurvivor(Client& client) {
+        game::SceneController* referee = HostReferee(client);
+        engine::SceneObject* last = nullptr;
+        int living = 0;
+        if (referee)
+            for (const game::RosterEntry& e : referee->AllWarriors())
+                if (e.alive && e.fighter) {
+                    ++living;
+                    last = e.fighter.Get();
+                }
+        return living == 1 ? last : nullptr;
+    }
+    /// The version the games go online with (that of their search scene): a bare relay client
+    /// that joins them says it.
+    std::string OnlineVersion() {
+        Client* c = First();
+        return "1." + std::to_string(c->engine.Scenes().BuildIndexOf(game::Game::SEARCHING_PLAYERS));
+    }
+    /// A bare relay client joins the room of `client` as one more player (the host makes it a
+    /// fighter as for any player); it tells `nickname` and `look` first when given.
+    bool JoinAsPlayer(nettest::TestClient& peer, Client& client, const std::string& nickname = {},
+                      const std::string& look = {}) {
+        if (!relay.Connect(peer, OnlineVersion()))
+            return false;
+        if (!nickname.empty())
+            peer->SendProfile(nickname, look);
+        if (!peer->JoinRandomRoom())
+            return false;
+        return Pump([&] { return peer.rec.joined == 1; }) && peer->RoomName() == client.session->RoomName();
+    }
     bool paced = false; // the matchmaking before the arena runs unpaced, for speed
+    /// Where the first game reaches the relay over ENet when not at the relay's own port (a proxy).
+    std::uint16_t firstGamePort = 0;
     Client* First() {
         for (auto& c : clients)
             if (c)
@@ -237,29 +331,35 @@ protected:
     }
 
     /// `n` games go online: the first alone (it makes the room), the others once it is in; all
-    /// reach the master's arena. Checks the count label on the way. Own fighters stand still.
-    /// With `webSocketMaster` the first game (the master) plays over a WebSocket, the others on ENet.
-    void MeetInArena(int n, bool webSocketMaster = false) {
+    /// reach the arena the room's host loads. Checks the count label on the way. Own fighters stand still.
+    /// With `webSocketFirst` the first game (the one that made the room) plays over a WebSocket, the
+    /// others on ENet.
+    void MeetInArena(int n, bool webSocketFirst = false) {
         const char* nicks[] = {"Ann", "Bob", "Cyd", "Dee"};
         for (int i = 0; i < n; ++i)
-            ASSERT_TRUE(Add(nicks[i], i, webSocketMaster && i == 0).booted);
+            ASSERT_TRUE(Add(nicks[i], i, webSocketFirst && i == 0).booted);
         clients[0]->GoOnline();
         ASSERT_TRUE(Pump([&] { return clients[0]->session->InRoom(); }));
         for (int i = 1; i < n; ++i)
             clients[i]->GoOnline();
         ASSERT_TRUE(Pump([&] { return All([&](Client& c) { return c.session->PlayerCount() == n; }); }));
         const std::string label = std::to_string(n) + " / 4";
-        EXPECT_TRUE(Pump([&] { return All([&](Client& c) { return c.Label() == label; }); }, 3000))
-            << clients[0]->Label();
-        ASSERT_TRUE(Pump([&] { return All([](Client& c) { return c.InArena(); }); }));
+        // (On a slow link the last game may come as the arena loads: it sees no search screen.)
+        EXPECT_TRUE(
+            Pump([&] { return All([&](Client& c) { return c.Label() == label || c.InArena(); }); }, 3000))
+            << clients[0]->Label() << " in " << SceneName(*clients[0]);
+        ASSERT_TRUE(Pump([&] { return All([](Client& c) { return c.InArena(); }); }))
+            << SceneName(*clients[0]) << " / " << SceneName(*clients.back());
         paced = true;
         HoldBots(true);
         ASSERT_TRUE(PlayFor(1.0)); // the others' fighters and the bots arrive
         HoldBots(true);
     }
     /// Bots stop (or go on) steering where they are driven, so that no fighter is pushed into the
-    /// water while a test looks elsewhere.
+    /// water while a test looks elsewhere. They are held from the moment the host makes them
+    /// (the unpaced matchmaking would give them seconds of play before the last game arrives).
     void HoldBots(bool hold) {
+        botsHeld = hold;
         for (game::HostedRoom* room : hosts.Rooms())
             for (game::BotController* bot : room->Engine().FindObjectsOfType<game::BotController>()) {
                 if (hold && bot->vMax > 0.0f)
@@ -268,6 +368,7 @@ protected:
             }
     }
     std::map<game::BotController*, float> heldSpeeds;
+    bool botsHeld = true;
 
     /// The host drowns the fighter of `view`; its copies go with it.
     void Drown(netservice::ViewId view) {
