@@ -270,8 +270,8 @@ int RunClient(const ChildArgs& a) {
         for (game::Character* c : fighters) {
             const auto* view = c->Object().GetComponent<game::net::NetworkView>();
             if (view && view->ViewID() != netservice::kNoView)
-                trace.sightings.push_back({view->ViewID(), game::match::IsOwnFighter(c->Object()), !c->IsDead(), t,
-                                           c->Object().Position()});
+                trace.sightings.push_back({view->ViewID(), game::match::IsOwnFighter(c->Object()),
+                                           !c->IsDead(), t, c->Object().Position()});
         }
     };
     std::ostringstream lines;
@@ -415,7 +415,8 @@ private:
                 for (game::Character* c : eng.FindObjectsOfType<game::Character>()) {
                     const auto* view = c->Object().GetComponent<game::net::NetworkView>();
                     if (view && view->ViewID() != netservice::kNoView)
-                        m_Truth[{room->Room(), view->ViewID()}].push_back({t, c->Object().Position(), !c->IsDead()});
+                        m_Truth[{room->Room(), view->ViewID()}].push_back(
+                            {t, c->Object().Position(), !c->IsDead()});
                 }
             }
             next += frame;
@@ -485,8 +486,8 @@ double HostSpeed(const Truth& truth) {
     double travelled = 0.0, time = 0.0;
     for (const auto& [key, list] : truth)
         for (std::size_t i = 1; i < list.size(); ++i)
-            if (const double dt = list[i].t - list[i - 1].t; dt > 0.0 && dt < kTruthGap && list[i].alive &&
-                                                                 list[i - 1].alive) {
+            if (const double dt = list[i].t - list[i - 1].t;
+                dt > 0.0 && dt < kTruthGap && list[i].alive && list[i - 1].alive) {
                 travelled += glm::length(list[i].pos - list[i - 1].pos);
                 time += dt;
             }
@@ -516,7 +517,20 @@ bool Flag(int argc, char** argv, const char* name) {
     return false;
 }
 
-int RunParent(const std::string& self, double windowSeconds) {
+/// What one client measured over all rounds.
+struct ClientTotals {
+    double bytesIn = 0.0, bytesOut = 0.0, countIn = 0.0, countOut = 0.0, seconds = 0.0;
+    double syncSum = 0.0, laterSum = 0.0, syncP95 = 0.0; // metres
+    std::size_t syncSamples = 0, laterSamples = 0;
+    std::vector<double> correctionsCm, frameSeconds;
+    int arena = -1; // of the first round
+};
+
+/// One round: a fresh hosting relay, fresh forwarders and three fresh games that play one match;
+/// adds what each client measured to `totals`. False when a game measured nothing.
+bool RunRound(const std::string& self, const std::string& dir, double windowSeconds, int round,
+              ClientTotals (&totals)[kClients]) {
+    static const char* nicks[kClients] = {"Ann", "Bob", "Cat"};
     netservice::ServerSettings settings;
     settings.port = 0;
     settings.hostSecret = kHostSecret;
@@ -528,7 +542,7 @@ int RunParent(const std::string& self, double windowSeconds) {
     relay.SetHostProvider(&host.Pool());
     if (!relay.Start()) {
         std::fprintf(stderr, "online bench: the relay did not start\n");
-        return 1;
+        return false;
     }
     host.Pool().SetRelayPort(relay.Port());
     host.Start();
@@ -536,84 +550,118 @@ int RunParent(const std::string& self, double windowSeconds) {
     bench::UdpMeter meter(relay.Port(), kClients);
     if (!meter.Ok()) {
         std::fprintf(stderr, "online bench: the forwarders' sockets did not open\n");
-        return 1;
+        host.Stop();
+        relay.Stop();
+        host.Release();
+        return false;
     }
     meter.SetShaping(kShaped, kPoorLink);
     meter.Start();
-
-    const std::string dir =
-        std::filesystem::temp_directory_path() / ("online_bench." + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string window = std::to_string(windowSeconds);
     std::vector<Child> clients;
-    const char* nicks[kClients] = {"Ann", "Bob", "Cat"};
     for (int i = 0; i < kClients; ++i)
-        clients.push_back(Spawn(self,
-                                {"--client", "--relay", "127.0.0.1:" + std::to_string(meter.Port(i)),
-                                 "--nick", nicks[i], "--seed", std::to_string(11 + i), "--window", window},
-                                dir, nicks[i]));
+        clients.push_back(
+            Spawn(self,
+                  {"--client", "--relay", "127.0.0.1:" + std::to_string(meter.Port(i)), "--nick", nicks[i],
+                   "--seed", std::to_string(11 + i + 10 * round), "--window", std::to_string(windowSeconds)},
+                  dir, nicks[i] + std::to_string(round)));
     WaitAll(clients, 90.0 + windowSeconds);
-    host.Stop();
     meter.Stop();
+    host.Stop();
     relay.Stop();
     host.Release();
     const Truth& truth = host.Samples();
 
-    std::vector<Trace> traces;
-    for (const Child& c : clients) {
-        auto t = Trace::Read(c.trace);
+    bool ok = true;
+    std::string room;
+    for (int i = 0; i < kClients; ++i) {
+        const Child& c = clients[static_cast<std::size_t>(i)];
+        const auto t = Trace::Read(c.trace);
         if (!t || t->windowStartNs == 0 || t->windowEndNs <= t->windowStartNs) {
             std::fprintf(stderr, "online bench: %s measured nothing (see %s)\n", c.trace.c_str(),
                          c.log.c_str());
-            return 1;
+            ok = false;
+            continue;
         }
-        traces.push_back(std::move(*t));
+        if (i == 0)
+            room = t->room;
+        else if (t->room != room)
+            std::fprintf(stderr, "online bench: the clients of round %d did not meet in one room\n", round);
+        const double speed = HostSpeed(truth);
+        std::printf(
+            "round %d, client %s%s: room %s, arena %d, %s, %d fighters, %.1f s measured, %zu frames; the "
+            "host's fighters moved at %.2f m/s\n",
+            round, nicks[i], i == kShaped ? " (poor link)" : "", t->room.c_str(), t->arena,
+            t->hosted ? "hosted" : "NOT hosted", t->fighters, t->WindowSeconds(), t->frameSeconds.size(),
+            speed);
+        std::ifstream log(c.log);
+        for (std::string line; std::getline(log, line);)
+            if (line.rfind("online 0 ", 0) == 0)
+                std::printf("round %d, client %s: %s\n", round, nicks[i], line.c_str());
+        ClientTotals& total = totals[i];
+        if (total.arena < 0)
+            total.arena = t->arena;
+        const auto from = FromSteadyNs(t->windowStartNs), to = FromSteadyNs(t->windowEndNs);
+        total.bytesIn += static_cast<double>(meter.BytesReceived(i, from, to));
+        total.bytesOut += static_cast<double>(meter.BytesSent(i, from, to));
+        total.countIn += static_cast<double>(meter.DatagramsReceived(i, from, to));
+        total.countOut += static_cast<double>(meter.DatagramsSent(i, from, to));
+        total.seconds += t->WindowSeconds();
+        const SyncError e = MeasureSyncError(*t, truth, kInterpolationDelay);
+        const SyncError later = MeasureSyncError(*t, truth, kInterpolationDelay + game::kHeadlessFrameTime);
+        total.syncSum += e.mean * static_cast<double>(e.samples);
+        total.syncSamples += e.samples;
+        total.laterSum += later.mean * static_cast<double>(later.samples);
+        total.laterSamples += later.samples;
+        total.syncP95 = std::max(total.syncP95, e.p95);
+        const std::vector<double> cm = CorrectionsCm(*t);
+        total.correctionsCm.insert(total.correctionsCm.end(), cm.begin(), cm.end());
+        total.frameSeconds.insert(total.frameSeconds.end(), t->frameSeconds.begin(), t->frameSeconds.end());
     }
-    const int arena = traces[0].arena;
-    for (std::size_t i = 0; i < traces.size(); ++i) {
-        const Trace& t = traces[i];
-        std::printf("client %s%s: room %s, arena %d, %s, %d fighters, %.1f s measured, %zu frames\n", nicks[i],
-                    static_cast<int>(i) == kShaped ? " (poor link)" : "", t.room.c_str(), t.arena,
-                    t.hosted ? "hosted" : "NOT hosted", t.fighters, t.WindowSeconds(), t.frameSeconds.size());
-        if (t.arena != arena || t.room != traces[0].room)
-            std::fprintf(stderr, "online bench: the clients did not meet in one arena\n");
-    }
+    return ok;
+}
 
-    // Bytes sent and received per client per second, over each client's own window.
+int RunParent(const std::string& self, double windowSeconds, int rounds) {
+    const std::string dir =
+        std::filesystem::temp_directory_path() / ("online_bench." + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string window = std::to_string(windowSeconds);
+    const char* nicks[kClients] = {"Ann", "Bob", "Cat"};
+    ClientTotals totals[kClients];
+    for (int round = 0; round < rounds; ++round)
+        if (!RunRound(self, dir, windowSeconds, round, totals))
+            return 1;
+    const int arena = totals[0].arena;
+
+    // Bytes sent and received per client per second, over each client's own windows.
     double worstKib = 0.0;
     for (int i = 0; i < kClients; ++i) {
-        const Trace& t = traces[static_cast<std::size_t>(i)];
-        const auto from = FromSteadyNs(t.windowStartNs), to = FromSteadyNs(t.windowEndNs);
-        const double seconds = t.WindowSeconds();
-        const double in = static_cast<double>(meter.BytesReceived(i, from, to));
-        const double out = static_cast<double>(meter.BytesSent(i, from, to));
-        const double inCount = static_cast<double>(meter.DatagramsReceived(i, from, to));
-        const double outCount = static_cast<double>(meter.DatagramsSent(i, from, to));
-        const double kib = (in + out) / 1024.0 / seconds;
-        std::printf("client %s: %.2f KiB/s in all; received %.2f KiB/s in %.1f datagrams/s (%.0f bytes each), sent "
-                    "%.2f KiB/s in %.1f datagrams/s (%.0f bytes each)\n",
-                    nicks[i], kib, in / 1024.0 / seconds, inCount / seconds, inCount > 0 ? in / inCount : 0.0,
-                    out / 1024.0 / seconds, outCount / seconds, outCount > 0 ? out / outCount : 0.0);
+        const ClientTotals& t = totals[i];
+        const double kib = (t.bytesIn + t.bytesOut) / 1024.0 / t.seconds;
+        std::printf(
+            "client %s: %.2f KiB/s in all over %.1f s; received %.2f KiB/s in %.1f datagrams/s (%.0f bytes "
+            "each), sent %.2f KiB/s in %.1f datagrams/s (%.0f bytes each)\n",
+            nicks[i], kib, t.seconds, t.bytesIn / 1024.0 / t.seconds, t.countIn / t.seconds,
+            t.countIn > 0 ? t.bytesIn / t.countIn : 0.0, t.bytesOut / 1024.0 / t.seconds,
+            t.countOut / t.seconds, t.countOut > 0 ? t.bytesOut / t.countOut : 0.0);
         worstKib = std::max(worstKib, kib);
     }
 
     // Others' fighters against the host's truth: the clean-linked clients give the figure.
-    const double speed = HostSpeed(truth);
-    std::printf("host: %zu fighters noted, moving at %.2f m/s on average (%.2f cm between two of its frames, "
-                "%.2f cm between two snapshots)\n",
-                truth.size(), speed, speed * game::kHeadlessFrameTime * 100.0, speed / 15.0 * 100.0);
     double syncSum = 0.0;
     std::size_t syncSamples = 0;
     for (int i = 0; i < kClients; ++i) {
-        const Trace& t = traces[static_cast<std::size_t>(i)];
-        const SyncError e = MeasureSyncError(t, truth, kInterpolationDelay);
-        const SyncError later = MeasureSyncError(t, truth, kInterpolationDelay + game::kHeadlessFrameTime);
-        std::printf("client %s: others' fighters against the host %.2f s earlier: mean %.2f cm, p95 %.2f cm (%zu "
-                    "sightings); against the host one frame earlier still: mean %.2f cm\n",
-                    nicks[i], kInterpolationDelay, e.mean * 100.0, e.p95 * 100.0, e.samples, later.mean * 100.0);
+        const ClientTotals& t = totals[i];
+        std::printf(
+            "client %s%s: others' fighters against the host %.2f s earlier: mean %.2f cm, p95 %.2f cm (the "
+            "largest of its rounds; %zu sightings); against the host one frame (%.0f ms) earlier still: "
+            "mean %.2f cm\n",
+            nicks[i], i == kShaped ? " (poor link)" : "", kInterpolationDelay,
+            t.syncSamples > 0 ? t.syncSum / static_cast<double>(t.syncSamples) * 100.0 : 0.0,
+            t.syncP95 * 100.0, t.syncSamples, game::kHeadlessFrameTime * 1e3,
+            t.laterSamples > 0 ? t.laterSum / static_cast<double>(t.laterSamples) * 100.0 : 0.0);
         if (i != kShaped) {
-            syncSum += e.mean * static_cast<double>(e.samples);
-            syncSamples += e.samples;
+            syncSum += t.syncSum;
+            syncSamples += t.syncSamples;
         }
     }
     const double syncCm = syncSamples > 0 ? syncSum / static_cast<double>(syncSamples) * 100.0 : 0.0;
@@ -621,23 +669,26 @@ int RunParent(const std::string& self, double windowSeconds) {
     // Corrections of the own fighter: the poor link gives the figure, the clean ones the baseline.
     double ownP95 = 0.0;
     for (int i = 0; i < kClients; ++i) {
-        const std::vector<double> cm = CorrectionsCm(traces[static_cast<std::size_t>(i)]);
-        const auto bumps = std::count_if(cm.begin(), cm.end(), [](double v) { return v > kBumpCorrection * 100.0; });
+        const std::vector<double>& cm = totals[i].correctionsCm;
+        const auto bumps =
+            std::count_if(cm.begin(), cm.end(), [](double v) { return v > kBumpCorrection * 100.0; });
         std::vector<double> calm;
         std::copy_if(cm.begin(), cm.end(), std::back_inserter(calm),
                      [](double v) { return v <= kBumpCorrection * 100.0; });
         const double p95 = bench::Percentile(cm, 0.95);
-        std::printf("client %s%s: %zu corrections of the own fighter, median %.2f cm, p95 %.2f cm, max %.2f cm; "
-                    "%ld over %.0f cm (bumps, %.1f%%), p95 of the rest %.2f cm\n",
-                    nicks[i], i == kShaped ? " (poor link)" : "", cm.size(), bench::Median(cm), p95,
-                    cm.empty() ? 0.0 : *std::max_element(cm.begin(), cm.end()), static_cast<long>(bumps),
-                    kBumpCorrection * 100.0, cm.empty() ? 0.0 : 100.0 * static_cast<double>(bumps) / cm.size(),
-                    bench::Percentile(calm, 0.95));
+        std::printf(
+            "client %s%s: %zu corrections of the own fighter, median %.2f cm, p95 %.2f cm, max %.2f cm; "
+            "%ld over %.0f cm (bumps, %.1f%%), p95 of the rest %.2f cm\n",
+            nicks[i], i == kShaped ? " (poor link)" : "", cm.size(), bench::Median(cm), p95,
+            cm.empty() ? 0.0 : *std::max_element(cm.begin(), cm.end()), static_cast<long>(bumps),
+            kBumpCorrection * 100.0,
+            cm.empty() ? 0.0 : 100.0 * static_cast<double>(bumps) / static_cast<double>(cm.size()),
+            bench::Percentile(calm, 0.95));
         if (i == kShaped)
             ownP95 = p95;
     }
 
-    // The baseline: the same arena alone, after the online run.
+    // The baseline: the first round's arena alone, after the online run.
     std::vector<Child> single = {
         Spawn(self, {"--single", std::to_string(arena), "--seed", "11", "--window", window}, dir, "single")};
     WaitAll(single, 60.0 + windowSeconds);
@@ -652,8 +703,8 @@ int RunParent(const std::string& self, double windowSeconds) {
                 arena, base->fighters, baseSpread.median * 1e3, baseSpread.p95 * 1e3,
                 base->frameSeconds.size());
     double worstRatio = 0.0;
-    for (std::size_t i = 0; i < traces.size(); ++i) {
-        const bench::Spread s = bench::SpreadOf(traces[i].frameSeconds);
+    for (int i = 0; i < kClients; ++i) {
+        const bench::Spread s = bench::SpreadOf(totals[i].frameSeconds);
         const double ratio = bench::Ratio(s.median, baseSpread.median);
         std::printf("client %s: frame median %.3f ms, p95 %.3f ms, %.2f x single-player\n", nicks[i],
                     s.median * 1e3, s.p95 * 1e3, ratio);
@@ -683,5 +734,6 @@ int main(int argc, char** argv) {
     if (Flag(argc, argv, "--single"))
         return RunSingle(a);
     engine::SetLogLevel(engine::LogLevel::Warning);
-    return RunParent(std::filesystem::read_symlink("/proc/self/exe").string(), a.window);
+    const int rounds = std::max(1, std::atoi(Arg(argc, argv, "--rounds").value_or("3").c_str()));
+    return RunParent(std::filesystem::read_symlink("/proc/self/exe").string(), a.window, rounds);
 }

@@ -1,14 +1,17 @@
 // Hosted rooms on one host thread. A relay on loopback (on a thread of its own) hosts every room
 // through a HostPool with no threads of its own: this program's main thread runs its passes (one
 // frame of every room) at 50 Hz, as a host thread does. Each room is a real HostedRoom that has
-// connected to the relay, proved the secret and taken the room, in an arena with five fighters: the
-// room's stand-in players (bare netservice clients on a third thread, which tell a profile, find
-// their fighter and steer it in a slow circle as a game does, 8 ticks every 3 ticks) and the
-// host's bots for the rest. For N rooms (fresh ones for each N, growing), the pass time is
-// measured once every room is in its arena; the largest N whose pass p99 stays under 20 ms is
+// connected to the relay, proved the secret and taken the room, in an arena with five fighters:
+// one stand-in player by default (a bare netservice client on a third thread, which tells a
+// profile, finds its fighter and steers it in a slow circle as a game does, 8 ticks every 3 ticks)
+// and four of the host's bots, whose brains cost the host more than a player's steering does.
+// For N rooms (fresh ones for each N: 1, then doubling, then a bisection), the pass time is
+// measured once every room has been in its arena with its five fighters; the largest N whose pass
+// p99 stays under 20 ms is
 //   host_rooms_per_core   rooms of five fighters one host thread keeps in real time
-// beside the same run's single-room pass time (the baseline), and the memory a room takes,
+// beside the same run's single-room pass (the baseline), and the memory a room takes,
 //   host_room_mib         resident memory per hosted room at the largest N measured.
+// The passes that take in a new room (its engine and content are made then) are timed apart.
 #include "bench_flags.h"
 #include "content/register.h"
 #include "engine/core/engine.h"
@@ -22,6 +25,7 @@
 #include "netservice/client/client.h"
 #include "netservice/relay/server.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +35,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,14 +50,15 @@ constexpr double kPassBudgetMs = 20.0; // one frame at 50 Hz
 constexpr auto kFrame = std::chrono::microseconds(20000);
 
 struct Options {
-    int players = 1;        // stand-in players per room; the host's bots make up five fighters
-    int maxRooms = 512;     // the cap of the growth
-    int firstRooms = 8;     // rooms of the first step after the single-room baseline
-    double seconds = 3.0;   // measured passes of each step, in seconds of 50 Hz
-    double settle = 1.0;    // seconds run after every room is in its arena, before measuring
-    double readyLimit = 90; // seconds a step may take to bring its rooms into their arenas
-    int refine = 2;         // bisection steps between the last N that held and the first that did not
-    int only = 0;           // > 0: measure this many rooms once, no baseline and no growth (profiling)
+    int players = 1;      // stand-in players per room; the host's bots make up five fighters
+    int maxRooms = 512;   // the cap of the growth
+    int firstRooms = 16;  // rooms of the first step after the single-room baseline
+    double seconds = 3.0; // measured passes of each step, in seconds of 50 Hz
+    double settle = 1.0;  // seconds run after every room is in its arena, before measuring
+    double readyLimit =
+        20;         // seconds a step may take to bring its rooms into their arenas, and 1 s a 25 rooms
+    int refine = 2; // bisection steps between the last N that held and the first that did not
+    int only = 0;   // > 0: measure this many rooms once, no baseline and no growth (profiling)
 };
 
 double ResidentMiB() {
@@ -124,8 +130,10 @@ struct StandIn : netservice::Listener {
         std::vector<std::uint8_t> inputs;
         for (std::uint32_t k = tick - 7; k <= tick; ++k) {
             const float a = phase + 0.02f * static_cast<float>(k);
-            inputs.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(std::lround(60.0f * std::cos(a)))));
-            inputs.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(std::lround(60.0f * std::sin(a)))));
+            inputs.push_back(
+                static_cast<std::uint8_t>(static_cast<std::int8_t>(std::lround(60.0f * std::cos(a)))));
+            inputs.push_back(
+                static_cast<std::uint8_t>(static_cast<std::int8_t>(std::lround(60.0f * std::sin(a)))));
         }
         client.Steer(fighter, tick, inputs, false);
     }
@@ -210,12 +218,14 @@ struct StepResult {
     double p99 = 0.0, max = 0.0;
     double cpuPerPassMs = 0.0;
     double aliveMean = 0.0; // fighters alive per room over the window
-    double roomMiB = 0.0; // resident memory the step's rooms added, per room
+    double roomMiB = 0.0;   // resident memory the step's rooms added, per room
+    double intakeMs = 0.0;  // median pass that took in a new room
 };
 
 StepResult RunStep(int rooms, const Options& o) {
     StepResult r;
     r.rooms = rooms;
+    malloc_trim(0); // what the last step freed goes back, so that the growth is this step's
     const double residentBefore = ResidentMiB();
     netservice::ServerSettings settings;
     settings.port = 0;
@@ -247,19 +257,31 @@ StepResult RunStep(int rooms, const Options& o) {
             else
                 next = Clock::now();
         };
-        // Until every room is in its arena (the rooms come one a pass, then search, then load).
-        while (bench::SecondsSince(start) < o.readyLimit) {
+        // Until every room has been in its arena with its five fighters (the rooms come one a
+        // pass, then search, then load; the first ones may have lost a fighter by the time the
+        // last one is there). Passes that take in a new room are timed apart.
+        std::set<std::string> arrived;
+        std::vector<double> intakeMs;
+        std::size_t roomsBefore = 0;
+        while (bench::SecondsSince(start) < o.readyLimit + rooms / 25.0) {
+            const auto t0 = Clock::now();
             pool.Step();
+            const double ms = bench::MsSince(t0);
             const auto hosted = pool.Rooms();
-            int ready = 0, fighters = 0, alive = 0;
+            if (hosted.size() > roomsBefore)
+                intakeMs.push_back(ms);
+            roomsBefore = hosted.size();
+            int fighters = 0, alive = 0;
             for (game::HostedRoom* room : hosted)
-                ready += InArena(*room, fighters, alive);
-            if (static_cast<int>(hosted.size()) == rooms && ready == rooms) {
+                if (!arrived.count(room->Room()) && InArena(*room, fighters, alive))
+                    arrived.insert(room->Room());
+            if (static_cast<int>(arrived.size()) == rooms) {
                 r.ready = true;
                 break;
             }
             pace();
         }
+        r.intakeMs = bench::Median(intakeMs);
         r.readySeconds = bench::SecondsSince(start);
         if (r.ready) {
             for (int k = 0; k < static_cast<int>(o.settle * 50.0); ++k) {
@@ -303,9 +325,11 @@ void Print(const StepResult& r) {
         return;
     }
     std::printf("%4d rooms: pass median %.2f ms, p95 %.2f ms, p99 %.2f ms, max %.2f ms, CPU %.2f ms a pass "
-                "(%.3f ms a room), %.1f fighters alive a room, %.1f MiB a room, ready in %.1f s\n",
+                "(%.3f ms a room), %.1f fighters alive a room, %.1f MiB a room, ready in %.1f s; a pass that "
+                "takes in a "
+                "new room %.1f ms\n",
                 r.rooms, r.pass.median, r.pass.p95, r.p99, r.max, r.cpuPerPassMs, r.cpuPerPassMs / r.rooms,
-                r.aliveMean, r.roomMiB, r.readySeconds);
+                r.aliveMean, r.roomMiB, r.readySeconds, r.intakeMs);
     std::fflush(stdout);
 }
 
@@ -325,8 +349,9 @@ int main(int argc, char** argv) {
     o.players = std::clamp(o.players, 1, 4);
     engine::SetLogLevel(engine::LogLevel::Error);
 
-    std::printf("hosted rooms on one thread, %d stand-in player(s) and %d bot(s) a room, %.1f s measured a step\n",
-                o.players, 5 - o.players, o.seconds);
+    std::printf(
+        "hosted rooms on one thread, %d stand-in player(s) and %d bot(s) a room, %.1f s measured a step\n",
+        o.players, 5 - o.players, o.seconds);
     if (o.only > 0) {
         Print(RunStep(o.only, o));
         return 0;
@@ -340,6 +365,7 @@ int main(int argc, char** argv) {
     // Doubling until a step misses the budget (or the cap), then bisection between the two.
     int held = 1, missed = 0;
     StepResult largest = single; // the largest step measured, for the memory a room takes
+    StepResult heldStep = single;
     for (int n = std::max(2, o.firstRooms); n <= o.maxRooms; n *= 2) {
         const StepResult r = RunStep(n, o);
         Print(r);
@@ -350,6 +376,7 @@ int main(int argc, char** argv) {
             break;
         }
         held = n;
+        heldStep = r;
     }
     for (int k = 0; k < o.refine && missed > held + 1; ++k) {
         const int n = (held + missed) / 2;
@@ -357,14 +384,18 @@ int main(int argc, char** argv) {
         Print(r);
         if (!r.ready || r.p99 >= kPassBudgetMs)
             missed = n;
-        else
+        else {
             held = n;
+            heldStep = r;
+        }
     }
     if (missed == 0)
         std::printf("the cap of %d rooms held: the figure is a lower bound\n", o.maxRooms);
-    std::printf("baseline: one room's pass median %.3f ms (CPU %.3f ms); %d rooms held the %.0f ms p99 budget "
-                "(%.0f x the single room's count)\n",
-                single.pass.median, single.cpuPerPassMs, held, kPassBudgetMs, static_cast<double>(held));
+    std::printf(
+        "baseline: one room alone, pass median %.3f ms (CPU %.3f ms); %d rooms held the %.0f ms p99 budget "
+        "(pass p99 %.2f ms), at %.3f ms of CPU a room: %.2f x the single room's pass a room\n",
+        single.pass.median, single.cpuPerPassMs, held, kPassBudgetMs, heldStep.p99,
+        heldStep.cpuPerPassMs / held, bench::Ratio(heldStep.cpuPerPassMs / held, single.cpuPerPassMs));
     bench::Figure("host_rooms_per_core", held, "rooms", 0);
     bench::Figure("host_room_mib", largest.roomMiB, "MiB", 1);
     return 0;

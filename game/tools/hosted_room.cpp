@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "game/app/game.h"
 #include "game/base/config.h"
+#include "game/bots/player_names.h"
 #include "game/netview/net_session.h"
 #include "game/progression/playgrounds.h"
 #include "game/tools/headless_runner.h"
@@ -69,11 +70,23 @@ void HostedRoom::Finish() {
     m_Done = true;
 }
 
+void HostedRoom::QuietArena() {
+    const engine::Scene* active = m_Engine->Scenes().ActiveScene();
+    if (!active || active == m_QuietScene || active->Name().rfind(Game::kLevelPrefix, 0) != 0)
+        return;
+    m_QuietScene = active;
+    // Nobody looks at the host's screen: placing the labels over the fighters took a tenth of
+    // its frame. Nothing of the match reads them.
+    for (PlayerNames* names : m_Engine->FindObjectsOfType<PlayerNames>())
+        names->SetEnabled(false);
+}
+
 void HostedRoom::Frame() {
     if (m_Done)
         return;
     m_Runner->Frame();
     engine::EngineScope scope(*m_Engine);
+    QuietArena();
     net::NetSession& session = net::NetSession::Of(*m_Engine);
     const double now = m_Engine->GetTime().Now();
     if (!m_Joined) {
@@ -83,7 +96,8 @@ void HostedRoom::Frame() {
     }
     if (!m_LevelAsked && now >= m_LoadAt) {
         m_LevelAsked = true;
-        const int count = Playgrounds::Instance ? static_cast<int>(Playgrounds::Instance->playgrounds.size()) : 0;
+        const int count =
+            Playgrounds::Instance ? static_cast<int>(Playgrounds::Instance->playgrounds.size()) : 0;
         if (count > 0)
             session.LoadLevel(std::string(Game::kLevelPrefix) +
                               std::to_string(m_Engine->GetRandom().Range(0, count)));
@@ -94,7 +108,8 @@ void HostedRoom::Frame() {
     } else {
         m_EmptySince = -1.0;
     }
-    if ((m_EmptySince >= 0.0 && now - m_EmptySince > m_Settings.emptySeconds) || now > m_Settings.longestSeconds) {
+    if ((m_EmptySince >= 0.0 && now - m_EmptySince > m_Settings.emptySeconds) ||
+        now > m_Settings.longestSeconds) {
         session.LeaveRoom();
         Finish();
     }
