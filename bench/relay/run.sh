@@ -10,4 +10,4 @@ set -euo pipefail
 "$BUILD_DIR/bench/relay_cluster_bench" --relay "$BUILD_DIR/bin/splashbrawl-relay" --clients 3000 --threads 8 --rate 75 \
   --seconds 5 --joins 200
 "$BUILD_DIR/bench/relay_redis_stall_bench" --clients 500 --seconds 5
-"$BUILD_DIR/bench/host_rooms_bench" --max-rooms 512 --seconds 2 --refine 1
+"$BUILD_DIR/bench/host_rooms_bench" --max-rooms 512 --seconds 3 --refine 3
