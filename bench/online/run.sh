@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Online: three headless clients and two bots through a relay on loopback for 20 s of arena,
-# then a single-player match of the same arena; under a minute and a half.
+# Online: three rounds of three headless clients (one behind a delaying, lossy link) and the host's
+# two bots through a hosting relay on loopback, each round one match (its arena measured for up
+# to 20 s), then a single-player match of the same arena; about a minute and a half.
 set -euo pipefail
-"$BUILD_DIR/bench/online_bench" --window 20
+"$BUILD_DIR/bench/online_bench" --window 20 --rounds 3

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "game/app/game.h"
 #include "game/base/config.h"
+#include "game/bots/player_names.h"
 #include "game/match/net_rules.h"
 #include "game/netview/net_session.h"
 #include "game/progression/playgrounds.h"
@@ -70,11 +71,23 @@ void HostedRoom::Finish() {
     m_Done = true;
 }
 
+void HostedRoom::QuietArena() {
+    const engine::Scene* active = m_Engine->Scenes().ActiveScene();
+    if (!active || active == m_QuietScene || active->Name().rfind(Game::kLevelPrefix, 0) != 0)
+        return;
+    m_QuietScene = active;
+    // Nobody looks at the host's screen: placing the labels over the fighters took a tenth of
+    // its frame. Nothing of the match reads them.
+    for (PlayerNames* names : m_Engine->FindObjectsOfType<PlayerNames>())
+        names->SetEnabled(false);
+}
+
 void HostedRoom::Frame() {
     if (m_Done)
         return;
     m_Runner->Frame();
     engine::EngineScope scope(*m_Engine);
+    QuietArena();
     net::NetSession& session = net::NetSession::Of(*m_Engine);
     const double now = m_Engine->GetTime().Now();
     if (!m_Joined) {

@@ -50,6 +50,8 @@ public:
 
 private:
     void Finish();
+    /// Switches off what only a screen needs in a newly loaded arena (the fighters' name labels).
+    void QuietArena();
 
     HostedRoomSettings m_Settings;
     std::unique_ptr<engine::Engine> m_Engine;
@@ -60,6 +62,7 @@ private:
     bool m_TimedOut = false;
     double m_LoadAt = 0.0;
     double m_EmptySince = -1.0;
+    const void* m_QuietScene = nullptr; ///< the arena QuietArena() last went through
     int m_Handlers[4] = {};
 };
 
