@@ -68,6 +68,11 @@ bool HostedSteering::Take(netservice::PlayerId from, netservice::ViewId view, st
     return true;
 }
 
+void HostedSteering::OnPhysicsTick() {
+    // Runs after the fighter's own physics tick, which has just turned and driven it.
+    m_Moved = m_Applied;
+}
+
 void HostedSteering::OnFrameTick() {
     Player* p = m_Player.Get();
     if (!p || m_Newest == 0)

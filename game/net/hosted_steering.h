@@ -38,12 +38,15 @@ public:
     void OnDestroy() override;
     /// Hands the fighter the next tick of steering (before the physics tick that uses it).
     void OnFrameTick() override;
+    /// Notes which tick's steering the physics step now under way moves the fighter with.
+    void OnPhysicsTick() override;
 
     /// Takes one steering message (the relay stamped `from`); false when it was ignored.
     bool Take(netservice::PlayerId from, netservice::ViewId view, std::uint32_t tick,
               std::span<const std::uint8_t> inputs, bool boost, double now);
-    /// The player's tick whose steering the fighter last moved with; 0 before any.
-    std::uint32_t AppliedTick() const { return m_Applied; }
+    /// The player's tick whose steering the fighter moved with in the last physics step (so its
+    /// state now is the host's result of that tick); 0 before any.
+    std::uint32_t AppliedTick() const { return m_Moved; }
     /// The player holds a boost for its fighter's first hit.
     bool BoostHeld() const { return m_Boost; }
     /// Steering messages ignored so far.
@@ -60,7 +63,8 @@ private:
     std::array<Tick, kSlots> m_Ticks{};
     std::uint32_t m_Newest = 0; ///< newest tick received
     std::uint32_t m_Next = 0;   ///< tick handed to the fighter next; 0 until steering starts
-    std::uint32_t m_Applied = 0;
+    std::uint32_t m_Applied = 0; ///< tick handed to the fighter for its next physics step
+    std::uint32_t m_Moved = 0;   ///< tick the last physics step used
     engine::Vec2 m_Last{0.0f};
     bool m_Boost = false;
     double m_Tokens = kBurst;

@@ -146,6 +146,7 @@ bool NetSession::Connect(const std::string& gameVersion) {
     settings.gameVersion = gameVersion;
     settings.connectTimeoutMs = m_Relay.connectTimeoutMs;
     settings.sendRate = m_SendRate;
+    settings.streamsInService = !m_StreamsAtFrameEnd;
     return m_Client.Connect(settings);
 }
 
@@ -185,6 +186,8 @@ void NetSession::OnInput(engine::Engine&) {
 }
 
 void NetSession::OnLateUpdate(engine::Engine&, float) {
+    if (m_StreamsAtFrameEnd)
+        m_Client.FlushStreams();
     // The loaded level has had one frame with its creation hooks and first ticks: the arena has
     // started, so the messages held back since the load request are delivered from the next frame.
     if (m_FramesSinceLevelLoaded >= 0 && ++m_FramesSinceLevelLoaded >= 1) {

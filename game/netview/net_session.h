@@ -101,6 +101,9 @@ public:
     void SetMatchHosting(MatchHostingFactory factory) { m_Hosting = std::move(factory); }
     /// State-stream writes per second of the connections made from now on.
     void SetSendRate(double perSecond) { m_SendRate = perSecond; }
+    /// The streams are written at the end of each frame (late update), stamped with the time of the
+    /// state they carry, instead of at its start (a room's host).
+    void SetStreamsAtFrameEnd(bool on) { m_StreamsAtFrameEnd = on; }
     /// Seconds since anything last arrived from the relay.
     double SecondsSinceReceive() const { return m_Client.SecondsSinceReceive(); }
 
@@ -254,6 +257,7 @@ private:
     MatchHostingFactory m_Hosting;
     std::unique_ptr<netservice::MatchHostProvider> m_EmbeddedHosts; // goes once the relay has stopped
     double m_SendRate = 20.0;
+    bool m_StreamsAtFrameEnd = false;
     std::string m_HostSecret, m_HostRoom; // a host's: what it proves and takes once connected
     std::map<netservice::PlayerId, PlayerProfile> m_Profiles;
     std::string m_Version;

@@ -39,6 +39,7 @@ HostedRoom::HostedRoom(HostedRoomSettings settings, const RegisterContent& regis
     relay.embeddedDefault = false;
     session.SetRelay(relay);
     session.SetSendRate(kSnapshotsPerSecond);
+    session.SetStreamsAtFrameEnd(true); // each snapshot stamped with the time of its frame
     session.SetAutomaticallySyncScene(true);
     session.HostRoomOnConnect(m_Settings.hostSecret, m_Settings.room);
     m_Handlers[0] = session.joinedRoom.Add([this] {

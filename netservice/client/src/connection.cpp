@@ -221,7 +221,8 @@ void Client::Impl::Service() {
         return;
     }
     PingIfDue(now);
-    WriteStreams(now);
+    if (cfg.streamsInService)
+        WriteStreams(now);
     transport->Flush();
 }
 

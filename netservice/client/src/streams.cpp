@@ -33,4 +33,12 @@ void Client::StopObserving(ViewId view) {
     impl_->observed.erase(view);
 }
 
+void Client::FlushStreams() {
+    Impl& I = *impl_;
+    if (!I.transport->Open())
+        return;
+    I.WriteStreams(detail::LocalSeconds());
+    I.transport->Flush();
+}
+
 } // namespace netservice

@@ -33,6 +33,9 @@ struct ClientSettings {
     int peerTimeoutMs = 5000;       // the server is given up after this long without an answer
     double sendRate = 20;           // state-stream writes per second
     double clockSyncInterval = 1.0; // seconds between clock pings once synchronised
+    // Service() writes the state streams; off, the caller writes them with FlushStreams() (a
+    // host at the end of its frame, so that each sample is stamped with the time of its state).
+    bool streamsInService = true;
 };
 
 enum class ConnectionState { Disconnected, Connecting, Connected, Disconnecting };
@@ -159,6 +162,8 @@ public:
     // send rate and its payload (if not empty) is streamed to the others.
     void ObserveView(ViewId view, StreamWriteFn writer);
     void StopObserving(ViewId view);
+    // Writes the streams now when they are due, and sends what there is at once.
+    void FlushStreams();
 
     // --- shared clock and room properties ---
     // Seconds on the server's clock, monotonic, synchronised by pings (0 before connecting).
