@@ -1,5 +1,5 @@
-// Shared set-up of the browser tests and benchmarks: the page served from the web build on a free
-// loopback port, headless Chromium (SwiftShader's WebGL) as a 390x844 phone with touch at a pixel
+// Shared set-up of the browser tests and benchmarks: the page (the page folder of the web build)
+// served on a free loopback port, headless Chromium (SwiftShader's WebGL) as a 390x844 phone with touch at a pixel
 // ratio of 2, driven by puppeteer-core from the web cache, and helpers that read the game's state
 // through the page probe (Module.splashProbe) and touch the screen as a thumb does.
 import { spawn } from 'node:child_process';
@@ -9,6 +9,8 @@ import { homedir } from 'node:os';
 import { join } from 'node:path';
 
 export const webBuild = process.env.SPLASH_WEB_BUILD;
+/// The folder a browser is served: the page alone, staged by scripts/build-web.sh.
+export const webPage = webBuild ? join(webBuild, 'page') : undefined;
 export const webCache = process.env.SPLASH_WEB_CACHE || join(homedir(), '.cache', 'splashbrawl-web');
 export const chromiumPath = process.env.SPLASH_CHROMIUM || '/usr/bin/chromium';
 const serveScript = new URL('../../scripts/web/serve.mjs', import.meta.url).pathname;
@@ -18,7 +20,7 @@ export const SKIP = 77;
 
 /// Why these tests cannot run here (no web build, no browser, no driver), or null.
 export function missingPrerequisite() {
-  if (!webBuild || !existsSync(join(webBuild, 'index.html')))
+  if (!webPage || !existsSync(join(webPage, 'index.html')))
     return `no web build at ${webBuild} (run scripts/build-web.sh)`;
   if (!existsSync(chromiumPath)) return `no browser at ${chromiumPath}`;
   if (!existsSync(join(webCache, 'node', 'node_modules', 'puppeteer-core')))
@@ -26,10 +28,10 @@ export function missingPrerequisite() {
   return null;
 }
 
-/// Serves the web build on 127.0.0.1 and a free port; resolves to {url, stop()}.
-export function serve() {
+/// Serves `folder` (the page) on 127.0.0.1 and a free port (or `port`); resolves to {url, stop()}.
+export function serve(folder = webPage, port = 0) {
   return new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [serveScript, webBuild, '--host', '127.0.0.1', '--port', '0'],
+    const child = spawn(process.execPath, [serveScript, folder, '--host', '127.0.0.1', '--port', String(port)],
                         { stdio: ['ignore', 'pipe', 'inherit'] });
     child.on('error', reject);
     child.stdout.on('data', (chunk) => {
@@ -60,20 +62,23 @@ export async function launch(profile, extraArgs = []) {
   });
 }
 
-/// A phone-sized page that records every console error and uncaught exception.
+/// A phone-sized page that records every console error, WebGL warning, uncaught exception and
+/// failed or missing file. (The game's own log lines below errors arrive as console warnings.)
 export async function phonePage(browser, width = 390, height = 844, pixelRatio = 2) {
   const page = await browser.newPage();
   await page.setViewport({ width, height, deviceScaleFactor: pixelRatio, isMobile: true, hasTouch: true });
   page.errors = [];
   page.on('console', (m) => {
-    if (m.type() === 'error') page.errors.push(m.text());
+    if (m.type() === 'error' || (m.type() === 'warning' && /WebGL|GL_[A-Z_]+/.test(m.text()))) page.errors.push(m.text());
     if (process.env.SPLASH_WEB_VERBOSE) console.log(`  page ${m.type()}: ${m.text()}`);
   });
   page.on('pageerror', (e) => page.errors.push(`uncaught: ${e.message}`));
-  page.on('requestfailed', (r) => page.errors.push(`request failed: ${r.url()}`));
-  // The browser asks every page for an icon; the game has none.
-  await page.setRequestInterception(true);
-  page.on('request', (r) => (r.url().endsWith('/favicon.ico') ? r.respond({ status: 204 }) : r.continue()));
+  page.on('requestfailed', (r) => {
+    if (!page.offline) page.errors.push(`request failed: ${r.url()}`);
+  });
+  page.on('response', (r) => {
+    if (r.status() >= 400) page.errors.push(`HTTP ${r.status()}: ${r.url()}`);
+  });
   return page;
 }
 

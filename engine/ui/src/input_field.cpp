@@ -111,6 +111,19 @@ void InputField::InsertText(std::string_view utf8) {
     Changed();
 }
 
+void InputField::ReplaceText(std::string_view utf8) {
+    const std::string before = m_text;
+    const bool notify = m_notifying;
+    m_notifying = true; // one change, raised below
+    m_text.clear();
+    m_caret = 0;
+    m_allSelected = false;
+    InsertText(utf8);
+    m_notifying = notify;
+    if (m_text != before)
+        Changed();
+}
+
 void InputField::MoveCaretLeft() {
     m_allSelected = false;
     if (m_caret == 0)

@@ -15,6 +15,7 @@
 #include "engine/ui/world_label.h"
 #include "imgui_layer.h"
 #include "page_probe.h"
+#include "page_text_input.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -507,11 +508,22 @@ void UiSystem::UpdateTextInput() {
                                : Rect{};
             SDL_Rect area{int(r.min.x), int(r.min.y), int(r.Width()), int(r.Height())};
             SDL_SetTextInputRect(&area);
+            PageTextInputStart(r, field->GetText(), field->AllSelected());
         }
         SDL_StartTextInput();
     } else {
+        PageTextInputStop();
         SDL_StopTextInput();
     }
+}
+
+void UiSystem::ReadPageTextInput() {
+    InputField* field = FocusedField();
+    if (!field || !m_textInputOn)
+        return;
+    if (std::optional<std::string> value = PageTextInputTake())
+        field->ReplaceText(*value);
+    PageTextInputShow(field->GetText());
 }
 
 bool UiSystem::HandleSdlEvent(const void* raw) {
@@ -616,6 +628,7 @@ void UiSystem::OnInput(Engine& engine) {
     ScanOnce(engine);
     ReadPointer(engine);
     ProcessQueue();
+    ReadPageTextInput();
     ReadGamepad();
     UpdateJoysticks(engine);
     UpdateTextInput();

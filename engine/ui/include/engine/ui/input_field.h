@@ -63,6 +63,10 @@ public:
     // Editing at the caret (the UI system feeds keyboard input here; tests may call these).
     /// Inserts UTF-8 text; control characters and broken sequences are dropped, the limit holds.
     void InsertText(std::string_view utf8);
+    /// Replaces the whole text with what an editor outside the game holds (the browser page's
+    /// text input, which a soft keyboard edits), through the same checks as typed text; the caret
+    /// goes to the end. Raises onValueChanged only when the text changes.
+    void ReplaceText(std::string_view utf8);
     void Backspace();
     void Delete();
     void MoveCaretLeft();

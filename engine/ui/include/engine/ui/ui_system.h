@@ -140,6 +140,8 @@ private:
     void MoveSelection(int direction);
     void UpdateJoysticks(Engine& engine);
     void UpdateTextInput();
+    /// The browser page's text input (a soft keyboard's text) into the focused field.
+    void ReadPageTextInput();
     void ReadGamepad();
     bool HandleSdlEvent(const void* sdlEvent);
     std::vector<Selectable*> NavigableWidgets() const;
