@@ -3,6 +3,9 @@
 #include "game/match/follow_target.h"
 #include "support/harness.h"
 
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,3 +81,32 @@ TEST(FollowCamera, GlidesInFrontOfABigWinnerAndKeepsLookingAtIt) {
 }
 
 } // namespace
+
+// The island's width in view at any screen shape: a wide screen keeps the arena's placement; a
+// taller one looks down more steeply, wider, from far enough back for the whole width, at the
+// same ground point.
+TEST(FollowCamera, FramingKeepsTheIslandsWidthInViewAtAnyAspect) {
+    const game::IslandFraming base{{0.0f, 6.0f, -10.0f}, 28.0f, 50.0f};
+    const float groundBelow = 3.5f, halfWidth = 10.8f;
+    const auto groundPoint = [&](const game::IslandFraming& f) {
+        const float p = glm::radians(f.pitch);
+        const engine::Vec3 dir(0.0f, -std::sin(p), std::cos(p));
+        return f.localPosition + dir * ((f.localPosition.y + groundBelow) / std::sin(p));
+    };
+    const game::IslandFraming wide = game::FrameIsland(base, groundBelow, 16.0f / 9.0f, halfWidth);
+    EXPECT_EQ(wide.localPosition, base.localPosition);
+    EXPECT_FLOAT_EQ(wide.pitch, base.pitch);
+    EXPECT_FLOAT_EQ(wide.fieldOfView, base.fieldOfView);
+    for (const float aspect : {1.0f, 0.75f, 390.0f / 844.0f, 360.0f / 640.0f, 0.3f}) {
+        const game::IslandFraming f = game::FrameIsland(base, groundBelow, aspect, halfWidth);
+        const engine::Vec3 look = groundPoint(f);
+        EXPECT_NEAR(glm::distance(look, groundPoint(base)), 0.0f, 1e-3f) << "aspect " << aspect;
+        const float distance = glm::distance(look, f.localPosition);
+        const float seen = distance * std::tan(glm::radians(f.fieldOfView) * 0.5f) * aspect;
+        EXPECT_GE(seen, halfWidth * 0.999f) << "aspect " << aspect;
+        EXPECT_GE(f.pitch, base.pitch);
+        EXPECT_LE(f.pitch, 80.0f);
+    }
+    const game::IslandFraming tall = game::FrameIsland(base, groundBelow, 390.0f / 844.0f, halfWidth);
+    EXPECT_GT(tall.pitch, base.pitch + 15.0f) << "a phone held upright looks down more steeply";
+}
