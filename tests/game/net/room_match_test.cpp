@@ -10,6 +10,8 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/services/ads.h"
 #include "engine/ui/button.h"
+#include "engine/ui/joystick.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/app/game.h"
 #include "game/bots/bot_controller.h"
@@ -529,7 +531,8 @@ TEST_F(RoomMatch, LeavingFromThePanelTakesTheFighterOutOfTheRoomWithoutStoppingT
     EXPECT_EQ(h.engine.GetTime().TimeScale(), 1.0f);
     engine::SceneObject* panel = h.engine.FindObject("PausePanel");
     ASSERT_NE(panel, nullptr);
-    EXPECT_FALSE(panel->FindChild("Card/ResumeButton")->ActiveSelf()) << "online: LEAVE only";
+    EXPECT_EQ(panel->FindChild("Card/ResumeButton/Label")->GetComponent<engine::ui::Text>()->GetText(),
+              "BACK TO MATCH");
     EXPECT_EQ(panel->FindChild("Card/Heading")->GetComponent<engine::ui::Text>()->GetText(),
               "LEAVE THE MATCH?");
 
@@ -539,6 +542,40 @@ TEST_F(RoomMatch, LeavingFromThePanelTakesTheFighterOutOfTheRoomWithoutStoppingT
     ASSERT_TRUE(relay.PumpUntil([&] { return peer.rec.left.size() == 1; }))
         << "the others see the player leave";
     EXPECT_EQ(h.engine.GetTime().TimeScale(), 1.0f);
+}
+
+// Online the panel is no trap: the stick stays live under it, BACK TO MATCH closes it, and so does
+// a touch anywhere outside its card.
+TEST_F(RoomMatch, TheOnlinePanelLeavesTheStickLiveAndATouchOutsideItsCardClosesIt) {
+    MeetInArena();
+    auto* menu = h.engine.FindObjectOfType<game::PauseMenu>();
+    ASSERT_NE(menu, nullptr);
+    const auto sticksOn = [&] {
+        for (engine::ui::Joystick* stick : h.engine.FindObjectsOfType<engine::ui::Joystick>())
+            if (!stick->Enabled())
+                return false;
+        return !h.engine.FindObjectsOfType<engine::ui::Joystick>().empty();
+    };
+    menu->Open();
+    runner->Frame();
+    ASSERT_TRUE(menu->IsOpen());
+    EXPECT_TRUE(sticksOn()) << "the fighter keeps steering";
+    h.engine.FindObject("ResumeButton")->GetComponent<engine::ui::Button>()->onClick.Invoke();
+    EXPECT_FALSE(menu->IsOpen()) << "BACK TO MATCH";
+
+    menu->Open();
+    runner->Frame();
+    const auto* card = h.engine.FindObject("PausePanel")->FindChild("Card")->GetComponent<engine::ui::RectTransform>();
+    const engine::ui::Rect r = card->ScreenRect();
+    h.engine.AddSystem<test::TouchOnce>(engine::Vec2(r.Center().x, r.min.y + 2.0f));
+    runner->Frame();
+    runner->Frame();
+    EXPECT_TRUE(menu->IsOpen()) << "a touch on the card keeps it";
+    h.engine.AddSystem<test::TouchOnce>(engine::Vec2(r.Center().x, r.max.y + 40.0f));
+    runner->Frame();
+    runner->Frame();
+    EXPECT_FALSE(menu->IsOpen()) << "a touch under the card closes it";
+    EXPECT_TRUE(sticksOn());
 }
 
 } // namespace
