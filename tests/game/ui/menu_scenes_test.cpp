@@ -15,6 +15,7 @@
 #include "game/progression/inventory.h"
 #include "game/tools/headless_runner.h"
 #include "game/ui/gain_pop.h"
+#include "game/ui/nick_prompt.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,7 @@ TEST_F(MenuScenesTest, WithNoRelayToReachTheMultiplayerButtonEndsOnTheNoConnecti
     nowhere.port = 9; // discard: no relay answers there
     nowhere.connectTimeoutMs = 200;
     game::net::NetSession::Of(h.engine).SetRelay(nowhere);
+    game::Inventory::Instance->SetChosenPlayerNickName("Ann"); // a named player is not asked for one
     ASSERT_TRUE(Click("MultiplayerButton"));
     ASSERT_TRUE(WaitFor(game::Game::SEARCHING_PLAYERS));
     EXPECT_EQ(game::Game::Instance->ChosenSceneMode(), "Multiplayer");
@@ -153,24 +155,61 @@ TEST_F(MenuScenesTest, TheSelectedTabStaysTallWhenTheScreenTurns) {
     EXPECT_FLOAT_EQ(height("SkinTab"), 100.0f);
 }
 
-TEST_F(MenuScenesTest, TheNicknameFieldReplacesItsDefaultRefusesWhatTheFontLacksAndCountsToItsLimit) {
+TEST_F(MenuScenesTest, TheNicknameFieldShowsTheDefaultAsAPlaceholderRefusesWhatTheFontLacksAndCountsToItsLimit) {
     h.Step(2);
     auto* field = h.engine.FindObject("NickInput")->GetComponent<engine::ui::InputField>();
     auto& ui = *engine::ui::FindUiSystem(h.engine);
-    ASSERT_EQ(field->GetText(), game::Inventory::kDefaultNick) << "a first start holds the stored default";
-    EXPECT_EQ(field->CountLabel(), "9 / 16");
+    ASSERT_EQ(field->GetText(), "") << "a first start shows the stored default as the placeholder";
+    EXPECT_EQ(field->placeholder, game::Inventory::kDefaultNick);
+    EXPECT_EQ(game::Inventory::Instance->ChosenPlayerNickName(), game::Inventory::kDefaultNick);
     ui.Tap(field->Object().GetComponent<engine::ui::RectTransform>()->ScreenRect().Center());
     ASSERT_TRUE(field->IsFocused());
     ui.QueueText("\xf0\x9f\x90\xbb"); // an emoji: refused
     h.Step();
     EXPECT_EQ(game::Inventory::Instance->ChosenPlayerNickName(), game::Inventory::kDefaultNick);
-    ui.QueueText("Ann\xf0\x9f\x8e\x89"); // the first letter replaces the default; the emoji goes
+    ui.QueueText("Ann\xf0\x9f\x8e\x89"); // the emoji goes
     h.Step();
     EXPECT_EQ(game::Inventory::Instance->ChosenPlayerNickName(), "Ann");
     ui.QueueText("abcdefghijklmnopq");
     h.Step();
     EXPECT_EQ(field->GetText(), "Annabcdefghijklm");
     EXPECT_EQ(field->CountLabel(), "16 / 16");
+    // A soft keyboard's edit arrives as the page input's whole text, through the same checks.
+    field->ReplaceText("Zo\xf0\x9f\x90\xbb\x07" "e"); // an emoji and a control character go
+    EXPECT_EQ(game::Inventory::Instance->ChosenPlayerNickName(), "Zoe");
+    field->ReplaceText("");
+    EXPECT_EQ(game::Inventory::Instance->ChosenPlayerNickName(), game::Inventory::kDefaultNick)
+        << "an emptied field is the default again";
+}
+
+// A player without a name who goes ONLINE is asked for one first: the card holds a suggestion
+// that one tap accepts; a typed name is taken as typed; a named player goes straight online.
+TEST_F(MenuScenesTest, OnlineAsksAPlayerWithoutANameForOneWithASuggestionOneTapAccepts) {
+    h.Step(2);
+    const auto shown = [&](const char* name) {
+        const engine::SceneObject* o = h.engine.FindObject(name);
+        return o && o->ActiveInHierarchy();
+    };
+    ASSERT_FALSE(shown("NickPrompt"));
+    ASSERT_TRUE(Click("MultiplayerButton"));
+    h.Step();
+    ASSERT_TRUE(shown("NickPrompt")) << "the default name is no name";
+    auto* field = h.engine.FindObject("PromptNickInput")->GetComponent<engine::ui::InputField>();
+    const std::string suggestion = field->GetText();
+    EXPECT_FALSE(game::NickPrompt::NeedsName(suggestion)) << suggestion;
+    EXPECT_LE(engine::CountCodePoints(suggestion), size_t(game::Inventory::kNickCharacterLimit));
+    ASSERT_TRUE(Click("PromptBackButton"));
+    h.Step();
+    EXPECT_FALSE(shown("NickPrompt"));
+    EXPECT_EQ(game::Inventory::Instance->ChosenPlayerNickName(), game::Inventory::kDefaultNick);
+
+    ASSERT_TRUE(Click("MultiplayerButton"));
+    h.Step();
+    field->SetText("Kim");
+    ASSERT_TRUE(Click("PromptGoButton"));
+    EXPECT_EQ(game::Inventory::Instance->ChosenPlayerNickName(), "Kim");
+    EXPECT_EQ(h.engine.FindObject("NickInput")->GetComponent<engine::ui::InputField>()->GetText(), "Kim");
+    ASSERT_TRUE(WaitFor(game::Game::SEARCHING_PLAYERS)) << "then online";
 }
 
 TEST_F(MenuScenesTest, TheGiftShowsWhatItPaidAndTheCoinsTheirGainForAMoment) {
