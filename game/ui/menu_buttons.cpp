@@ -1,6 +1,7 @@
 // Play, back, home and no-connection buttons of the menus.
 #include "game/ui/menu_buttons.h"
 
+#include "engine/core/engine.h"
 #include "engine/ui/button.h"
 #include "game/app/game.h"
 #include "game/app/sound_manager.h"
@@ -40,6 +41,11 @@ void NoConnectionScreen::OnMainMenu() {
     if (Game::Instance)
         Game::Instance->DisplayScreen(Game::MAIN_SCENE);
     ButtonSfx();
+}
+
+void NoConnectionScreen::OnRetry() {
+    ButtonSfx();
+    GetEngine().Scenes().Load(Game::SEARCHING_PLAYERS, engine::LoadMode::Replace);
 }
 
 } // namespace game

@@ -1,6 +1,6 @@
 // The small single-purpose buttons of the menu scenes: the arena screen's play button, the back
 // button to the main menu, the home button that hides itself in multiplayer, and the button of the
-// no-connection screen.
+// no-connection screen (MAIN MENU and RETRY).
 #pragma once
 
 #include "engine/core/object.h"
@@ -40,6 +40,8 @@ class NoConnectionScreen : public UIBase {
 public:
     engine::Ref<engine::ui::Button> button;
     void OnMainMenu();
+    /// Tries again: the matchmaking screen, which connects anew.
+    void OnRetry();
 };
 
 } // namespace game

@@ -72,7 +72,7 @@ TEST_F(MenuScenesTest, EveryScreenOpensFromTheMainMenuAndLeadsBack) {
     EXPECT_EQ(game::Game::Instance->ChosenSceneMode(), "Singleplayer");
 }
 
-TEST_F(MenuScenesTest, WithNoRelayToReachTheMultiplayerButtonEndsOnTheNoConnectionScreenWhichLeadsBack) {
+TEST_F(MenuScenesTest, WithNoRelayToReachTheMultiplayerButtonEndsOnTheNoConnectionScreenWhichRetriesAndLeadsBack) {
     game::net::RelayAddress nowhere; // a loopback port nobody listens on
     nowhere.embeddedDefault = false;
     nowhere.port = 9; // discard: no relay answers there
@@ -85,6 +85,15 @@ TEST_F(MenuScenesTest, WithNoRelayToReachTheMultiplayerButtonEndsOnTheNoConnecti
     // The connection attempt runs on the wall clock.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!Loaded(game::Game::NOCONNECTION_SCENE) && std::chrono::steady_clock::now() < end) {
+        h.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(WaitFor(game::Game::NOCONNECTION_SCENE));
+    // RETRY tries again, and with the relay still away ends here again.
+    ASSERT_TRUE(Click("RetryButton"));
+    ASSERT_TRUE(WaitFor(game::Game::SEARCHING_PLAYERS));
+    for (const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         !Loaded(game::Game::NOCONNECTION_SCENE) && std::chrono::steady_clock::now() < again;) {
         h.Step();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
