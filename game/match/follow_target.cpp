@@ -23,11 +23,17 @@ void FollowTarget::OnCreate() {
     });
 }
 
+float UprightShare(float aspect) {
+    if (!(aspect > 0.0f) || !std::isfinite(aspect))
+        return 0.0f;
+    return std::clamp((1.0f - aspect) / (1.0f - 0.45f), 0.0f, 1.0f);
+}
+
 IslandFraming FrameIsland(const IslandFraming& base, float groundBelow, float aspect, float halfWidth,
                           float steeperBy, float widerBy) {
     if (!(aspect > 0.0f) || !std::isfinite(aspect))
         return base;
-    const float tall = std::clamp((1.0f - aspect) / (1.0f - 0.45f), 0.0f, 1.0f);
+    const float tall = UprightShare(aspect);
     // The ground point the resting camera looks at, in the rig's space.
     const float basePitch = glm::radians(std::clamp(base.pitch, 5.0f, 85.0f));
     const float height = base.localPosition.y + groundBelow;
@@ -36,6 +42,7 @@ IslandFraming FrameIsland(const IslandFraming& base, float groundBelow, float as
         base.localPosition + engine::Vec3(0.0f, -std::sin(basePitch), std::cos(basePitch)) * baseDistance;
 
     IslandFraming out;
+    out.look = look;
     out.pitch = std::min(base.pitch + steeperBy * tall, 80.0f);
     out.fieldOfView = base.fieldOfView + widerBy * tall;
     const float halfV = glm::radians(out.fieldOfView) * 0.5f;
@@ -70,10 +77,13 @@ void FollowTarget::Frame() {
         m_Base = {cam.LocalPosition(), cam.LocalEulerAngles().x, camera->FieldOfView()};
     }
     const engine::Vec2 size = camera->PixelSize();
+    if (!(size.x > 0.0f && size.y > 0.0f))
+        return; // a window between sizes (a resize reports 0 x 0 for a frame): as it was
     // The close-up of a winner keeps the resting placement.
-    const IslandFraming f = canRotateTowardPlayer || size.y <= 0.0f
-                                ? m_Base
-                                : FrameIsland(m_Base, distanceY, size.x / size.y, islandHalfWidth);
+    const bool framed = !canRotateTowardPlayer;
+    const IslandFraming f = framed ? FrameIsland(m_Base, distanceY, size.x / size.y, islandHalfWidth) : m_Base;
+    m_Upright = framed ? UprightShare(size.x / size.y) : 0.0f;
+    m_Look = f.look;
     cam.SetLocalPosition(f.localPosition);
     const engine::Vec3 e = cam.LocalEulerAngles();
     cam.SetLocalEulerAngles({f.pitch, e.y, e.z});
@@ -98,7 +108,13 @@ void FollowTarget::Move() {
         return;
     engine::SceneObject& rig = Object();
     const engine::Vec3 p = t->Position();
-    rig.SetPosition({p.x, distanceY, p.z - distanceZ});
+    engine::Vec3 at(p.x, distanceY, p.z - distanceZ);
+    if (islandHalfWidth > 0.0f && m_Upright > 0.0f) {
+        // An upright screen looks at the island's centre: the framing's ground point lies there.
+        const engine::Vec3 centred(islandCenter.x - m_Look.x, distanceY, islandCenter.z - m_Look.z);
+        at = glm::mix(at, centred, m_Upright);
+    }
+    rig.SetPosition(at);
 
     const float pitch = rig.EulerAngles().x;
     if (pitch > tilt.x + match_tuning::kPitchTolerance) {

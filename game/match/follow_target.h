@@ -2,7 +2,9 @@
 // from behind at a fixed height, stops when told to, and glides in front of a winning player.
 // While it follows, the camera keeps the island's width in view at any screen shape: on a screen
 // taller than wide it looks down more steeply, opens its field of view a little and backs away
-// along its view from the point it looks at, as far as the width needs (FrameIsland).
+// along its view from the point it looks at, as far as the width needs (FrameIsland), and it
+// looks at the island's centre rather than at the player (in between on a screen near square):
+// the whole island stays in view, the player's fighter on it.
 // While it lives, the window knows a match is played (a lower render scale when frames run long,
 // the screen kept awake in the browser).
 #pragma once
@@ -22,7 +24,12 @@ struct IslandFraming {
     engine::Vec3 localPosition;
     float pitch;       // degrees, down from the horizon
     float fieldOfView; // vertical, degrees
+    engine::Vec3 look{0.0f}; // the ground point looked at, in the rig's space (FrameIsland's result)
 };
+
+/// How much a screen of `aspect` (width / height) counts as upright: 0 at square or wider, 1 at
+/// 0.45 (a tall phone) or taller.
+float UprightShare(float aspect);
 
 /// Framing for a screen of `aspect` (width / height): the camera's resting placement (`base`,
 /// made for a wide screen; `groundBelow` is how far ground level lies below the rig) looks at the
@@ -45,6 +52,8 @@ public:
     bool canRotateTowardPlayer = false;
     /// Half the width kept in view (the island's radius and a margin); 0 leaves the camera alone.
     float islandHalfWidth = 0.0f;
+    /// The island's centre, which an upright screen looks at.
+    engine::Vec3 islandCenter{0.0f};
 
     void OnCreate() override;
     void OnEnable() override;
@@ -63,6 +72,8 @@ private:
 
     bool m_HaveBase = false;
     IslandFraming m_Base{}; // the camera's placement as the arena made it
+    float m_Upright = 0.0f; // UprightShare of the screen, as last framed
+    engine::Vec3 m_Look{0.0f}; // the framing's ground point in the rig's space
 };
 
 } // namespace game

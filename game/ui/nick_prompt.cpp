@@ -49,8 +49,10 @@ void NickPrompt::OnCreate() {
     if (anotherButton)
         anotherButton->onClick.AddListener([this] {
             ButtonSfx();
-            if (field)
-                field->SetText(SuggestNickname(GetEngine().GetRandom()));
+            if (field) {
+                field->replaceOnFocus = SuggestNickname(GetEngine().GetRandom());
+                field->SetText(field->replaceOnFocus);
+            }
         });
     if (backButton)
         backButton->onClick.AddListener([this] {
@@ -70,8 +72,11 @@ bool NickPrompt::IsOpen() const {
 }
 
 void NickPrompt::Open() {
-    if (field)
-        field->SetText(SuggestNickname(GetEngine().GetRandom()));
+    if (field) {
+        // Typing replaces the suggestion whole; a tap on GO ONLINE takes it.
+        field->replaceOnFocus = SuggestNickname(GetEngine().GetRandom());
+        field->SetText(field->replaceOnFocus);
+    }
     if (engine::SceneObject* p = panel.Get())
         p->SetActive(true);
 }

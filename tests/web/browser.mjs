@@ -73,9 +73,7 @@ export async function phonePage(browser, width = 390, height = 844, pixelRatio =
     if (process.env.SPLASH_WEB_VERBOSE) console.log(`  page ${m.type()}: ${m.text()}`);
   });
   page.on('pageerror', (e) => page.errors.push(`uncaught: ${e.message}`));
-  page.on('requestfailed', (r) => {
-    if (!page.offline) page.errors.push(`request failed: ${r.url()}`);
-  });
+  page.on('requestfailed', (r) => page.errors.push(`request failed: ${r.url()}`));
   page.on('response', (r) => {
     if (r.status() >= 400) page.errors.push(`HTTP ${r.status()}: ${r.url()}`);
   });
@@ -111,6 +109,23 @@ export const probe = (page, name) =>
 /// One of the named objects is active: its name.
 export const anyShown = (page, names, seconds) =>
   waitFor(page, names.join(' or '), seconds, (list) => list.find((n) => Module.splashProbe.widget(n)) || null, names);
+
+/// A finger taps the screen at (x, y) CSS pixels.
+export async function tapAt(page, x, y) {
+  await page.touchscreen.tap(x, y);
+  await sleep(150);
+}
+
+/// A finger taps the named widget, then the text goes in as a phone's soft keyboard sends it (into
+/// the page's focused text input, with no key events). Resolves to the page's focused element's id.
+export async function typeInto(page, name, text) {
+  await tap(page, name);
+  await sleep(200);
+  const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+  if (text) await page.keyboard.sendCharacter(text);
+  await sleep(300);
+  return focused;
+}
 
 /// A finger taps the centre of the named widget.
 export async function tap(page, name, seconds = 15) {

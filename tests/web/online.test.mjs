@@ -9,7 +9,7 @@
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { SKIP, launch, missingPrerequisite, phonePage, sleep, tap, waitFor, widget } from './browser.mjs';
+import { SKIP, launch, missingPrerequisite, phonePage, probe, sleep, tap, tapAt, waitFor, widget } from './browser.mjs';
 import { children, fighterReport, relayClients, run, startRelay, stopChildren } from './relay.mjs';
 
 const [game, relayExe, outDir] = process.argv.slice(2);
@@ -30,11 +30,14 @@ function onlineLine(text) {
   return Object.fromEntries([...line.slice(9).matchAll(/(\w+)=(.*?)(?= \w+=|$)/g)].map((m) => [m[1], m[2]]));
 }
 
-/// Taps ONLINE in the browser and starts the native copies right after, so that all meet in the
-/// room the first of them opens.
+/// Taps ONLINE in the browser (the first time, GO ONLINE under the suggested name it is asked
+/// for) and starts the native copies right after, so that all meet in the room the first of them
+/// opens.
 async function meet(page, relay, nicks, timeLimit) {
   await widget(page, 'SingleplayerButton', 60);
   await tap(page, 'MultiplayerButton');
+  await sleep(300);
+  if (await probe(page, 'PromptGoButton')) await tap(page, 'PromptGoButton');
   return nicks.map((nick, i) => run(game, ['--headless', '--online-matches', '1', '--relay', `127.0.0.1:${relay.udp}`,
                                            '--nick', nick, '--seed', String(5 + i), '--online-time-limit', String(timeLimit)], nick));
 }
@@ -75,6 +78,22 @@ async function main() {
     }
   }
   console.log(`screenshot with ${best} native fighters near the browser's own`);
+
+  // The pause panel online is no trap: BACK TO MATCH is offered, and a tap outside the card
+  // closes it (the match goes on all the while).
+  if (!(await fighterReport(page)).fighters.some((f) => f.winner)) {
+    await tap(page, 'PauseButton');
+    await widget(page, 'ResumeButton', 5); // BACK TO MATCH
+    await page.screenshot({ path: join(outDir, 'online-pause.png') });
+    const card = await probe(page, 'Card');
+    const vp = page.viewport();
+    await tapAt(page, vp.width / 2, Math.min(vp.height - 10, card.y + card.height + 60));
+    await sleep(300);
+    const stillOpen = await probe(page, 'PausePanel');
+    if (stillOpen && !(await fighterReport(page)).fighters.some((f) => f.winner))
+      throw new Error('a tap outside the online pause card did not close it');
+    console.log('online pause panel: closed by a tap outside its card');
+  }
 
   // The browser's view until the natives are done: the winner, if it sees one decided.
   let browserWinner = null;

@@ -215,6 +215,8 @@ void AddFollowCamera(engine::Engine& engine, float islandRadius) {
     auto& follow = rig->AddComponent<game::FollowTarget>();
     follow.tilt = rig->EulerAngles();
     follow.islandHalfWidth = islandRadius * 1.08f; // the rim and a little water either side
+    if (const engine::SceneObject* island = engine.FindObject("Island"))
+        follow.islandCenter = island->Position();
 }
 
 void AddNavigation(engine::Engine& engine, engine::SceneObject& root) {
