@@ -81,7 +81,8 @@ void FollowTarget::Frame() {
         return; // a window between sizes (a resize reports 0 x 0 for a frame): as it was
     // The close-up of a winner keeps the resting placement.
     const bool framed = !canRotateTowardPlayer;
-    const IslandFraming f = framed ? FrameIsland(m_Base, distanceY, size.x / size.y, islandHalfWidth) : m_Base;
+    const IslandFraming f =
+        framed ? FrameIsland(m_Base, distanceY, size.x / size.y, islandHalfWidth) : m_Base;
     m_Upright = framed ? UprightShare(size.x / size.y) : 0.0f;
     m_Look = f.look;
     cam.SetLocalPosition(f.localPosition);

@@ -22,8 +22,8 @@ namespace game {
 /// The main camera's placement under its rig that keeps a width in view.
 struct IslandFraming {
     engine::Vec3 localPosition;
-    float pitch;       // degrees, down from the horizon
-    float fieldOfView; // vertical, degrees
+    float pitch;             // degrees, down from the horizon
+    float fieldOfView;       // vertical, degrees
     engine::Vec3 look{0.0f}; // the ground point looked at, in the rig's space (FrameIsland's result)
 };
 
@@ -71,8 +71,8 @@ private:
     void Frame();
 
     bool m_HaveBase = false;
-    IslandFraming m_Base{}; // the camera's placement as the arena made it
-    float m_Upright = 0.0f; // UprightShare of the screen, as last framed
+    IslandFraming m_Base{};    // the camera's placement as the arena made it
+    float m_Upright = 0.0f;    // UprightShare of the screen, as last framed
     engine::Vec3 m_Look{0.0f}; // the framing's ground point in the rig's space
 };
 

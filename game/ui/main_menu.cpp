@@ -2,6 +2,7 @@
 #include "game/ui/main_menu.h"
 
 #include "engine/core/engine.h"
+#include "engine/render/window.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
@@ -31,6 +32,16 @@ void MainMenu::OnCreate() {
                 nickInput->SetTextWithoutNotify(Inventory::Instance->ChosenPlayerNickName());
             GoOnline();
         };
+}
+
+void MainMenu::OnEnable() {
+    if (auto* window = GetEngine().GetSystem<engine::render::WindowSystem>())
+        window->SetFullscreenOffered(true);
+}
+
+void MainMenu::OnDisable() {
+    if (auto* window = GetEngine().GetSystem<engine::render::WindowSystem>())
+        window->SetFullscreenOffered(false);
 }
 
 void MainMenu::OnFirstTick() {
@@ -76,7 +87,8 @@ void MainMenu::OnSingleplayerClick() {
 }
 
 void MainMenu::OnMultiplayerClick() {
-    if (nickPrompt && Inventory::Instance && NickPrompt::NeedsName(Inventory::Instance->ChosenPlayerNickName())) {
+    if (nickPrompt && Inventory::Instance &&
+        NickPrompt::NeedsName(Inventory::Instance->ChosenPlayerNickName())) {
         ButtonSfx();
         nickPrompt->Open();
         return;

@@ -49,6 +49,9 @@ public:
 
     void OnCreate() override;
     void OnFirstTick() override;
+    /// The browser page offers its full-screen button on this screen only (it has room for it).
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     /// Fills the nickname field once the frame has ended.

@@ -15,12 +15,12 @@ namespace game {
 
 namespace {
 
-constexpr std::array<std::string_view, 14> kAdjectives = {
-    "BOUNCY", "SOGGY", "SNEAKY", "MIGHTY", "FUZZY", "JOLLY", "ZIPPY",
-    "WOBBLY", "BRAVE", "SPLASHY", "LUCKY", "TURBO", "DIZZY", "CHEEKY"};
-constexpr std::array<std::string_view, 14> kAnimals = {"OTTER", "DUCK",  "PANDA", "GECKO", "WALRUS",
-                                                       "PUFFIN", "LLAMA", "MOOSE", "NEWT", "YAK",
-                                                       "SEAL", "CRAB", "TOAD", "KOALA"};
+constexpr std::array<std::string_view, 14> kAdjectives = {"BOUNCY", "SOGGY", "SNEAKY", "MIGHTY", "FUZZY",
+                                                          "JOLLY",  "ZIPPY", "WOBBLY", "BRAVE",  "SPLASHY",
+                                                          "LUCKY",  "TURBO", "DIZZY",  "CHEEKY"};
+constexpr std::array<std::string_view, 14> kAnimals = {"OTTER",  "DUCK",  "PANDA", "GECKO", "WALRUS",
+                                                       "PUFFIN", "LLAMA", "MOOSE", "NEWT",  "YAK",
+                                                       "SEAL",   "CRAB",  "TOAD",  "KOALA"};
 
 /// The field's text without spaces at its ends.
 std::string Trimmed(const std::string& text) {

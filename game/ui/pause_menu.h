@@ -2,9 +2,9 @@
 // opens a panel. In single-player the panel pauses the match (time stands still) and offers RESUME
 // and LEAVE. In a room the match cannot stop for the others: the panel offers BACK TO MATCH and
 // LEAVE, the stick stays live under it (the fighter keeps steering), and a press outside its card,
-// the same key or the corner button closes it again. LEAVE goes back to the main menu through the referee, which
-// leaves the room on the way: this client's fighter is out of the match. Once an end screen shows
-// (it has its own buttons), the keys and the button do nothing.
+// the same key or the corner button closes it again. LEAVE goes back to the main menu through the referee,
+// which leaves the room on the way: this client's fighter is out of the match. Once an end screen shows (it
+// has its own buttons), the keys and the button do nothing.
 #pragma once
 
 #include "engine/core/input.h"
@@ -59,7 +59,7 @@ private:
 
     bool m_open = false;
     bool m_paused = false;
-    bool m_online = false; // the open panel is a room's
+    bool m_online = false;    // the open panel is a room's
     float m_timeScale = 1.0f; // restored on resume
     std::vector<engine::Ref<engine::ui::Joystick>> m_sticksOff;
 };

@@ -19,7 +19,6 @@ const browser = await launch(profile);
 try {
   const page = await phonePage(browser, 512, 512, 1);
   await page.goto(`${server.url}index.html?scene=AppIcon`);
-  await page.addStyleTag({ content: '#fullscreen { display: none !important; }' });
   await waitFor(page, 'the icon scene', 90, () => !!(window.Module && Module.splashProbe && Module.splashProbe.scene('AppIcon')));
   for (const [size, name] of [[512, 'icon-512.png'], [192, 'icon-192.png'], [64, 'favicon.png']]) {
     await page.setViewport({ width: size, height: size, deviceScaleFactor: 1 });

@@ -130,7 +130,9 @@ try {
   await tap(page, 'MainMenuButton');
   await sceneLoaded(page, 'Main');
   await widget(page, 'SingleplayerButton');
-  check((await probe(page, 'NickInput')).text === 'Pip', 'the name stays on the main menu');
+  await sleep(300);
+  const kept = (await probe(page, 'NickInput')).text;
+  check(kept === 'Pip', `the name stays on the main menu (${kept})`);
   await tap(page, 'SingleplayerButton');
   await sceneLoaded(page, 'Playground');
   await sleep(1200);

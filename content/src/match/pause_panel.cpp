@@ -20,7 +20,7 @@ void AddPausePanel(engine::Engine& engine, SceneObject& canvas, game::SceneContr
     engine::Ref<game::PauseMenu> target(menu);
 
     // Top right, under the boost slot.
-    SceneObject& corner = Placed(engine, canvas, "PauseButton", At(1.0f, 0.0f, -24.0f, 136.0f, 80.0f, 80.0f));
+    SceneObject& corner = Placed(engine, canvas, "PauseButton", At(1.0f, 0.0f, -20.0f, 136.0f, 92.0f, 92.0f));
     menus::MakeIconButton(engine, corner, ui::Shape::Pause, menus::palette::kPanel)
         .onClick.AddListener([target] {
             if (target)

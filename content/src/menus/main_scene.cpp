@@ -86,8 +86,9 @@ game::NickPrompt& AddNickPrompt(engine::Engine& e, SceneObject& canvas) {
     field.alignment = ui::TextAlign::MiddleCenter;
     row.SetName("PromptNickInput");
     prompt.field = &field;
-    SceneObject& another = Placed(e, card, "PromptAnotherButton", At(1.0f, 0.0f, -30.0f, 168.0f, 120.0f, 96.0f),
-                                  At(1.0f, 0.0f, -30.0f, 164.0f, 120.0f, 96.0f));
+    SceneObject& another =
+        Placed(e, card, "PromptAnotherButton", At(1.0f, 0.0f, -30.0f, 168.0f, 120.0f, 96.0f),
+               At(1.0f, 0.0f, -30.0f, 164.0f, 120.0f, 96.0f));
     prompt.anotherButton = &MakeIconButton(e, another, ui::Shape::Star, palette::kGrape);
 
     SceneObject& go = Placed(e, card, "PromptGoButton", At(0.5f, 1.0f, 0.0f, -130.0f, 460.0f, 110.0f),
@@ -130,14 +131,15 @@ void BuildMain(engine::Engine& e) {
             At(1.0f, 0.0f, -24.0f, 20.0f, 200.0f, 62.0f), At(0.0f, 0.0f, 24.0f, 92.0f, 200.0f, 62.0f));
 
     // Nickname.
-    SceneObject& nickRow = Placed(e, canvas, "NickRow", At(0.5f, 0.0f, 0.0f, 226.0f, 520.0f, 84.0f),
-                                  At(1.0f, 0.0f, -30.0f, 142.0f, 400.0f, 84.0f));
+    SceneObject& nickRow = Placed(e, canvas, "NickRow", At(0.5f, 0.0f, 0.0f, 224.0f, 520.0f, 90.0f),
+                                  At(1.0f, 0.0f, -30.0f, 142.0f, 400.0f, 88.0f));
     AddPanel(nickRow, palette::kCream, 0.4f, 4.0f);
     auto& nick = nickRow.AddComponent<ui::InputField>();
     nick.placeholder = game::Inventory::kDefaultNick; // the stored default shows only as this
-    nick.acceptCharacter = ui::FontDraws;                // no "?" for a glyph the font lacks
+    nick.acceptCharacter = ui::FontDraws;             // no "?" for a glyph the font lacks
     nick.characterLimit = game::Inventory::kNickCharacterLimit;
     nick.showCount = true;
+    nick.countScale = 0.68f; // readable on a small phone
     nick.fontSize = 38.0f;
     nick.padding = 24.0f;
     nick.alignment = ui::TextAlign::MiddleCenter;

@@ -236,6 +236,11 @@ void WindowSystem::SetPlaying(bool playing) {
     TellPagePlaying(now);
 }
 
+void WindowSystem::SetFullscreenOffered(bool offered) {
+    if (m_window)
+        OfferPageFullscreen(offered);
+}
+
 void WindowSystem::OnPresent(Engine&) {
     if (!m_window)
         return;

@@ -62,6 +62,10 @@ EM_JS(void, PageRenderScale, (float scale), {
 EM_JS(void, PagePlaying, (int playing), {
     if (typeof Module['splashPlaying'] == 'function') Module['splashPlaying'](playing !== 0);
 });
+
+EM_JS(void, PageOfferFullscreen, (int offered), {
+    if (typeof Module['splashOfferFullscreen'] == 'function') Module['splashOfferFullscreen'](offered !== 0);
+});
 // clang-format on
 
 } // namespace
@@ -76,6 +80,10 @@ void ApplyRenderScale(float scale) {
 
 void TellPagePlaying(bool playing) {
     PagePlaying(playing ? 1 : 0);
+}
+
+void OfferPageFullscreen(bool offered) {
+    PageOfferFullscreen(offered ? 1 : 0);
 }
 
 #else
@@ -108,6 +116,8 @@ float DevicePixelRatio() {
 void ApplyRenderScale(float) {}
 
 void TellPagePlaying(bool) {}
+
+void OfferPageFullscreen(bool) {}
 
 #endif
 

@@ -31,4 +31,8 @@ void ApplyRenderScale(float scale);
 /// button out of the thumb's way). Nothing on the desktop.
 void TellPagePlaying(bool playing);
 
+/// Browser: whether the page shows its full-screen button (on a screen with room for it).
+/// Nothing on the desktop, where F11 does it.
+void OfferPageFullscreen(bool offered);
+
 } // namespace engine::render

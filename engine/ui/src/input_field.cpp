@@ -178,7 +178,7 @@ void InputField::PaintOverlay(const PaintContext& ctx) const {
     if (showCount && characterLimit > 0) {
         // The count takes the right end; the text keeps to the rest.
         const std::string count = CountLabel();
-        const float countSize = size * 0.55f;
+        const float countSize = size * countScale;
         const float countWidth = p.MeasureText(count, countSize).x;
         TextStyle countStyle;
         countStyle.size = countSize;

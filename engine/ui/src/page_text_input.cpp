@@ -83,7 +83,8 @@ namespace engine::ui {
 
 void PageTextInputStart(const Rect& screen, std::string_view text, bool selected) {
     const std::string copy(text);
-    PageInputStart(screen.min.x, screen.min.y, screen.Width(), screen.Height(), copy.c_str(), selected ? 1 : 0);
+    PageInputStart(screen.min.x, screen.min.y, screen.Width(), screen.Height(), copy.c_str(),
+                   selected ? 1 : 0);
 }
 
 void PageTextInputStop() {

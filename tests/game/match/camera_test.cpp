@@ -138,8 +138,8 @@ TEST(FollowCamera, AnUprightScreenKeepsTheIslandCentredAndAWideOneFollowsThePlay
         const engine::Vec3 dir = cam->Forward();
         return from + dir * (-from.y / dir.y);
     };
-    for (const auto& [size, centred] : {std::pair{engine::Vec2(390.0f, 844.0f), true},
-                                       std::pair{engine::Vec2(1280.0f, 720.0f), false}}) {
+    for (const auto& [size, centred] :
+         {std::pair{engine::Vec2(390.0f, 844.0f), true}, std::pair{engine::Vec2(1280.0f, 720.0f), false}}) {
         cam->GetComponent<engine::render::Camera>()->SetPixelSize(size);
         h.Step(3);
         const engine::Vec3 at = lookedAt();

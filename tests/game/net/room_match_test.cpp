@@ -565,7 +565,8 @@ TEST_F(RoomMatch, TheOnlinePanelLeavesTheStickLiveAndATouchOutsideItsCardClosesI
 
     menu->Open();
     runner->Frame();
-    const auto* card = h.engine.FindObject("PausePanel")->FindChild("Card")->GetComponent<engine::ui::RectTransform>();
+    const auto* card =
+        h.engine.FindObject("PausePanel")->FindChild("Card")->GetComponent<engine::ui::RectTransform>();
     const engine::ui::Rect r = card->ScreenRect();
     h.engine.AddSystem<test::TouchOnce>(engine::Vec2(r.Center().x, r.min.y + 2.0f));
     runner->Frame();

@@ -72,7 +72,8 @@ TEST_F(MenuScenesTest, EveryScreenOpensFromTheMainMenuAndLeadsBack) {
     EXPECT_EQ(game::Game::Instance->ChosenSceneMode(), "Singleplayer");
 }
 
-TEST_F(MenuScenesTest, WithNoRelayToReachTheMultiplayerButtonEndsOnTheNoConnectionScreenWhichRetriesAndLeadsBack) {
+TEST_F(MenuScenesTest,
+       WithNoRelayToReachTheMultiplayerButtonEndsOnTheNoConnectionScreenWhichRetriesAndLeadsBack) {
     game::net::RelayAddress nowhere; // a loopback port nobody listens on
     nowhere.embeddedDefault = false;
     nowhere.port = 9; // discard: no relay answers there
@@ -164,7 +165,8 @@ TEST_F(MenuScenesTest, TheSelectedTabStaysTallWhenTheScreenTurns) {
     EXPECT_FLOAT_EQ(height("SkinTab"), 100.0f);
 }
 
-TEST_F(MenuScenesTest, TheNicknameFieldShowsTheDefaultAsAPlaceholderRefusesWhatTheFontLacksAndCountsToItsLimit) {
+TEST_F(MenuScenesTest,
+       TheNicknameFieldShowsTheDefaultAsAPlaceholderRefusesWhatTheFontLacksAndCountsToItsLimit) {
     h.Step(2);
     auto* field = h.engine.FindObject("NickInput")->GetComponent<engine::ui::InputField>();
     auto& ui = *engine::ui::FindUiSystem(h.engine);
@@ -184,7 +186,8 @@ TEST_F(MenuScenesTest, TheNicknameFieldShowsTheDefaultAsAPlaceholderRefusesWhatT
     EXPECT_EQ(field->GetText(), "Annabcdefghijklm");
     EXPECT_EQ(field->CountLabel(), "16 / 16");
     // A soft keyboard's edit arrives as the page input's whole text, through the same checks.
-    field->ReplaceText("Zo\xf0\x9f\x90\xbb\x07" "e"); // an emoji and a control character go
+    field->ReplaceText("Zo\xf0\x9f\x90\xbb\x07"
+                       "e"); // an emoji and a control character go
     EXPECT_EQ(game::Inventory::Instance->ChosenPlayerNickName(), "Zoe");
     field->ReplaceText("");
     EXPECT_EQ(game::Inventory::Instance->ChosenPlayerNickName(), game::Inventory::kDefaultNick)

@@ -499,8 +499,8 @@ void GlRenderer::DrawParticles(const Camera& camera, const Mat4& viewProj, Rende
                      GL_STREAM_DRAW);
     }
     UploadRange(0, m_particlesAlpha.size() * sizeof(ParticleInstance), m_particlesAlpha.data());
-    UploadRange(m_particlesAlpha.size() * sizeof(ParticleInstance), m_particlesAdd.size() * sizeof(ParticleInstance),
-                m_particlesAdd.data());
+    UploadRange(m_particlesAlpha.size() * sizeof(ParticleInstance),
+                m_particlesAdd.size() * sizeof(ParticleInstance), m_particlesAdd.data());
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);

@@ -12,7 +12,7 @@ public:
     static constexpr float kCap = 2.0f;
     static constexpr float kFloor = 1.0f;
     static constexpr float kStep = 0.25f;
-    static constexpr float kLongFrameMs = 24.0f;  // a mean above this (under ~42 fps) is long
+    static constexpr float kLongFrameMs = 24.0f;   // a mean above this (under ~42 fps) is long
     static constexpr float kSmoothFrameMs = 18.5f; // a mean under this holds 60 fps (with slack)
     static constexpr double kLowerAfterS = 1.0;    // seconds of long frames before a step down
     static constexpr double kRaiseAfterS = 4.0;    // seconds of smooth frames before a step up
@@ -34,7 +34,7 @@ private:
     bool m_playing = false;
     double m_windowMs = 0.0; // frames of the current judgement window
     int m_windowFrames = 0;
-    double m_smoothS = 0.0;      // how long frames have been smooth
+    double m_smoothS = 0.0;             // how long frames have been smooth
     double m_raiseWaitS = kRaiseAfterS; // doubled when a raise turned out too much
     double m_sinceRaiseS = 1e9;
 };

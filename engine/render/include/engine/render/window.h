@@ -75,6 +75,8 @@ public:
     /// A match is played (true) or not: the render scale adapts to long frames only while one is,
     /// and the browser page keeps the screen awake.
     void SetPlaying(bool playing);
+    /// Browser: the page shows its full-screen button while offered (a screen with room for it).
+    void SetFullscreenOffered(bool offered);
     /// Back-buffer pixels per window coordinate the window asks for (render_scale.h).
     float RenderScale() const { return m_renderScale.Scale(); }
 

@@ -40,8 +40,9 @@ public:
     std::function<bool(uint32_t)> acceptCharacter;
     /// A text that, held when the field gains focus, is selected whole (see above); "" for none.
     std::string replaceOnFocus;
-    /// Draws "n / limit" at the right end (with a characterLimit).
+    /// Draws "n / limit" at the right end (with a characterLimit), at countScale of fontSize.
     bool showCount = false;
+    float countScale = 0.55f;
     /// A long text shrinks down to this share of fontSize to fit before it scrolls.
     float minFitScale = 0.65f;
 
