@@ -10,8 +10,9 @@
 //   (--native-ms, measured by bench_web_arena in the same run);
 // - web_cpu_frame_ratio: the same in a 130x282 canvas (few pixels to draw: what WebAssembly and
 //   WebGL calls cost) against the desktop in a window of that size (--native-small-ms);
-// - web_frame_p3_ratio: the arena's median frame at pixel ratio 3 against ratio 1 (the render
-//   scale caps and adapts the pixels drawn).
+// - web_frame_p3_ratio: the arena's median frame at pixel ratio 3 against ratio 1, in a browser
+//   paced by its display's frames as a phone's is (the render scale caps the pixels drawn at 2 and
+//   lowers them while frames run past the display's pace).
 // Usage: node web_bench.mjs --native-ms MS --native-small-ms MS --relay RELAY
 import { request } from 'node:http';
 import { gzipSync } from 'node:zlib';
@@ -155,8 +156,11 @@ try {
   console.log(`main menu taking input: ${menus.map((m) => m.toFixed(0)).join(', ')} ms after navigation`);
 
   const webMs = await arenaFrames(browser, server.url, 390, 844, 1);
-  const p3Ms = await arenaFrames(browser, server.url, 390, 844, 3);
   const smallMs = await arenaFrames(browser, server.url, 130, 282, 1);
+  await browser.close();
+  browser = await launch(profile());
+  const paced1Ms = await arenaFrames(browser, server.url, 390, 844, 1);
+  const paced3Ms = await arenaFrames(browser, server.url, 390, 844, 3);
 
   figure('web_wasm_gzip_kib', gzipKib, 'KiB', 0);
   if (downloadKib !== null) figure('web_download_kib', downloadKib, 'KiB', 0);
@@ -170,7 +174,7 @@ try {
     console.log(`desktop median ${nativeSmallMs.toFixed(2)} ms at 130x282`);
     figure('web_cpu_frame_ratio', smallMs / nativeSmallMs, 'x', 2);
   }
-  figure('web_frame_p3_ratio', p3Ms / webMs, 'x', 2);
+  figure('web_frame_p3_ratio', paced3Ms / paced1Ms, 'x', 2);
 } finally {
   if (browser) await browser.close();
   server.stop();

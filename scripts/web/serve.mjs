@@ -62,7 +62,8 @@ const server = createServer((request, response) => {
   let sent = file, sentStat = stat, coding = null;
   for (const [name, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
     const copy = new RegExp(`(^|[\\s,])${name}($|[\\s,;])`).test(accepts) ? fileStat(file + suffix) : null;
-    if (copy && copy.mtimeMs >= stat.mtimeMs) {
+    // A copy older than its file is stale (whole seconds: some tools keep no finer times).
+    if (copy && Math.floor(copy.mtimeMs / 1000) >= Math.floor(stat.mtimeMs / 1000)) {
       sent = file + suffix;
       sentStat = copy;
       coding = name;

@@ -92,8 +92,12 @@ def compress(folder):
     for copy, job in jobs:
         if job.wait() != 0:
             sys.exit(f"stage-page: compressing {copy} failed")
-        if os.path.getsize(copy) >= os.path.getsize(copy[:-3]):
+        original = copy[:-3]
+        if os.path.getsize(copy) >= os.path.getsize(original):
             os.remove(copy)
+        else:  # as new as its file, so no server takes it for a stale copy
+            stat = os.stat(original)
+            os.utime(copy, ns=(stat.st_atime_ns, stat.st_mtime_ns))
 
 
 if __name__ == "__main__":

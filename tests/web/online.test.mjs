@@ -1,8 +1,9 @@
 // A mixed room: one browser copy in headless Chromium and two native headless copies meet through
 // a relay on 127.0.0.1 whose web port serves the page and takes the browser's WebSocket. All three
 // land in one room and one arena and see the five fighters (three players, the master's two bots)
-// under the same nicknames; a screenshot shows the native copies' fighters from the browser; the
-// copies that see the match decided name the same winner. Then a second round: the browser tab is
+// under the same nicknames; the browser's pause panel closes with a tap outside its card; a
+// screenshot shows the native copies' fighters from the browser; the copies that see the match
+// decided name the same winner. Then a second round: the browser tab is
 // dropped mid-match and the native copies see it leave the room, as a dropped UDP peer does.
 //
 // Usage: node online.test.mjs GAME RELAY OUT_DIR (the native game and relay executables).
@@ -62,6 +63,22 @@ async function main() {
   console.log(`browser: room ${seen.room}, fighters ${names.join(', ')}`);
   for (const nick of ['Ann', 'Bob'])
     if (!names.includes(nick)) throw new Error(`the browser does not show ${nick}'s fighter: ${names}`);
+  // The pause panel online is no trap: BACK TO MATCH is offered, and a tap outside the card
+  // closes it (the match goes on all the while).
+  const pause = await probe(page, 'PauseButton');
+  if (pause && pause.interactable) {
+    await tap(page, 'PauseButton');
+    await widget(page, 'ResumeButton', 5); // BACK TO MATCH
+    await page.screenshot({ path: join(outDir, 'online-pause.png') });
+    const card = await probe(page, 'Card');
+    const vp = page.viewport();
+    await tapAt(page, vp.width / 2, Math.min(vp.height - 10, card.y + card.height + 60));
+    await sleep(300);
+    if (await probe(page, 'PausePanel')) throw new Error('a tap outside the online pause card did not close it');
+    console.log('online pause panel: closed by a tap outside its card');
+  } else {
+    console.log('online pause panel: not checked, the browser\'s fighter was out already');
+  }
   // The screenshot: taken again whenever more of the native fighters stand near the browser's own
   // (in the camera's view) than before, until both do, for at most eight seconds.
   await sleep(1500); // the camera settles on the browser's own fighter
@@ -79,21 +96,6 @@ async function main() {
   }
   console.log(`screenshot with ${best} native fighters near the browser's own`);
 
-  // The pause panel online is no trap: BACK TO MATCH is offered, and a tap outside the card
-  // closes it (the match goes on all the while).
-  if (!(await fighterReport(page)).fighters.some((f) => f.winner)) {
-    await tap(page, 'PauseButton');
-    await widget(page, 'ResumeButton', 5); // BACK TO MATCH
-    await page.screenshot({ path: join(outDir, 'online-pause.png') });
-    const card = await probe(page, 'Card');
-    const vp = page.viewport();
-    await tapAt(page, vp.width / 2, Math.min(vp.height - 10, card.y + card.height + 60));
-    await sleep(300);
-    const stillOpen = await probe(page, 'PausePanel');
-    if (stillOpen && !(await fighterReport(page)).fighters.some((f) => f.winner))
-      throw new Error('a tap outside the online pause card did not close it');
-    console.log('online pause panel: closed by a tap outside its card');
-  }
 
   // The browser's view until the natives are done: the winner, if it sees one decided.
   let browserWinner = null;

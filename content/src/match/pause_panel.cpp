@@ -53,6 +53,8 @@ void AddPausePanel(engine::Engine& engine, SceneObject& canvas, game::SceneContr
         });
     menu.resumeButton = &resume;
     menu.resumeLabel = resume.FindChild("Label");
+    if (auto* label = menu.resumeLabel ? menu.resumeLabel->GetComponent<ui::Text>() : nullptr)
+        label->fitWidth = true; // BACK TO MATCH online
     SceneObject& leave = Placed(engine, card, "LeaveButton", At(0.5f, 1.0f, 0.0f, -60.0f, 420.0f, 110.0f),
                                 At(0.5f, 1.0f, 0.0f, -50.0f, 420.0f, 104.0f));
     menus::MakeButton(engine, leave, "LEAVE", menus::palette::kCoral, 48.0f, ui::Shape::ArrowLeft)
