@@ -14,6 +14,7 @@
 #include "game/progression/characters.h"
 #include "game/progression/inventory.h"
 #include "game/tools/headless_runner.h"
+#include "game/ui/carousel_swipe.h"
 #include "game/ui/gain_pop.h"
 #include "game/ui/nick_prompt.h"
 #include "support/harness.h"
@@ -255,6 +256,53 @@ TEST_F(MenuScenesTest, WithOneFighterOwnedTheArrowSaysTheStoreHasMore) {
     ASSERT_TRUE(Click("NextButton"));
     h.Step();
     EXPECT_EQ(TextOf("Hint"), "MORE FIGHTERS IN THE STORE");
+}
+
+/// A finger pressed at `from` in the next frame's input step, moved to `to` and lifted in the one
+/// after.
+class SwipeOnce : public engine::EngineSystem {
+public:
+    SwipeOnce(engine::Vec2 from, engine::Vec2 to) : m_from(from), m_to(to) {}
+    void OnInput(engine::Engine& engine) override {
+        if (m_step == 0)
+            engine.GetInput().PointerDown(m_from);
+        else if (m_step == 1)
+            engine.GetInput().PointerUp(m_to);
+        ++m_step;
+    }
+
+private:
+    engine::Vec2 m_from, m_to;
+    int m_step = 0;
+};
+
+// A sideways swipe over the stage steps the carousel as its arrows do: to the left the next
+// item, to the right back; a short, a slow or a mostly upright drag steps nothing.
+TEST_F(MenuScenesTest, ASwipeOverTheStageStepsTheCarouselAndOtherDragsDoNot) {
+    game::CarouselSwipe judge;
+    const struct {
+        engine::Vec2 from, to;
+        double seconds;
+        int step;
+    } cases[] = {{{700, 400}, {400, 420}, 0.3, 1},
+                 {{400, 400}, {700, 380}, 0.3, -1},
+                 {{700, 400}, {650, 400}, 0.3, 0},
+                 {{700, 400}, {400, 400}, 2.0, 0},
+                 {{700, 200}, {550, 600}, 0.3, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(judge.Judge(c.from, c.to, c.seconds, 720.0f), c.step) << c.from.x << " -> " << c.to.x;
+
+    ASSERT_TRUE(Click("ShopButton"));
+    ASSERT_TRUE(WaitFor("Shop"));
+    Settle();
+    const std::string first = TextOf("NameLabel");
+    h.engine.AddSystem<SwipeOnce>(engine::Vec2(760.0f, 360.0f), engine::Vec2(460.0f, 370.0f));
+    Settle();
+    const std::string second = TextOf("NameLabel");
+    EXPECT_NE(second, first) << "a swipe to the left shows the next item";
+    h.engine.AddSystem<SwipeOnce>(engine::Vec2(460.0f, 360.0f), engine::Vec2(760.0f, 350.0f));
+    Settle();
+    EXPECT_EQ(TextOf("NameLabel"), first) << "and one to the right the one before";
 }
 
 } // namespace
