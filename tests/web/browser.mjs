@@ -134,6 +134,14 @@ export async function tap(page, name, seconds = 15) {
   await sleep(150);
 }
 
+/// Taps ONLINE on the main menu; a player without a name is asked for one first, and takes the
+/// suggested one (GO ONLINE).
+export async function goOnline(page) {
+  await tap(page, 'MultiplayerButton');
+  await sleep(300);
+  if (await probe(page, 'PromptGoButton')) await tap(page, 'PromptGoButton');
+}
+
 /// The thumb drags the joystick from the lower middle of the screen toward (dx, dy) for `ms`;
 /// `during` (if given) runs while the thumb holds it.
 export async function drag(page, dx, dy, ms, during = null) {

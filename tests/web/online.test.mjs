@@ -10,7 +10,9 @@
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { SKIP, launch, missingPrerequisite, phonePage, probe, sleep, tap, tapAt, waitFor, widget } from './browser.mjs';
+import {
+  SKIP, goOnline, launch, missingPrerequisite, phonePage, probe, sleep, tap, tapAt, waitFor, widget,
+} from './browser.mjs';
 import { children, fighterReport, relayClients, run, startRelay, stopChildren } from './relay.mjs';
 
 const [game, relayExe, outDir] = process.argv.slice(2);
@@ -36,9 +38,7 @@ function onlineLine(text) {
 /// opens.
 async function meet(page, relay, nicks, timeLimit) {
   await widget(page, 'SingleplayerButton', 60);
-  await tap(page, 'MultiplayerButton');
-  await sleep(300);
-  if (await probe(page, 'PromptGoButton')) await tap(page, 'PromptGoButton');
+  await goOnline(page);
   return nicks.map((nick, i) => run(game, ['--headless', '--online-matches', '1', '--relay', `127.0.0.1:${relay.udp}`,
                                            '--nick', nick, '--seed', String(5 + i), '--online-time-limit', String(timeLimit)], nick));
 }
