@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "game/app/game.h"
 #include "game/app/sound_manager.h"
+#include "game/ui/pause_menu.h"
 
 namespace game {
 
@@ -24,6 +25,21 @@ void PlayScene::OnClick() {
 void BackToMenu::OnCreate() {
     if (button)
         button->onClick.AddListener([this] { OnClick(); });
+}
+
+bool BackPressed(engine::Engine& engine) {
+    const engine::Input& input = engine.GetInput();
+    return input.KeyPressed(PauseMenu::kEscapeKey) || input.KeyPressed(PauseMenu::kBackKey);
+}
+
+void BackToMenu::OnFrameTick() {
+    if (BackPressed(GetEngine()))
+        OnClick();
+}
+
+void NoConnectionScreen::OnFrameTick() {
+    if (BackPressed(GetEngine()))
+        OnMainMenu();
 }
 
 void BackToMenu::OnClick() {

@@ -20,13 +20,17 @@ public:
     void OnFirstTick() override;
 };
 
-/// Shows the main menu.
+/// Shows the main menu; Escape, a phone's back key or the browser's back gesture do the same.
 class BackToMenu : public UIBase {
 public:
     engine::Ref<engine::ui::Button> button;
     void OnClick();
     void OnCreate() override;
+    void OnFrameTick() override;
 };
+
+/// Escape or a back key pressed in this frame (a field being typed in keeps its own Escape).
+bool BackPressed(engine::Engine& engine);
 
 /// Shown exactly when the play mode is not multiplayer, checked each time it is enabled; its
 /// click is bound by the scene.
@@ -42,6 +46,8 @@ public:
     void OnMainMenu();
     /// Tries again: the matchmaking screen, which connects anew.
     void OnRetry();
+    /// Back (Escape, a back key or gesture) is MAIN MENU.
+    void OnFrameTick() override;
 };
 
 } // namespace game

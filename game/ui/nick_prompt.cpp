@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "game/progression/inventory.h"
+#include "game/ui/menu_buttons.h"
 
 #include <array>
 #include <string_view>
@@ -64,6 +65,11 @@ void NickPrompt::OnCreate() {
 void NickPrompt::OnFirstTick() {
     if (engine::SceneObject* p = panel.Get(); p && p->ActiveSelf())
         p->SetActive(false);
+}
+
+void NickPrompt::OnFrameTick() {
+    if (IsOpen() && BackPressed(GetEngine()))
+        Close();
 }
 
 bool NickPrompt::IsOpen() const {

@@ -44,6 +44,8 @@ public:
 
     void OnCreate() override;
     void OnFirstTick() override;
+    /// Back (Escape, a back key or gesture) closes the card.
+    void OnFrameTick() override;
 };
 
 } // namespace game

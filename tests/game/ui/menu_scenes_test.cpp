@@ -17,6 +17,7 @@
 #include "game/ui/carousel_swipe.h"
 #include "game/ui/gain_pop.h"
 #include "game/ui/nick_prompt.h"
+#include "game/ui/pause_menu.h"
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ protected:
     test::Harness h;
 };
 
-TEST_F(MenuScenesTest, EveryScreenOpensFromTheMainMenuAndLeadsBack) {
+TEST_F(MenuScenesTest, EveryScreenOpensFromTheMainMenuAndLeadsBackByItsButtonOrTheBackKey) {
     const struct {
         const char* button;
         const char* scene;
@@ -62,14 +63,21 @@ TEST_F(MenuScenesTest, EveryScreenOpensFromTheMainMenuAndLeadsBack) {
                    {"CharacterButton", "Character"},
                    {"OptionsButton", "Options"},
                    {"SingleplayerButton", "Playground"}};
-    for (const auto& s : screens) {
-        SCOPED_TRACE(s.scene);
-        ASSERT_TRUE(Click(s.button));
-        ASSERT_TRUE(WaitFor(s.scene));
-        Settle();
-        ASSERT_TRUE(Click("BackButton"));
-        ASSERT_TRUE(WaitFor(game::Game::MAIN_SCENE));
-    }
+    for (const engine::KeyCode back :
+         {engine::KeyCode(0), game::PauseMenu::kEscapeKey, game::PauseMenu::kBackKey})
+        for (const auto& s : screens) {
+            SCOPED_TRACE(testing::Message() << s.scene << " key " << back);
+            ASSERT_TRUE(Click(s.button));
+            ASSERT_TRUE(WaitFor(s.scene));
+            Settle();
+            if (back == 0)
+                ASSERT_TRUE(Click("BackButton"));
+            else
+                h.engine.AddSystem<test::PressOnce>(back); // a key, or the browser's back gesture
+            ASSERT_TRUE(WaitFor(game::Game::MAIN_SCENE));
+            if (back != 0)
+                h.engine.GetInput().KeyUp(back);
+        }
     EXPECT_EQ(game::Game::Instance->ChosenSceneMode(), "Singleplayer");
 }
 
