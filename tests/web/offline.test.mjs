@@ -70,11 +70,12 @@ try {
   const start = await fighterReport(page);
   const own = (r) => r && r.fighters.find((f) => f.mine);
   check(own(start), 'the own fighter stands in the arena');
-  await drag(page, 0, -1, 3000);
+  await drag(page, 0, -1, 1500);
   await page.screenshot({ path: join(out, 'offline-match.png') });
+  // Steered off the edge, it is out (or gone from the arena): that too took the stick.
   const later = own(await fighterReport(page));
-  const moved = Math.hypot(later.x - own(start).x, later.z - own(start).z);
-  check(moved > 0.5 || later.dead, `the stick steers the fighter offline (${moved.toFixed(2)} m)`);
+  const moved = later ? Math.hypot(later.x - own(start).x, later.z - own(start).z) : Infinity;
+  check(moved > 0.5 || (later && later.dead), `the stick steers the fighter offline (${later ? moved.toFixed(2) : 'out'} m)`);
   check(page.errors.length === 0, `no errors offline${page.errors.length ? `: ${page.errors.join(' | ')}` : ''}`);
   console.log('web offline test passed');
 } catch (error) {

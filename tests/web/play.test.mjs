@@ -1,8 +1,9 @@
 // The browser build played as on a phone: headless Chromium at 390x844 with touch loads the page
 // from a local server, reaches the main menu, turns to landscape and back, claims the gift and
-// buys BULL in the store, opens the options; taps ONLINE without a name and is asked for one,
-// types it as a soft keyboard sends text (and deletes a letter with its Backspace), finds the
-// no-connection screen with RETRY and the name kept on the menu; taps PLAY, drags the joystick
+// buys BULL in the store, opens the options and leaves them by the browser's back gesture; taps
+// ONLINE without a name and is asked for one, types it as a soft keyboard sends text (and
+// deletes a letter with its Backspace), finds the no-connection screen with RETRY and the name
+// kept on the menu; taps PLAY, drags the joystick
 // through a whole match to the end screen (the browser's back gesture on the way opens the pause
 // panel, and the page stays), goes home; then reloads the page and, after that, restarts the
 // browser, and each time finds BULL still owned and the coins as they were. Screenshots of every
@@ -102,8 +103,11 @@ try {
   await tap(page, 'OptionsButton');
   await sceneLoaded(page, 'Options');
   await shot('options');
-  await tap(page, 'BackButton');
+  // The browser's back gesture goes back a screen, and the page stays.
+  const menuAddress = page.url();
+  await page.evaluate(() => history.back());
   await sceneLoaded(page, 'Main');
+  check(page.url() === menuAddress, 'back on a menu screen returns to the main menu, on the same page');
   // ONLINE without a name: the game asks for one, with a suggestion in the field. The name goes in
   // the way a phone's soft keyboard sends it; its Backspace takes a letter back.
   check((await probe(page, 'NickInput')).text === '', 'the default name is a placeholder, not text');
