@@ -34,11 +34,15 @@ export function serve(folder = webPage, port = 0) {
     const child = spawn(process.execPath, [serveScript, folder, '--host', '127.0.0.1', '--port', String(port)],
                         { stdio: ['ignore', 'pipe', 'inherit'] });
     child.on('error', reject);
+    // Cleared once the server is up, so the timer does not keep the test alive at its end.
+    const timer = setTimeout(() => reject(new Error('the page server did not start')), 10000);
     child.stdout.on('data', (chunk) => {
       const m = String(chunk).match(/serving (http:\/\/\S+)/);
-      if (m) resolve({ url: m[1], stop: () => child.kill() });
+      if (m) {
+        clearTimeout(timer);
+        resolve({ url: m[1], stop: () => child.kill() });
+      }
     });
-    setTimeout(() => reject(new Error('the page server did not start')), 10000);
   });
 }
 
