@@ -78,7 +78,7 @@ async function arenaFrames(browser, url, width, height, ratio) {
     await page.goto(`${url}?scene=Level0`);
     await waitFor(page, 'the arena', 60, () => window.Module && Module.splashProbe && Module.splashProbe.scene('Level0'));
     await sleep(6000);
-    const frames = await page.evaluate(() => new Promise((resolve) => {
+    const measure = () => page.evaluate(() => new Promise((resolve) => {
       const gl = Module.canvas.getContext('webgl2');
       const gaps = [];
       let last = 0;
@@ -95,7 +95,13 @@ async function arenaFrames(browser, url, width, height, ratio) {
         resolve(gaps);
       }, 6000);
     }));
-    if (frames.length < 30) throw new Error(`only ${frames.length} frames in 5 s`);
+    let frames = await measure();
+    // On a busy machine a tab may get few frames for a while: once more before giving up.
+    if (frames.length < 30) frames = await measure();
+    if (frames.length < 30) {
+      const state = await page.evaluate(() => document.visibilityState);
+      throw new Error(`only ${frames.length} frames in 5 s (page ${state})`);
+    }
     const canvas = await page.evaluate(() => `${Module.canvas.width}x${Module.canvas.height}`);
     const ms = median(frames);
     console.log(`browser (SwiftShader), Level0 match at ${width}x${height} ratio ${ratio} (canvas ${canvas}): ` +
