@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the browser version of the game into build-web/ (index.html, splashbrawl.js,
-# splashbrawl.wasm, the content and the navigation module).
+# Builds the browser version of the game in build-web/ and stages the page a browser is served
+# into build-web/page/, and nothing else: index.html, index.js, index.wasm, index.data, the
+# navigation module (nav/), the icons (rendered from the game's own fighter), the web app
+# manifest, the service worker, and a .br and .gz copy of each (scripts/web/stage-page.py).
 #
 # Sets up what it needs on a Debian machine: emscripten and chromium (apt-get), the sources of
 # SDL2, SDL2_mixer, Bullet and Dear ImGui (apt-get source, through a deb-src entry made from the
@@ -29,6 +31,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 # --- packages ---------------------------------------------------------------------------------
 packages=(emscripten node-acorn chromium dpkg-dev xz-utils python3 nodejs npm cmake ninja-build ccache fonts-dejavu-core
+  brotli gzip
   libglm-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libtweeny-dev libstb-dev libcli11-dev
   libmsgpack-cxx-dev)
 missing=()
@@ -173,4 +176,16 @@ emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSPLASH_
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache > "$out/configure.log" 2>&1 ||
   { tail -n 40 "$out/configure.log"; exit 1; }
 cmake --build "$out" -j "$jobs" || exit 1
-echo "build-web: done: $out/index.html"
+
+# --- the page folder --------------------------------------------------------------------------
+# The icons are redrawn when the program or its data changed.
+icons="$out/icons"
+icon_key=$(cat "$out/index.wasm" "$out/index.data" | sha1sum | cut -c1-16)
+if [ ! -f "$icons/.made-$icon_key" ]; then
+  echo "build-web: the icons"
+  rm -rf "$icons"
+  SPLASH_WEB_CACHE="$cache" node "$root/scripts/web/render-icons.mjs" "$out" "$icons"
+  touch "$icons/.made-$icon_key"
+fi
+python3 "$root/scripts/web/stage-page.py" "$out" "$out/page" --icons "$icons"
+echo "build-web: done: $out/page/index.html"

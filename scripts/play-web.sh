@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the browser version (scripts/build-web.sh) and serves it on http://127.0.0.1:8080/.
+# Builds the browser version (scripts/build-web.sh) and serves its page folder (build-web/page/,
+# the page alone) on http://127.0.0.1:8080/.
 # --lan: a LAN party. The relay itself (splashbrawl-relay, built too) serves the page on every
 # interface and takes the browsers' WebSockets on the same port, and the desktop copies on UDP
 # port 17777; it prints the addresses to open on the phones of the same network.
@@ -17,7 +18,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 bash scripts/build-web.sh
-out=${SPLASH_WEB_BUILD:-build-web}
+out=${SPLASH_WEB_BUILD:-build-web}/page
 if [ "$lan" = 0 ]; then
   echo "Open http://127.0.0.1:$port/ in a browser here"
   exec node scripts/web/serve.mjs "$out" --host 127.0.0.1 --port "$port"

@@ -12,15 +12,15 @@
 
 namespace {
 
-/// The browser build beside this executable: web/ next to it, or build-web/ of the source tree it
-/// was built in (build/bin/splashbrawl); empty when neither holds an index.html.
+/// The browser build's page beside this executable: web/ next to it, or build-web/page/ of the
+/// source tree it was built in (build/bin/splashbrawl); empty when neither holds an index.html.
 std::string BrowserBuildBesideExecutable() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
         return {};
     for (const std::filesystem::path& dir :
-         {self.parent_path() / "web", self.parent_path().parent_path().parent_path() / "build-web"})
+         {self.parent_path() / "web", self.parent_path().parent_path().parent_path() / "build-web" / "page"})
         if (std::filesystem::is_regular_file(dir / "index.html", error))
             return dir.lexically_normal().string();
     return {};
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     std::string webRoot;
     cli.add_option("--web-root", webRoot,
                    "The browser build that the relay started in this process serves on the TCP port of "
-                   "its number (default: web/ beside this program, or the source tree's build-web/)");
+                   "its number (default: web/ beside this program, or the source tree's build-web/page/)");
     cli.add_option("--nick", options.nick, "Nickname for online play")->check([](const std::string& s) {
         return s.size() > 64 ? std::string("at most 64 bytes") : std::string();
     });

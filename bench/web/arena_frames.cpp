@@ -1,5 +1,6 @@
-// The desktop side of the browser frame comparison (bench/web/run.sh): the arena Level0 opened
-// as a match (the player and four bots: five fighters) in a 390x844 window under Xvfb with Mesa,
+// The desktop side of the browser frame comparisons (bench/web/run.sh): the arena Level0 opened
+// as a match (the player and four bots: five fighters) in a 390x844 window (or the WIDTHxHEIGHT
+// given as the argument: a small one, where drawing pixels costs little) under Xvfb with Mesa,
 // with the systems the game runs (window, renderer, silent audio, haptics, UI), frames timed on
 // the wall clock as the game's loop does. Prints the median frame after a warm-up; the browser
 // page runs the same arena through the same code (index.html?scene=Level0).
@@ -15,12 +16,18 @@
 #include <cstdio>
 #include <vector>
 
-int main() {
+int main(int argc, char** argv) {
+    int width = 390, height = 844;
+    if (argc > 1 && (std::sscanf(argv[1], "%dx%d", &width, &height) != 2 || width < 16 || height < 16 ||
+                     width > 4096 || height > 4096)) {
+        std::fprintf(stderr, "usage: bench_web_arena [WIDTHxHEIGHT]\n");
+        return 2;
+    }
     engine::Engine e;
     e.GetRandom().Seed(1);
     engine::render::WindowOptions options;
-    options.width = 390;
-    options.height = 844;
+    options.width = width;
+    options.height = height;
     options.vsync = false;
     auto& window = e.AddSystem<engine::render::WindowSystem>(options);
     if (!window.Open()) {
@@ -50,8 +57,8 @@ int main() {
             times.push_back(ms);
     }
     const bench::Spread spread = bench::SpreadOf(times);
-    std::printf("desktop (Mesa), Level0 match at 390x844: median %.2f ms, p95 %.2f ms\n", spread.median,
-                spread.p95);
+    std::printf("desktop (Mesa), Level0 match at %dx%d: median %.2f ms, p95 %.2f ms\n", width, height,
+                spread.median, spread.p95);
     std::printf("native_median_ms %.3f\n", spread.median);
     e.Shutdown();
     return 0;

@@ -10,7 +10,7 @@
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { SKIP, launch, missingPrerequisite, phonePage, sleep, tap, widget } from '../../tests/web/browser.mjs';
+import { SKIP, goOnline, launch, missingPrerequisite, phonePage, sleep, widget } from '../../tests/web/browser.mjs';
 import { fighterReport, run, startRelay, stopChildren } from '../../tests/web/relay.mjs';
 
 const kInterpolationDelay = 0.15; // seconds, as the remote copies are shown
@@ -65,7 +65,7 @@ try {
   const page = await phonePage(browser);
   await page.goto(`http://127.0.0.1:${relay.web}/index.html`);
   await widget(page, 'SingleplayerButton', 60);
-  await tap(page, 'MultiplayerButton');
+  await goOnline(page);
   const clients = ['Ann', 'Bob'].map((nick, i) => run(clientExe, ['--client', '--relay', `127.0.0.1:${relay.udp}`,
     '--nick', nick, '--seed', String(11 + i), '--window', String(kWindow), '--trace', join(dir, `${nick}.trace`)], nick));
   let finished = false;

@@ -29,6 +29,7 @@ void RegisterAll(engine::Engine& engine) {
     match::RegisterFireTemplates(engine);
     engine.Scenes().Register(kGalleryScene, BuildGallery);
     engine.Scenes().Register(kArenaTourScene, BuildArenaTour);
+    engine.Scenes().Register(kAppIconScene, BuildAppIcon);
     RegisterMenus(engine);
 }
 

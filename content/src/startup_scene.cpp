@@ -56,22 +56,27 @@ void BuildPlaygrounds(engine::Engine& engine) {
 /// A label with a picture before it, pinned to the top left of the panel, and its gain pop.
 ui::Text& Counter(engine::Engine& engine, engine::SceneObject& panel, const char* name, float y,
                   ui::Shape icon, ui::Color tint, game::GainPop::Kind kind) {
+    // On a dark plate, so the counter reads over a bright sky or sea.
     engine::SceneObject& row = engine.CreateObject(name, &panel);
-    row.AddComponent<ui::RectTransform>().Place({0.0f, 0.0f}, {24.0f, y}, {260.0f, 56.0f});
+    row.AddComponent<ui::RectTransform>().Place({0.0f, 0.0f}, {20.0f, y}, {200.0f, 56.0f});
+    auto& plate = row.AddComponent<ui::Image>();
+    plate.SetPicture(ui::Picture::Rounded(0.5f));
+    plate.color = ui::ColorFromBytes(22, 36, 84, 170);
+    plate.raycastTarget = false;
     engine::SceneObject& picture = engine.CreateObject("Icon", &row);
-    picture.AddComponent<ui::RectTransform>().Place({0.0f, 0.5f}, {0.0f, 0.0f}, {48.0f, 48.0f});
+    picture.AddComponent<ui::RectTransform>().Place({0.0f, 0.5f}, {6.0f, 0.0f}, {44.0f, 44.0f});
     auto& image = picture.AddComponent<ui::Image>();
     image.SetPicture(ui::Picture::Icon(icon, name));
     image.color = tint;
     engine::SceneObject& label = engine.CreateObject("Value", &row);
-    label.AddComponent<ui::RectTransform>().Stretch(60.0f, 0.0f, 0.0f, 0.0f);
+    label.AddComponent<ui::RectTransform>().Stretch(60.0f, 0.0f, 10.0f, 0.0f);
     auto& text = label.AddComponent<ui::Text>();
     text.alignment = ui::TextAlign::MiddleLeft;
     text.SetFontSize(40.0f);
     text.outlineWidth = 2.5f;
     // The "+25" of a gain, just after the value's digits.
     engine::SceneObject& gain = engine.CreateObject("Gain", &row);
-    gain.AddComponent<ui::RectTransform>().Place({0.0f, 0.5f}, {170.0f, 0.0f}, {150.0f, 50.0f});
+    gain.AddComponent<ui::RectTransform>().Place({0.0f, 0.5f}, {210.0f, 0.0f}, {150.0f, 50.0f});
     auto& gainText = gain.AddComponent<ui::Text>();
     gainText.alignment = ui::TextAlign::MiddleLeft;
     gainText.SetFontSize(34.0f);
@@ -108,11 +113,13 @@ void BuildHud(engine::Engine& engine) {
     ring.color = ui::Color(1.0f, 1.0f, 1.0f, 0.45f);
     // Says what the ring is for: boosts are bought in the store.
     engine::SceneObject& caption = engine.CreateObject("Caption", &off);
-    caption.AddComponent<ui::RectTransform>().Place({0.5f, 1.0f}, {0.0f, 24.0f}, {110.0f, 24.0f});
+    // Under the ring, held to the screen's edge on the right.
+    caption.AddComponent<ui::RectTransform>().Place({1.0f, 1.0f}, {0.0f, 32.0f}, {150.0f, 32.0f});
     auto& captionText = caption.AddComponent<ui::Text>();
     captionText.SetText(game::HudController::kNoBoost);
-    captionText.SetFontSize(18.0f);
+    captionText.SetFontSize(26.0f);
     captionText.fitWidth = true;
+    captionText.alignment = ui::TextAlign::MiddleRight;
     captionText.color = ui::Color(1.0f, 1.0f, 1.0f, 0.8f);
     captionText.outlineWidth = 2.0f;
     engine::SceneObject& on = engine.CreateObject("BoostActive", &slot);

@@ -4,7 +4,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/layout_audit.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_system.h"
 #include "game/app/game.h"
@@ -15,6 +19,8 @@
 #include "game/match/scene_controller.h"
 #include "game/progression/inventory.h"
 #include "game/tools/headless_runner.h"
+#include "game/ui/main_menu.h"
+#include "game/ui/nick_prompt.h"
 #include "game/ui/pause_menu.h"
 #include "game/ui/ui_tuning.h"
 
@@ -86,6 +92,65 @@ int CountLabelOverlaps(engine::Engine& engine, engine::Vec2 screen) {
         count += box.min.x < 0.0f || box.min.y < 0.0f || box.max.x > screen.x || box.max.y > screen.y;
     }
     return count;
+// What a thumb and an eye need on a phone, in CSS pixels (the UI's screen pixels): the height of
+// a capital letter (the UI font's caps are 0.73 of its size) and a tap target's sides.
+constexpr float kMinCapHeight = 9.0f;
+constexpr float kCapShare = 0.73f;
+constexpr float kMinTarget = 44.0f;
+
+/// Visits every active object under the active canvases with its resolved layout.
+template <typename Visit> void EachLaidOut(const engine::ui::UiSystem& ui, Visit&& visit) {
+    const auto walk = [&](const auto& self, const engine::SceneObject& o,
+                          const engine::ui::Layout& layout) -> void {
+        visit(o, layout);
+        for (size_t i = 0; i < o.ChildCount(); ++i) {
+            const engine::SceneObject& child = *o.Child(i);
+            if (child.ActiveInHierarchy())
+                self(self, child,
+                     engine::ui::LayoutChild(layout, child.GetComponent<engine::ui::RectTransform>(), child));
+        }
+    };
+    for (engine::ui::Canvas* canvas : ui.Canvases())
+        if (canvas->Object().ActiveInHierarchy())
+            walk(walk, canvas->Object(), engine::ui::ResolveLayout(canvas->Object()));
+}
+
+/// Texts (labels, a field's text and count) whose capitals stand under kMinCapHeight; their names.
+std::vector<std::string> SmallTexts(const engine::ui::UiSystem& ui) {
+    std::vector<std::string> small;
+    EachLaidOut(ui, [&](const engine::SceneObject& o, const engine::ui::Layout& layout) {
+        const float scale = layout.canvasScale * layout.scale.y;
+        const float width = layout.ScreenRect().Width() / std::max(scale, 1e-4f);
+        const std::string name = o.Parent() ? o.Parent()->Name() + "/" + o.Name() : o.Name();
+        const auto check = [&](float size, const char* what) {
+            if (size * kCapShare < kMinCapHeight)
+                small.push_back(name + what);
+        };
+        if (const auto* t = o.GetComponent<engine::ui::Text>();
+            t && t->IsActiveAndEnabled() && !t->text.empty() && t->color.a > 0.05f)
+            check(t->FittedFontSize(width) * scale, "");
+        // A field's text at its smallest fit, and its count.
+        if (const auto* f = o.GetComponent<engine::ui::InputField>(); f && f->IsActiveAndEnabled()) {
+            check(f->fontSize * scale * f->minFitScale, "");
+            if (f->showCount && f->characterLimit > 0)
+                check(f->fontSize * scale * f->countScale, "(count)");
+        }
+    });
+    return small;
+}
+
+/// Widgets that take a tap in a rectangle under kMinTarget either way; their names.
+std::vector<std::string> SmallTargets(const engine::ui::UiSystem& ui) {
+    std::vector<std::string> small;
+    EachLaidOut(ui, [&](const engine::SceneObject& o, const engine::ui::Layout& layout) {
+        const auto* s = o.GetComponent<engine::ui::Selectable>();
+        if (!s || !s->IsActiveAndEnabled() || !s->IsInteractable())
+            return;
+        const engine::ui::Rect r = layout.ScreenRect();
+        if (r.Width() < kMinTarget - 0.5f || r.Height() < kMinTarget - 0.5f)
+            small.push_back(o.Name());
+    });
+    return small;
 }
 
 struct Checker {
@@ -110,15 +175,23 @@ struct Checker {
         Frames(2); // placements follow the screen's shape at the next frame
         const engine::ui::LayoutReport report = engine::ui::AuditLayout(ui);
         const int labelOverlaps = CountLabelOverlaps(engine, size);
+        const std::vector<std::string> smallText = SmallTexts(ui);
+        const std::vector<std::string> smallTargets = SmallTargets(ui);
         out << "layout " << screen << ' ' << int(size.x) << 'x' << int(size.y)
             << " overlaps=" << report.overlaps.size() << " offscreen=" << report.offscreen.size()
-            << " label_overlaps=" << labelOverlaps;
+            << " label_overlaps=" << labelOverlaps << " small_text=" << smallText.size()
+            << " small_targets=" << smallTargets.size();
         for (const auto& [a, b] : report.overlaps)
             out << " overlap:" << a << '+' << b;
         for (const std::string& name : report.offscreen)
             out << " offscreen:" << name;
+        for (const std::string& name : smallText)
+            out << " small_text:" << name;
+        for (const std::string& name : smallTargets)
+            out << " small_target:" << name;
         out << '\n';
-        if (!report.overlaps.empty() || !report.offscreen.empty() || labelOverlaps > 0)
+        if (!report.overlaps.empty() || !report.offscreen.empty() || labelOverlaps > 0 || !smallText.empty() ||
+            !smallTargets.empty())
             ++failures;
     }
 };
@@ -142,7 +215,7 @@ void AuditStoreBoosts(engine::Engine& engine, Checker& check, const std::vector<
 } // namespace
 
 std::vector<engine::Vec2> DefaultLayoutSizes() {
-    return {{360, 640},  {390, 844},  {540, 960},  {720, 1280},  {800, 600},
+    return {{360, 640},  {390, 844},  {540, 960},  {720, 1280},  {844, 390},  {800, 600},
             {1024, 768}, {1280, 720}, {1600, 500}, {1920, 1080}, {2560, 1080}};
 }
 
@@ -185,6 +258,27 @@ int RunLayoutCheck(const std::vector<engine::Vec2>& sizes,
     }
 
     AuditStoreBoosts(eng, check, sizes);
+    // The main menu's name prompt, as a player without a name sees it on going online.
+    eng.Scenes().LoadNow(Game::MAIN_SCENE);
+    check.Frames(2);
+    const MainMenu* menu = eng.FindObjectOfType<MainMenu>();
+    if (NickPrompt* prompt = menu ? menu->nickPrompt.Get() : nullptr) {
+        // The card covers the menu (its dimmed screen takes every press): only the card is audited.
+        std::vector<engine::SceneObject*> hidden;
+        if (engine::SceneObject* canvas = prompt->Object().Parent())
+            for (size_t i = 0; i < canvas->ChildCount(); ++i)
+                if (engine::SceneObject* child = canvas->Child(i);
+                    child != &prompt->Object() && child->ActiveSelf()) {
+                    child->SetActive(false);
+                    hidden.push_back(child);
+                }
+        prompt->Open();
+        for (const engine::Vec2 size : sizes)
+            check.Audit("NickPrompt", size);
+        prompt->Close();
+        for (engine::SceneObject* child : hidden)
+            child->SetActive(true);
+    }
 
     // The end screens, over a match that stands still: the player (with its long name) and a bot
     // have fallen, so their lines say so.

@@ -2,6 +2,7 @@
 #include "game/ui/main_menu.h"
 
 #include "engine/core/engine.h"
+#include "engine/render/window.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
@@ -9,6 +10,7 @@
 #include "game/app/sound_manager.h"
 #include "game/netview/net_session.h"
 #include "game/progression/inventory.h"
+#include "game/ui/nick_prompt.h"
 
 namespace game {
 
@@ -24,6 +26,22 @@ void MainMenu::OnCreate() {
     bind(shopButton, [this] { OnShopClick(); });
     if (nickInput)
         nickInput->onValueChanged.AddListener([this](const std::string& text) { OnNickValueEnd(text); });
+    if (nickPrompt)
+        nickPrompt->onAccepted = [this] {
+            if (nickInput && Inventory::Instance)
+                nickInput->SetTextWithoutNotify(Inventory::Instance->ChosenPlayerNickName());
+            GoOnline();
+        };
+}
+
+void MainMenu::OnEnable() {
+    if (auto* window = GetEngine().GetSystem<engine::render::WindowSystem>())
+        window->SetFullscreenOffered(true);
+}
+
+void MainMenu::OnDisable() {
+    if (auto* window = GetEngine().GetSystem<engine::render::WindowSystem>())
+        window->SetFullscreenOffered(false);
 }
 
 void MainMenu::OnFirstTick() {
@@ -36,8 +54,10 @@ void MainMenu::OnFirstTick() {
 
 engine::Routine MainMenu::Start_late() {
     co_await engine::EndOfFrame{};
-    if (nickInput && Inventory::Instance)
-        nickInput->SetText(Inventory::Instance->ChosenPlayerNickName());
+    if (nickInput && Inventory::Instance) {
+        const std::string nick = Inventory::Instance->ChosenPlayerNickName();
+        nickInput->SetTextWithoutNotify(nick == Inventory::kDefaultNick ? std::string() : nick);
+    }
 }
 
 void MainMenu::OnShopClick() {
@@ -67,6 +87,16 @@ void MainMenu::OnSingleplayerClick() {
 }
 
 void MainMenu::OnMultiplayerClick() {
+    if (nickPrompt && Inventory::Instance &&
+        NickPrompt::NeedsName(Inventory::Instance->ChosenPlayerNickName())) {
+        ButtonSfx();
+        nickPrompt->Open();
+        return;
+    }
+    GoOnline();
+}
+
+void MainMenu::GoOnline() {
     ButtonSfx();
     if (SoundManager::Instance)
         SoundManager::Instance->StopMenu();
@@ -77,7 +107,7 @@ void MainMenu::OnMultiplayerClick() {
 
 void MainMenu::OnNickValueEnd(const std::string& s) {
     if (Inventory::Instance)
-        Inventory::Instance->SetChosenPlayerNickName(s);
+        Inventory::Instance->SetChosenPlayerNickName(s.empty() ? std::string(Inventory::kDefaultNick) : s);
 }
 
 void MainMenu::Play(const std::string& mode) {

@@ -1,6 +1,7 @@
-// The main menu: single-player (to the arena screen), multiplayer (to matchmaking), the character,
-// options and store screens, the nickname field, which writes the nickname on every change, and,
-// when this copy hosts a LAN game, the address phones open.
+// The main menu: single-player (to the arena screen), multiplayer (to matchmaking, after the
+// nickname prompt for a player without a name), the character, options and store screens, the
+// nickname field, which writes the nickname on every change (the stored default shows as the
+// field's placeholder, not as text), and, when this copy hosts a LAN game, the address phones open.
 #pragma once
 
 #include "engine/core/object.h"
@@ -18,6 +19,7 @@ class Text;
 namespace game {
 
 class Game;
+class NickPrompt;
 
 class MainMenu : public UIBase {
 public:
@@ -27,6 +29,7 @@ public:
     engine::Ref<engine::ui::Button> optionsButton;
     engine::Ref<engine::ui::Button> shopButton;
     engine::Ref<engine::ui::InputField> nickInput;
+    engine::Ref<NickPrompt> nickPrompt;
     /// Where phones open the game, shown while this copy hosts a LAN game (--host-lan).
     engine::Ref<engine::ui::Text> lanAddressText;
     engine::Ref<Game> m_Game;
@@ -35,15 +38,20 @@ public:
     void OnOptionsClick();
     void OnCharacterClick();
     void OnSingleplayerClick();
-    /// Menu music off, mode "Multiplayer", and matchmaking loads at once (no screen delay).
+    /// The nickname prompt for a player without a name; then (or else) GoOnline.
     void OnMultiplayerClick();
-    /// Stores the field's current text as the nickname, as it stands.
+    /// Menu music off, mode "Multiplayer", and matchmaking loads at once (no screen delay).
+    void GoOnline();
+    /// Stores the field's current text as the nickname, as it stands (an empty field: the default).
     void OnNickValueEnd(const std::string& s);
     /// Plays the named scene through the director, if there is one.
     void Play(const std::string& mode);
 
     void OnCreate() override;
     void OnFirstTick() override;
+    /// The browser page offers its full-screen button on this screen only (it has room for it).
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     /// Fills the nickname field once the frame has ended.

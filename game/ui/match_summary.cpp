@@ -254,9 +254,10 @@ void MatchSummary::Fill(engine::SceneObject& board, const std::vector<FighterEnt
               ui::kWhite, ui::TextAlign::MiddleCenter)
             .outlineWidth = 2.0f;
 
-        // The names end before the kills (and the SPLASHED tag); a long name shrinks to fit.
+        // The names end before the kills (with the SPLASHED tag under them); a long name shrinks
+        // to fit.
         engine::SceneObject& names = e.CreateObject("Names", &row);
-        names.AddComponent<ui::RectTransform>().Stretch(140.0f, 4.0f, f.alive ? 160.0f : 256.0f, 4.0f);
+        names.AddComponent<ui::RectTransform>().Stretch(136.0f, 4.0f, 140.0f, 4.0f);
         std::string nick = f.nickname + (f.player ? "  (YOU)" : "");
         engine::SceneObject& nickLine = e.CreateObject("Nickname", &names);
         nickLine.AddComponent<ui::RectTransform>()
@@ -268,16 +269,18 @@ void MatchSummary::Fill(engine::SceneObject& board, const std::vector<FighterEnt
         lookLine.AddComponent<ui::RectTransform>()
             .SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f})
             .SetPivot({0.5f, 1.0f});
-        lookLine.GetComponent<ui::RectTransform>()->sizeDelta = {0.0f, 26.0f};
-        Label(lookLine, look, 20.0f, ui::ColorFromBytes(90, 96, 130), ui::TextAlign::MiddleLeft).fitWidth =
+        lookLine.GetComponent<ui::RectTransform>()->sizeDelta = {0.0f, 30.0f};
+        Label(lookLine, look, 26.0f, ui::ColorFromBytes(70, 76, 110), ui::TextAlign::MiddleLeft).fitWidth =
             true;
 
-        engine::SceneObject& kills = Rect(e, row, "Kills", {1.0f, 0.5f}, {-14.0f, 0.0f}, {140.0f, 44.0f});
+        engine::SceneObject& kills =
+            Rect(e, row, "Kills", {1.0f, 0.5f}, {-14.0f, f.alive ? 0.0f : -15.0f}, {124.0f, 36.0f});
         Label(kills, std::to_string(f.kills) + (f.kills == 1 ? " KILL" : " KILLS"), 26.0f, kInk,
               ui::TextAlign::MiddleRight);
         if (!f.alive)
-            Label(Rect(e, row, "Fell", {1.0f, 0.5f}, {-160.0f, 0.0f}, {90.0f, 30.0f}), "SPLASHED", 16.0f,
-                  ui::ColorFromBytes(40, 120, 200), ui::TextAlign::MiddleRight);
+            Label(Rect(e, row, "Fell", {1.0f, 0.5f}, {-14.0f, 17.0f}, {124.0f, 30.0f}), "SPLASHED", 25.0f,
+                  ui::ColorFromBytes(30, 100, 180), ui::TextAlign::MiddleRight)
+                .fitWidth = false;
     }
 }
 

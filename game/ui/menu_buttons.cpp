@@ -29,15 +29,24 @@ void BackToMenu::OnCreate() {
         button->onClick.AddListener([this] { OnClick(); });
 }
 
+bool BackPressed(engine::Engine& engine) {
+    const engine::Input& input = engine.GetInput();
+    return input.KeyPressed(PauseMenu::kEscapeKey) || input.KeyPressed(PauseMenu::kBackKey);
+}
+
 void BackToMenu::OnFrameTick() {
-    engine::Input& input = GetEngine().GetInput();
-    if (m_Left || !(input.KeyPressed(PauseMenu::kEscapeKey) || input.KeyPressed(PauseMenu::kBackKey)))
+    if (m_Left || !BackPressed(GetEngine()))
         return;
     const engine::ui::UiSystem* ui = engine::ui::FindUiSystem(GetEngine());
     if (ui && ui->FocusedField())
         return; // Escape ends the edit first
     m_Left = true;
     OnClick();
+}
+
+void NoConnectionScreen::OnFrameTick() {
+    if (BackPressed(GetEngine()))
+        OnMainMenu();
 }
 
 void BackToMenu::OnClick() {
@@ -55,6 +64,11 @@ void NoConnectionScreen::OnMainMenu() {
     if (Game::Instance)
         Game::Instance->DisplayScreen(Game::MAIN_SCENE);
     ButtonSfx();
+}
+
+void NoConnectionScreen::OnRetry() {
+    ButtonSfx();
+    GetEngine().Scenes().Load(Game::SEARCHING_PLAYERS, engine::LoadMode::Replace);
 }
 
 } // namespace game

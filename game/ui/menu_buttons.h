@@ -1,6 +1,6 @@
 // The small single-purpose buttons of the menu scenes: the arena screen's play button, the back
 // button to the main menu, the home button that hides itself in multiplayer, and the button of the
-// no-connection screen.
+// no-connection screen (MAIN MENU and RETRY).
 #pragma once
 
 #include "engine/core/object.h"
@@ -20,8 +20,8 @@ public:
     void OnFirstTick() override;
 };
 
-/// Shows the main menu, when its button is pressed or on Escape or a phone's back key (unless a
-/// text field has the keyboard).
+/// Shows the main menu, when its button is pressed or on Escape, a phone's back key or the
+/// browser's back gesture (unless a text field has the keyboard).
 class BackToMenu : public UIBase {
 public:
     engine::Ref<engine::ui::Button> button;
@@ -32,6 +32,9 @@ public:
 private:
     bool m_Left = false; // the key leaves once: the main menu is on its way
 };
+
+/// Escape or a back key pressed in this frame (a field being typed in keeps its own Escape).
+bool BackPressed(engine::Engine& engine);
 
 /// Shown exactly when the play mode is not multiplayer, checked each time it is enabled; its
 /// click is bound by the scene.
@@ -45,6 +48,10 @@ class NoConnectionScreen : public UIBase {
 public:
     engine::Ref<engine::ui::Button> button;
     void OnMainMenu();
+    /// Tries again: the matchmaking screen, which connects anew.
+    void OnRetry();
+    /// Back (Escape, a back key or gesture) is MAIN MENU.
+    void OnFrameTick() override;
 };
 
 } // namespace game

@@ -2,7 +2,9 @@
 #include "game/ui/pause_menu.h"
 
 #include "engine/core/engine.h"
+#include "engine/ui/image.h"
 #include "engine/ui/joystick.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/match/match.h"
 #include "game/match/match_services.h"
@@ -37,6 +39,19 @@ void PauseMenu::OnFrameTick() {
     }
     if (input.KeyPressed(kEscapeKey) || input.KeyPressed(kBackKey))
         Toggle();
+    else if (m_open && m_online && PressedOutside())
+        Close();
+}
+
+bool PauseMenu::PressedOutside() const {
+    const engine::PointerState& pointer = GetEngine().GetInput().Pointer();
+    if (!pointer.pressed)
+        return false;
+    const auto over = [&](const engine::ObjectRef& object) {
+        const auto* rect = object ? object->GetComponent<engine::ui::RectTransform>() : nullptr;
+        return rect && object->ActiveInHierarchy() && rect->ContainsScreenPoint(pointer.position);
+    };
+    return !over(card) && !over(pauseButton);
 }
 
 void PauseMenu::Toggle() {
@@ -52,11 +67,18 @@ void PauseMenu::Open() {
     m_open = true;
     const Match* current = Match::Of(GetEngine());
     const bool online = current && current->InRoom();
+    m_online = online;
     if (engine::SceneObject* p = panel.Get())
         p->SetActive(true);
-    SetSticks(false);
+    // Online the thumb keeps steering: presses around the card reach the stick.
+    if (auto* image = dim ? dim->GetComponent<engine::ui::Image>() : nullptr)
+        image->raycastTarget = !online;
+    if (!online)
+        SetSticks(false);
     if (engine::SceneObject* resume = resumeButton.Get())
-        resume->SetActive(!online);
+        resume->SetActive(true);
+    if (engine::ui::Text* label = resumeLabel ? resumeLabel->GetComponent<engine::ui::Text>() : nullptr)
+        label->SetText(online ? "BACK TO MATCH" : "RESUME");
     if (engine::ui::Text* text = heading ? heading->GetComponent<engine::ui::Text>() : nullptr)
         text->SetText(online ? "LEAVE THE MATCH?" : "PAUSED");
     if (!online) {
@@ -74,6 +96,7 @@ void PauseMenu::Close() {
         GetEngine().GetTime().SetTimeScale(m_timeScale);
     m_paused = false;
     m_open = false;
+    m_online = false;
     if (engine::SceneObject* p = panel.Get())
         p->SetActive(false);
     SetSticks(true);

@@ -1,5 +1,5 @@
-// Shared set-up of the browser tests and benchmarks: the page served from the web build on a free
-// loopback port, headless Chromium (SwiftShader's WebGL) as a 390x844 phone with touch at a pixel
+// Shared set-up of the browser tests and benchmarks: the page (the page folder of the web build)
+// served on a free loopback port, headless Chromium (SwiftShader's WebGL) as a 390x844 phone with touch at a pixel
 // ratio of 2, driven by puppeteer-core from the web cache, and helpers that read the game's state
 // through the page probe (Module.splashProbe) and touch the screen as a thumb does.
 import { spawn } from 'node:child_process';
@@ -9,6 +9,8 @@ import { homedir } from 'node:os';
 import { join } from 'node:path';
 
 export const webBuild = process.env.SPLASH_WEB_BUILD;
+/// The folder a browser is served: the page alone, staged by scripts/build-web.sh.
+export const webPage = webBuild ? join(webBuild, 'page') : undefined;
 export const webCache = process.env.SPLASH_WEB_CACHE || join(homedir(), '.cache', 'splashbrawl-web');
 export const chromiumPath = process.env.SPLASH_CHROMIUM || '/usr/bin/chromium';
 const serveScript = new URL('../../scripts/web/serve.mjs', import.meta.url).pathname;
@@ -18,7 +20,7 @@ export const SKIP = 77;
 
 /// Why these tests cannot run here (no web build, no browser, no driver), or null.
 export function missingPrerequisite() {
-  if (!webBuild || !existsSync(join(webBuild, 'index.html')))
+  if (!webPage || !existsSync(join(webPage, 'index.html')))
     return `no web build at ${webBuild} (run scripts/build-web.sh)`;
   if (!existsSync(chromiumPath)) return `no browser at ${chromiumPath}`;
   if (!existsSync(join(webCache, 'node', 'node_modules', 'puppeteer-core')))
@@ -26,17 +28,21 @@ export function missingPrerequisite() {
   return null;
 }
 
-/// Serves the web build on 127.0.0.1 and a free port; resolves to {url, stop()}.
-export function serve() {
+/// Serves `folder` (the page) on 127.0.0.1 and a free port (or `port`); resolves to {url, stop()}.
+export function serve(folder = webPage, port = 0) {
   return new Promise((resolve, reject) => {
-    const child = spawn(process.execPath, [serveScript, webBuild, '--host', '127.0.0.1', '--port', '0'],
+    const child = spawn(process.execPath, [serveScript, folder, '--host', '127.0.0.1', '--port', String(port)],
                         { stdio: ['ignore', 'pipe', 'inherit'] });
     child.on('error', reject);
+    // Cleared once the server is up, so the timer does not keep the test alive at its end.
+    const timer = setTimeout(() => reject(new Error('the page server did not start')), 10000);
     child.stdout.on('data', (chunk) => {
       const m = String(chunk).match(/serving (http:\/\/\S+)/);
-      if (m) resolve({ url: m[1], stop: () => child.kill() });
+      if (m) {
+        clearTimeout(timer);
+        resolve({ url: m[1], stop: () => child.kill() });
+      }
     });
-    setTimeout(() => reject(new Error('the page server did not start')), 10000);
   });
 }
 
@@ -60,20 +66,21 @@ export async function launch(profile, extraArgs = []) {
   });
 }
 
-/// A phone-sized page that records every console error and uncaught exception.
+/// A phone-sized page that records every console error, WebGL warning, uncaught exception and
+/// failed or missing file. (The game's own log lines below errors arrive as console warnings.)
 export async function phonePage(browser, width = 390, height = 844, pixelRatio = 2) {
   const page = await browser.newPage();
   await page.setViewport({ width, height, deviceScaleFactor: pixelRatio, isMobile: true, hasTouch: true });
   page.errors = [];
   page.on('console', (m) => {
-    if (m.type() === 'error') page.errors.push(m.text());
+    if (m.type() === 'error' || (m.type() === 'warning' && /WebGL|GL_[A-Z_]+/.test(m.text()))) page.errors.push(m.text());
     if (process.env.SPLASH_WEB_VERBOSE) console.log(`  page ${m.type()}: ${m.text()}`);
   });
   page.on('pageerror', (e) => page.errors.push(`uncaught: ${e.message}`));
   page.on('requestfailed', (r) => page.errors.push(`request failed: ${r.url()}`));
-  // The browser asks every page for an icon; the game has none.
-  await page.setRequestInterception(true);
-  page.on('request', (r) => (r.url().endsWith('/favicon.ico') ? r.respond({ status: 204 }) : r.continue()));
+  page.on('response', (r) => {
+    if (r.status() >= 400) page.errors.push(`HTTP ${r.status()}: ${r.url()}`);
+  });
   return page;
 }
 
@@ -107,11 +114,36 @@ export const probe = (page, name) =>
 export const anyShown = (page, names, seconds) =>
   waitFor(page, names.join(' or '), seconds, (list) => list.find((n) => Module.splashProbe.widget(n)) || null, names);
 
+/// A finger taps the screen at (x, y) CSS pixels.
+export async function tapAt(page, x, y) {
+  await page.touchscreen.tap(x, y);
+  await sleep(150);
+}
+
+/// A finger taps the named widget, then the text goes in as a phone's soft keyboard sends it (into
+/// the page's focused text input, with no key events). Resolves to the page's focused element's id.
+export async function typeInto(page, name, text) {
+  await tap(page, name);
+  await sleep(200);
+  const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+  if (text) await page.keyboard.sendCharacter(text);
+  await sleep(300);
+  return focused;
+}
+
 /// A finger taps the centre of the named widget.
 export async function tap(page, name, seconds = 15) {
   const w = await widget(page, name, seconds);
   await page.touchscreen.tap(w.x + w.width / 2, w.y + w.height / 2);
   await sleep(150);
+}
+
+/// Taps ONLINE on the main menu; a player without a name is asked for one first, and takes the
+/// suggested one (GO ONLINE).
+export async function goOnline(page) {
+  await tap(page, 'MultiplayerButton');
+  await sleep(300);
+  if (await probe(page, 'PromptGoButton')) await tap(page, 'PromptGoButton');
 }
 
 /// The thumb drags the joystick from the lower middle of the screen toward (dx, dy) for `ms`;

@@ -1,15 +1,18 @@
 // A mixed room: one browser copy in headless Chromium and two native headless copies meet through
 // a relay on 127.0.0.1 whose web port serves the page and takes the browser's WebSocket. All three
 // land in one room and one arena and see the five fighters (three players, the master's two bots)
-// under the same nicknames; a screenshot shows the native copies' fighters from the browser; the
-// copies that see the match decided name the same winner. Then a second round: the browser tab is
+// under the same nicknames; the browser's pause panel closes with a tap outside its card; a
+// screenshot shows the native copies' fighters from the browser; the copies that see the match
+// decided name the same winner. Then a second round: the browser tab is
 // dropped mid-match and the native copies see it leave the room, as a dropped UDP peer does.
 //
 // Usage: node online.test.mjs GAME RELAY OUT_DIR (the native game and relay executables).
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { SKIP, launch, missingPrerequisite, phonePage, sleep, tap, waitFor, widget } from './browser.mjs';
+import {
+  SKIP, goOnline, launch, missingPrerequisite, phonePage, probe, sleep, tap, tapAt, waitFor, widget,
+} from './browser.mjs';
 import { children, fighterReport, relayClients, run, startRelay, stopChildren } from './relay.mjs';
 
 const [game, relayExe, outDir] = process.argv.slice(2);
@@ -30,11 +33,12 @@ function onlineLine(text) {
   return Object.fromEntries([...line.slice(9).matchAll(/(\w+)=(.*?)(?= \w+=|$)/g)].map((m) => [m[1], m[2]]));
 }
 
-/// Taps ONLINE in the browser and starts the native copies right after, so that all meet in the
-/// room the first of them opens.
+/// Taps ONLINE in the browser (the first time, GO ONLINE under the suggested name it is asked
+/// for) and starts the native copies right after, so that all meet in the room the first of them
+/// opens.
 async function meet(page, relay, nicks, timeLimit) {
   await widget(page, 'SingleplayerButton', 60);
-  await tap(page, 'MultiplayerButton');
+  await goOnline(page);
   return nicks.map((nick, i) => run(game, ['--headless', '--online-matches', '1', '--relay', `127.0.0.1:${relay.udp}`,
                                            '--nick', nick, '--seed', String(5 + i), '--online-time-limit', String(timeLimit)], nick));
 }
@@ -59,6 +63,22 @@ async function main() {
   console.log(`browser: room ${seen.room}, fighters ${names.join(', ')}`);
   for (const nick of ['Ann', 'Bob'])
     if (!names.includes(nick)) throw new Error(`the browser does not show ${nick}'s fighter: ${names}`);
+  // The pause panel online is no trap: BACK TO MATCH is offered, and a tap outside the card
+  // closes it (the match goes on all the while).
+  const pause = await probe(page, 'PauseButton');
+  if (pause && pause.interactable) {
+    await tap(page, 'PauseButton');
+    await widget(page, 'ResumeButton', 5); // BACK TO MATCH
+    await page.screenshot({ path: join(outDir, 'online-pause.png') });
+    const card = await probe(page, 'Card');
+    const vp = page.viewport();
+    await tapAt(page, vp.width / 2, Math.min(vp.height - 10, card.y + card.height + 60));
+    await sleep(300);
+    if (await probe(page, 'PausePanel')) throw new Error('a tap outside the online pause card did not close it');
+    console.log('online pause panel: closed by a tap outside its card');
+  } else {
+    console.log('online pause panel: not checked, the browser\'s fighter was out already');
+  }
   // The screenshot: taken again whenever more of the native fighters stand near the browser's own
   // (in the camera's view) than before, until both do, for at most eight seconds.
   await sleep(1500); // the camera settles on the browser's own fighter
@@ -75,6 +95,7 @@ async function main() {
     }
   }
   console.log(`screenshot with ${best} native fighters near the browser's own`);
+
 
   // The browser's view until the natives are done: the winner, if it sees one decided.
   let browserWinner = null;

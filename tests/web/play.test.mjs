@@ -1,15 +1,19 @@
 // The browser build played as on a phone: headless Chromium at 390x844 with touch loads the page
 // from a local server, reaches the main menu, turns to landscape and back, claims the gift and
-// buys BULL in the store, opens the options, finds ONLINE showing the no-connection screen, taps
-// PLAY, drags the joystick through a whole match to the end screen, goes home; then reloads the
-// page and, after that, restarts the browser, and each time finds BULL still owned and the coins
-// as they were. Screenshots of every step go to the folder given as the first argument. Any
-// console error or uncaught exception fails the test.
+// buys BULL in the store, opens the options and leaves them by the browser's back gesture; taps
+// ONLINE without a name and is asked for one, types it as a soft keyboard sends text (and
+// deletes a letter with its Backspace), finds the no-connection screen with RETRY and the name
+// kept on the menu; taps PLAY, drags the joystick
+// through a whole match to the end screen (the browser's back gesture on the way opens the pause
+// panel, and the page stays), goes home; then reloads the page and, after that, restarts the
+// browser, and each time finds BULL still owned and the coins as they were. Screenshots of every
+// step go to the folder given as the first argument. Any console error, WebGL warning, missing
+// file or uncaught exception fails the test.
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  SKIP, anyShown, drag, launch, missingPrerequisite, phonePage, probe, sceneLoaded, serve, sleep, tap, widget,
+  SKIP, drag, launch, missingPrerequisite, phonePage, probe, sceneLoaded, serve, sleep, tap, typeInto, widget,
 } from './browser.mjs';
 
 const out = process.argv[2] || 'web-screenshots';
@@ -99,17 +103,40 @@ try {
   await tap(page, 'OptionsButton');
   await sceneLoaded(page, 'Options');
   await shot('options');
-  await tap(page, 'BackButton');
+  // The browser's back gesture goes back a screen, and the page stays.
+  const menuAddress = page.url();
+  await page.evaluate(() => history.back());
   await sceneLoaded(page, 'Main');
-  // ONLINE: this page server has no relay behind /relay, so the no-connection screen. The browser
-  // itself reports the refused WebSocket on the console; the game logs no error.
+  check(page.url() === menuAddress, 'back on a menu screen returns to the main menu, on the same page');
+  // ONLINE without a name: the game asks for one, with a suggestion in the field. The name goes in
+  // the way a phone's soft keyboard sends it; its Backspace takes a letter back.
+  check((await probe(page, 'NickInput')).text === '', 'the default name is a placeholder, not text');
   await tap(page, 'MultiplayerButton');
+  const suggestion = (await widget(page, 'PromptNickInput')).text;
+  check(suggestion.length > 0 && suggestion !== 'YOUR NICK', `a name is suggested (${suggestion})`);
+  await shot('name-prompt');
+  check(await typeInto(page, 'PromptNickInput', 'Pipx') === 'splash-text', 'the field opens the soft keyboard');
+  await page.keyboard.press('Backspace');
+  await sleep(300);
+  check((await probe(page, 'PromptNickInput')).text === 'Pip', 'soft-keyboard text replaced the suggestion');
+  await shot('name-typed');
+  // This page server has no relay behind /relay, so the no-connection screen. The browser itself
+  // reports the refused WebSocket on the console; the game logs no error.
+  await tap(page, 'PromptGoButton');
   await widget(page, 'MainMenuButton', 30);
-  page.errors = page.errors.filter((e) => !/^WebSocket connection to 'ws:\/\/127\.0\.0\.1:\d+\/relay' failed/.test(e));
+  await widget(page, 'RetryButton');
+  const refused = (e) => /^WebSocket connection to 'ws:\/\/127\.0\.0\.1:\d+\/relay' failed/.test(e);
+  page.errors = page.errors.filter((e) => !refused(e));
   await shot('online-no-connection');
+  await tap(page, 'RetryButton');
+  await widget(page, 'MainMenuButton', 30);
+  page.errors = page.errors.filter((e) => !refused(e));
   await tap(page, 'MainMenuButton');
   await sceneLoaded(page, 'Main');
   await widget(page, 'SingleplayerButton');
+  await sleep(300);
+  const kept = (await probe(page, 'NickInput')).text;
+  check(kept === 'Pip', `the name stays on the main menu (${kept})`);
   await tap(page, 'SingleplayerButton');
   await sceneLoaded(page, 'Playground');
   await sleep(1200);
@@ -118,6 +145,16 @@ try {
   await sceneLoaded(page, 'Level0', 60);
   await sleep(2000);
   await shot('match');
+  // The back gesture opens the pause panel and leaves the page where it is; RESUME plays on.
+  const address = page.url();
+  await page.evaluate(() => history.back());
+  await widget(page, 'ResumeButton', 10);
+  check(page.url() === address && (await page.evaluate(() => !!Module.splashProbe.scene('Level0'))),
+        'back opens the pause panel and the page stays');
+  await shot('match-back-paused');
+  await tap(page, 'ResumeButton');
+  await sleep(300);
+  check(!(await probe(page, 'PausePanel')), 'RESUME closes the panel');
   const ends = ['VictoryScreen', 'GameOverScreen'];
   const moves = [[0, -1], [-1, 0], [0, 1], [1, 0]];
   const deadline = Date.now() + 240000;

@@ -2,7 +2,7 @@
 // the native relay on free loopback ports with its web port serving the web build, its client
 // counts, and the browser copy's "fighters" report.
 import { spawn } from 'node:child_process';
-import { sleep, webBuild } from './browser.mjs';
+import { sleep, webPage } from './browser.mjs';
 
 /// A child process whose standard output is collected in `text`; `ended` resolves to its status.
 /// Every child made here is in `children`, for stopping them all at the end.
@@ -28,7 +28,7 @@ export function stopChildren() {
 
 /// The relay on 127.0.0.1 and free ports; resolves to {relay, udp, web, metrics}.
 export async function startRelay(relayExe) {
-  const relay = run(relayExe, ['--bind', '127.0.0.1', '--port', '0', '--web-port', '0', '--web-root', webBuild,
+  const relay = run(relayExe, ['--bind', '127.0.0.1', '--port', '0', '--web-port', '0', '--web-root', webPage,
                                '--metrics-bind', '127.0.0.1', '--metrics-port', '0'], 'relay');
   const end = Date.now() + 10000;
   for (;;) {

@@ -244,7 +244,7 @@ void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneContro
     canvas.AddComponent<game::OwnFighterMarker>();
 }
 
-void AddFollowCamera(engine::Engine& engine) {
+void AddFollowCamera(engine::Engine& engine, float islandRadius) {
     engine::render::Camera* camera = engine::render::Camera::Main(engine);
     engine::SceneObject* rig = camera ? camera->Object().Parent() : nullptr;
     if (!rig) {
@@ -253,6 +253,9 @@ void AddFollowCamera(engine::Engine& engine) {
     }
     auto& follow = rig->AddComponent<game::FollowTarget>();
     follow.tilt = rig->EulerAngles();
+    follow.islandHalfWidth = islandRadius * 1.08f; // the rim and a little water either side
+    if (const engine::SceneObject* island = engine.FindObject("Island"))
+        follow.islandCenter = island->Position();
 }
 
 void AddNavigation(engine::Engine& engine, engine::SceneObject& root) {
@@ -285,7 +288,7 @@ public:
         AddNavigation(engine, root);
         if (auto* bots = root.GetComponent<game::BotsManager>())
             bots->waypoints = CollectWaypoints(engine, root, *arena);
-        AddFollowCamera(engine);
+        AddFollowCamera(engine, arena->radius);
         if (auto* referee = root.GetComponent<game::SceneController>())
             AddHud(engine, root, *referee, *arena);
         if (arena->shape == IslandShape::Star)

@@ -1,9 +1,12 @@
 // Shared carousel widgets (see carousel_panel.h).
 #include "carousel_panel.h"
 
+#include "game/ui/carousel_swipe.h"
+
 #include "engine/core/engine.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui.h"
+#include "game/ui/carousel_swipe.h"
 #include "game/ui/leading_icon.h"
 #include "game/ui/toggle_tab_controller.h"
 #include "menu_kit_anim.h"
@@ -31,6 +34,10 @@ CarouselPanel MakeCarouselPanel(engine::Engine& e, SceneObject& canvas, const Ca
     SceneObject& next = Placed(e, canvas, "NextButton", At(0.5f, 0.5f, 280.0f, -20.0f, 112.0f, 112.0f),
                                At(0.4f, 0.5f, 270.0f, 110.0f, 110.0f, 110.0f));
     p.next = &MakeIconButton(e, next, ui::Shape::ArrowRight, palette::kSky);
+    // A sideways swipe over the stage steps as the arrows do.
+    auto& swipe = canvas.AddComponent<game::CarouselSwipe>();
+    swipe.previous = p.previous;
+    swipe.next = p.next;
 
     // Name plate, with the owned tick (or the lock) at its right end. The name keeps clear of that
     // badge: it is centred in the rest of the plate and shrinks to fit there.

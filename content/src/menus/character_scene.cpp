@@ -34,9 +34,9 @@ void BuildCharacter(engine::Engine& e) {
     BindTab(characterTab, characters);
     BindTab(skinTab, skins);
 
-    SceneObject& hint = Placed(e, canvas, "Hint", At(0.5f, 1.0f, 0.0f, -290.0f, 600.0f, 52.0f),
-                               At(1.0f, 0.5f, -40.0f, 30.0f, 460.0f, 48.0f));
-    auto& hintText = AddText(hint, "YOUR FIGHTER IN THE NEXT MATCH", 24.0f, palette::kCream, 2.0f);
+    SceneObject& hint = Placed(e, canvas, "Hint", At(0.5f, 1.0f, 0.0f, -290.0f, 680.0f, 52.0f),
+                               At(1.0f, 0.5f, -40.0f, 30.0f, 520.0f, 48.0f));
+    auto& hintText = AddText(hint, "YOUR FIGHTER IN THE NEXT MATCH", 27.0f, palette::kCream, 2.0f);
     hintText.fitWidth = true;
     // With one fighter (or style) owned, a step says where the others are.
     characters.hintLabel = &hintText;

@@ -16,6 +16,7 @@
 #include "game/ui/gain_pop.h"
 #include "game/ui/main_menu.h"
 #include "game/ui/menu_stage.h"
+#include "game/ui/nick_prompt.h"
 #include "game/ui/reward_gift.h"
 
 namespace content::menus {
@@ -103,6 +104,48 @@ void Counter(engine::Engine& e, SceneObject& canvas, const char* name, ui::Shape
         kind == game::BalanceLabel::Kind::Coins ? game::GainPop::Kind::Coins : game::GainPop::Kind::XP;
 }
 
+/// The card that asks a player without a name for one before going online (game::NickPrompt),
+/// over everything else of the menu.
+game::NickPrompt& AddNickPrompt(engine::Engine& e, SceneObject& canvas) {
+    SceneObject& panel = e.CreateObject("NickPrompt", &canvas);
+    panel.AddComponent<ui::RectTransform>().Stretch();
+    panel.AddComponent<ui::Image>().color = ui::Color(0.0f, 0.0f, 0.0f, 0.55f); // keeps presses off the menu
+    auto& prompt = panel.AddComponent<game::NickPrompt>();
+    prompt.panel = &panel;
+    SceneObject& card = Placed(e, panel, "Card", At(0.5f, 0.5f, 0.0f, 0.0f, 640.0f, 600.0f),
+                               At(0.5f, 0.5f, 0.0f, 0.0f, 700.0f, 520.0f));
+    AddPanel(card, palette::kPanel, 0.12f);
+    SceneObject& heading = Placed(e, card, "Heading", At(0.5f, 0.0f, 0.0f, 28.0f, 580.0f, 80.0f));
+    AddText(heading, "PICK A NAME", 56.0f, palette::kSun, 5.0f).fitWidth = true;
+    SceneObject& hint = Placed(e, card, "Hint", At(0.5f, 0.0f, 0.0f, 108.0f, 580.0f, 44.0f));
+    AddText(hint, "THE OTHERS SEE IT ONLINE", 28.0f, palette::kCream, 2.0f).fitWidth = true;
+
+    SceneObject& row = Placed(e, card, "PromptNickRow", At(0.0f, 0.0f, 30.0f, 168.0f, 440.0f, 96.0f),
+                              At(0.0f, 0.0f, 30.0f, 164.0f, 500.0f, 96.0f));
+    AddPanel(row, palette::kCream, 0.4f, 4.0f);
+    auto& field = row.AddComponent<ui::InputField>();
+    field.placeholder = game::Inventory::kDefaultNick;
+    field.acceptCharacter = ui::FontDraws;
+    field.characterLimit = game::Inventory::kNickCharacterLimit;
+    field.fontSize = 40.0f;
+    field.padding = 20.0f;
+    field.alignment = ui::TextAlign::MiddleCenter;
+    row.SetName("PromptNickInput");
+    prompt.field = &field;
+    SceneObject& another =
+        Placed(e, card, "PromptAnotherButton", At(1.0f, 0.0f, -30.0f, 168.0f, 120.0f, 96.0f),
+               At(1.0f, 0.0f, -30.0f, 164.0f, 120.0f, 96.0f));
+    prompt.anotherButton = &MakeIconButton(e, another, ui::Shape::Star, palette::kGrape);
+
+    SceneObject& go = Placed(e, card, "PromptGoButton", At(0.5f, 1.0f, 0.0f, -130.0f, 460.0f, 110.0f),
+                             At(0.5f, 1.0f, 130.0f, -40.0f, 380.0f, 110.0f));
+    prompt.goButton = &MakeButton(e, go, "GO ONLINE", palette::kSky, 46.0f, ui::Shape::Play);
+    SceneObject& back = Placed(e, card, "PromptBackButton", At(0.5f, 1.0f, 0.0f, -20.0f, 300.0f, 96.0f),
+                               At(0.0f, 1.0f, 30.0f, -40.0f, 220.0f, 110.0f));
+    prompt.backButton = &MakeButton(e, back, "BACK", palette::kCoral, 40.0f, ui::Shape::ArrowLeft);
+    return prompt;
+}
+
 void BuildMain(engine::Engine& e) {
     game::AdInterstitial::Ensure(e);
 
@@ -134,15 +177,15 @@ void BuildMain(engine::Engine& e) {
             At(1.0f, 0.0f, -24.0f, 20.0f, 200.0f, 62.0f), At(0.0f, 0.0f, 24.0f, 92.0f, 200.0f, 62.0f));
 
     // Nickname.
-    SceneObject& nickRow = Placed(e, canvas, "NickRow", At(0.5f, 0.0f, 0.0f, 226.0f, 520.0f, 84.0f),
-                                  At(1.0f, 0.0f, -30.0f, 142.0f, 400.0f, 84.0f));
+    SceneObject& nickRow = Placed(e, canvas, "NickRow", At(0.5f, 0.0f, 0.0f, 224.0f, 520.0f, 90.0f),
+                                  At(1.0f, 0.0f, -30.0f, 142.0f, 400.0f, 88.0f));
     AddPanel(nickRow, palette::kCream, 0.4f, 4.0f);
     auto& nick = nickRow.AddComponent<ui::InputField>();
-    nick.placeholder = game::Inventory::kDefaultNick;
-    nick.replaceOnFocus = game::Inventory::kDefaultNick; // typing replaces the default
-    nick.acceptCharacter = ui::FontDraws;                // no "?" for a glyph the font lacks
+    nick.placeholder = game::Inventory::kDefaultNick; // the stored default shows only as this
+    nick.acceptCharacter = ui::FontDraws;             // no "?" for a glyph the font lacks
     nick.characterLimit = game::Inventory::kNickCharacterLimit;
     nick.showCount = true;
+    nick.countScale = 0.68f; // readable on a small phone
     nick.fontSize = 38.0f;
     nick.padding = 24.0f;
     nick.minFitScale = 0.5f; // sixteen wide letters still fit beside the count
@@ -187,6 +230,8 @@ void BuildMain(engine::Engine& e) {
     auto& reward = gift.AddComponent<game::RewardGift>();
     reward.button = &giftButton;
     reward.label = &giftText;
+
+    menu.nickPrompt = &AddNickPrompt(e, canvas);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Two notice screens: "NoConnection", shown when the relay cannot be reached or the connection is
-// lost, with its way back to the main menu; and "SearchingPlayers", the matchmaking screen with
+// lost, with RETRY and its way back to the main menu; and "SearchingPlayers", the matchmaking screen with
 // its searching panel, player count and CANCEL button.
 #include "menu_kit.h"
 #include "menu_scenes.h"
@@ -19,7 +19,7 @@ using engine::SceneObject;
 
 namespace {
 
-/// The button under the card: MAIN MENU on the no-connection screen, CANCEL while searching.
+/// The button under the card: CANCEL while searching.
 ui::Button& ButtonUnderCard(engine::Engine& e, SceneObject& canvas, const char* name, const char* label,
                             ui::Color color, ui::Shape icon) {
     SceneObject& object = Placed(e, canvas, name, At(0.5f, 1.0f, 0.0f, -200.0f, 420.0f, 110.0f),
@@ -50,14 +50,21 @@ void BuildNoConnection(engine::Engine& e) {
     SceneObject& canvas =
         Notice(e, "NoConnectionCanvas", "NO CONNECTION",
                "The game server cannot be reached. Check your network and try again.", palette::kCoral);
-    auto& button =
-        ButtonUnderCard(e, canvas, "MainMenuButton", "MAIN MENU", palette::kSun, ui::Shape::ArrowLeft);
+    SceneObject& home = Placed(e, canvas, "MainMenuButton", At(0.5f, 1.0f, 0.0f, -200.0f, 420.0f, 110.0f),
+                               At(0.5f, 1.0f, 220.0f, -60.0f, 400.0f, 104.0f));
+    auto& button = MakeButton(e, home, "MAIN MENU", palette::kSun, 48.0f, ui::Shape::ArrowLeft);
     auto& screen = button.Object().AddComponent<game::NoConnectionScreen>();
     screen.button = &button;
     engine::Ref<game::NoConnectionScreen> target(screen);
     button.onClick.AddListener([target] {
         if (target)
             target->OnMainMenu();
+    });
+    SceneObject& again = Placed(e, canvas, "RetryButton", At(0.5f, 1.0f, 0.0f, -330.0f, 420.0f, 110.0f),
+                                At(0.5f, 1.0f, -220.0f, -60.0f, 400.0f, 104.0f));
+    MakeButton(e, again, "RETRY", palette::kLeaf, 48.0f, ui::Shape::Play).onClick.AddListener([target] {
+        if (target)
+            target->OnRetry();
     });
 }
 

@@ -28,7 +28,7 @@ game::ToggleButton& Row(engine::Engine& e, SceneObject& panel, const std::string
     AddText(caption, label, 44.0f).alignment = ui::TextAlign::MiddleLeft;
 
     SceneObject& holderArea = e.CreateObject(name + "Switch", &row);
-    holderArea.AddComponent<ui::RectTransform>().Place({1.0f, 0.5f}, {-18.0f, 0.0f}, {210.0f, 82.0f});
+    holderArea.AddComponent<ui::RectTransform>().Place({1.0f, 0.5f}, {-14.0f, 0.0f}, {210.0f, 92.0f});
     auto& toggle = holderArea.AddComponent<game::ToggleButton>();
     SceneObject& onHolder = Filled(e, holderArea, "OnHolder");
     SceneObject& on = Filled(e, onHolder, name + "On");

@@ -1,6 +1,6 @@
 // The browser build's navigation module: Recast/Detour compiled to WebAssembly (the npm packages
 // @recast-navigation/core and /wasm, copied to nav/ beside the page), loaded before the program
-// starts, and the calls engine/nav/src/web/ makes into it as Module.splashNav. Meshes are kept
+// starts (in parallel with it), and the calls engine/nav/src/web/ makes into it as Module.splashNav. Meshes are kept
 // here by number; vectors arrive as pointers into the program's memory.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
@@ -8,10 +8,31 @@ Module['preRun'].push(function () {
   // A dynamic import kept from the build's JavaScript tools, which predate it.
   var load = new Function('url', 'return import(url)');
   var base = new URL('nav/', document.baseURI).href;
-  Promise.all([load(base + 'index.mjs'), load(base + 'recast-navigation.wasm.js')])
-    .then(function (modules) {
-      var core = modules[0];
-      return core.init(modules[1].default).then(function () {
+  // The page may have fetched the module's files already, alongside the program
+  // (Module.splashFile): they are imported from those bytes, and the module's own program is
+  // handed over, so nothing is fetched twice. Otherwise the module loads from nav/.
+  var fetched = Module['splashFile'] && Module['splashFile']('nav/index.mjs');
+  var loaded;
+  if (fetched) {
+    var fromBytes = function (name) {
+      return Module['splashFile'](name).then(function (bytes) {
+        return load(URL.createObjectURL(new Blob([bytes], {type: 'text/javascript'})));
+      });
+    };
+    loaded = Promise.all([fromBytes('nav/index.mjs'), fromBytes('nav/recast-navigation.wasm.js'),
+                          Module['splashFile']('nav/recast-navigation.wasm.wasm')])
+      .then(function (parts) {
+        var factory = parts[1].default;
+        return [parts[0], function () { return factory({wasmBinary: parts[2], locateFile: function (path) { return base + path; }}); }];
+      });
+  } else {
+    loaded = Promise.all([load(base + 'index.mjs'), load(base + 'recast-navigation.wasm.js')])
+      .then(function (modules) { return [modules[0], modules[1].default]; });
+  }
+  loaded
+    .then(function (parts) {
+      var core = parts[0];
+      return core.init(parts[1]).then(function () {
         Module['splashNav'] = makeNavBridge(core);
         removeRunDependency('splash-nav');
       });

@@ -45,6 +45,7 @@ bool WindowSystem::Open() {
         return false;
     }
     SDL_GL_MakeCurrent(m_window, m_context);
+    m_renderScale.SetDeviceRatio(DevicePixelRatio());
     SDL_GL_SetSwapInterval(m_options.vsync ? 1 : 0);
     if (m_options.fullscreen)
         SetFullscreen(true);
@@ -222,9 +223,34 @@ void WindowSystem::HandleEvent(Engine& engine, const SDL_Event& event) {
     }
 }
 
+void WindowSystem::SetPlaying(bool playing) {
+    const bool was = m_playingCount > 0;
+    m_playingCount = std::max(0, m_playingCount + (playing ? 1 : -1));
+    const bool now = m_playingCount > 0;
+    if (was == now || !m_window)
+        return;
+    const float before = m_renderScale.Scale();
+    m_renderScale.SetPlaying(now);
+    if (m_renderScale.Scale() != before)
+        ApplyRenderScale(m_renderScale.Scale());
+    TellPagePlaying(now);
+}
+
+void WindowSystem::SetFullscreenOffered(bool offered) {
+    if (m_window)
+        OfferPageFullscreen(offered);
+}
+
 void WindowSystem::OnPresent(Engine&) {
     if (!m_window)
         return;
+    const auto now = std::chrono::steady_clock::now();
+    if (m_lastPresent != std::chrono::steady_clock::time_point{} &&
+        m_renderScale.AddFrame(std::chrono::duration<double, std::milli>(now - m_lastPresent).count())) {
+        LogInfo(Str("render: render scale ", m_renderScale.Scale()));
+        ApplyRenderScale(m_renderScale.Scale());
+    }
+    m_lastPresent = now;
     if (!m_screenshotPath.empty()) {
         glm::ivec2 size = DrawableSize();
         m_screenshotWritten = WriteBackBufferPng(m_screenshotPath, size.x, size.y);

@@ -46,6 +46,46 @@ void WatchPageVisibility(Engine& engine) {
     emscripten_set_visibilitychange_callback(&engine, EM_FALSE, OnVisibilityChange);
 }
 
+namespace {
+
+// clang-format off
+EM_JS(float, PageDeviceRatio, (), {
+    return (typeof devicePixelRatio == 'number' && devicePixelRatio) || 1.0;
+});
+
+// SDL reads the ratio again on a resize of the window (web/pixel_ratio.js gives it this scale).
+EM_JS(void, PageRenderScale, (float scale), {
+    Module['splashRenderScale'] = scale;
+    window.dispatchEvent(new Event('resize'));
+});
+
+EM_JS(void, PagePlaying, (int playing), {
+    if (typeof Module['splashPlaying'] == 'function') Module['splashPlaying'](playing !== 0);
+});
+
+EM_JS(void, PageOfferFullscreen, (int offered), {
+    if (typeof Module['splashOfferFullscreen'] == 'function') Module['splashOfferFullscreen'](offered !== 0);
+});
+// clang-format on
+
+} // namespace
+
+float DevicePixelRatio() {
+    return PageDeviceRatio();
+}
+
+void ApplyRenderScale(float scale) {
+    PageRenderScale(scale);
+}
+
+void TellPagePlaying(bool playing) {
+    PagePlaying(playing ? 1 : 0);
+}
+
+void OfferPageFullscreen(bool offered) {
+    PageOfferFullscreen(offered ? 1 : 0);
+}
+
 #else
 
 const char* const kContextName = "OpenGL 3.3 core";
@@ -68,6 +108,16 @@ glm::ivec2 DrawablePixels(SDL_Window* window) {
 }
 
 void WatchPageVisibility(Engine&) {}
+
+float DevicePixelRatio() {
+    return 1.0f;
+}
+
+void ApplyRenderScale(float) {}
+
+void TellPagePlaying(bool) {}
+
+void OfferPageFullscreen(bool) {}
 
 #endif
 

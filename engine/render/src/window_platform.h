@@ -19,4 +19,20 @@ void SetContextAttributes();
 /// SDL's background events do this.
 void WatchPageVisibility(Engine& engine);
 
+/// The device's pixel ratio the render scale starts from: the page's in the browser, 1 on the
+/// desktop (where the window's own high-DPI size is left as it is).
+float DevicePixelRatio();
+
+/// Browser: the canvas's back buffer at `scale` pixels per CSS pixel from now on. Nothing on the
+/// desktop.
+void ApplyRenderScale(float scale);
+
+/// Browser: tells the page whether a match is played (the screen kept awake, the full-screen
+/// button out of the thumb's way). Nothing on the desktop.
+void TellPagePlaying(bool playing);
+
+/// Browser: whether the page shows its full-screen button (on a screen with room for it).
+/// Nothing on the desktop, where F11 does it.
+void OfferPageFullscreen(bool offered);
+
 } // namespace engine::render

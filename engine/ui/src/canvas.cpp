@@ -28,7 +28,17 @@ float CanvasScaleFor(const Canvas& canvas, Vec2 screen) {
 }
 
 float Canvas::Scale() const {
-    return CanvasScaleFor(*this, ScreenSize());
+    return CanvasScaleFor(*this, SafeRect().Size());
+}
+
+Rect Canvas::SafeRect() const {
+    const UiSystem* ui = FindUiSystem(GetEngine());
+    const Vec2 screen = ScreenSize();
+    const SafeArea a = ui ? ui->GetSafeArea() : SafeArea{};
+    const Vec2 third = screen / 3.0f;
+    const Vec2 lo(std::min(a.left, third.x), std::min(a.top, third.y));
+    const Vec2 hi(std::min(a.right, third.x), std::min(a.bottom, third.y));
+    return {lo, screen - hi};
 }
 
 Vec2 Canvas::ScreenSize() const {
@@ -38,7 +48,8 @@ Vec2 Canvas::ScreenSize() const {
 
 Rect Canvas::CanvasRect() const {
     const float s = Scale();
-    return {Vec2(0.0f), ScreenSize() / s};
+    const Rect safe = SafeRect();
+    return {safe.min / s, safe.max / s};
 }
 
 void Canvas::OnEnable() {

@@ -111,6 +111,19 @@ void InputField::InsertText(std::string_view utf8) {
     Changed();
 }
 
+void InputField::ReplaceText(std::string_view utf8) {
+    const std::string before = m_text;
+    const bool notify = m_notifying;
+    m_notifying = true; // one change, raised below
+    m_text.clear();
+    m_caret = 0;
+    m_allSelected = false;
+    InsertText(utf8);
+    m_notifying = notify;
+    if (m_text != before)
+        Changed();
+}
+
 void InputField::MoveCaretLeft() {
     m_allSelected = false;
     if (m_caret == 0)
@@ -165,7 +178,7 @@ void InputField::PaintOverlay(const PaintContext& ctx) const {
     if (showCount && characterLimit > 0) {
         // The count takes the right end; the text keeps to the rest.
         const std::string count = CountLabel();
-        const float countSize = size * 0.55f;
+        const float countSize = size * countScale;
         const float countWidth = p.MeasureText(count, countSize).x;
         TextStyle countStyle;
         countStyle.size = countSize;

@@ -1,7 +1,7 @@
 // The page probe in the browser build: Module.splashProbe.scene(name) tells whether that scene is
 // loaded with no load running; Module.splashProbe.widget(name) gives a named UI object's screen
-// rectangle in CSS pixels, whether it takes input and its text, or null when no such object is
-// active; Module.splashProbe.report(name) gives the text of a report the program registered
+// rectangle in CSS pixels, whether it takes input and its text (a field's text), or null when no such object
+// is active; Module.splashProbe.report(name) gives the text of a report the program registered
 // (engine/ui/page_report.h), or null.
 #include "page_probe.h"
 
@@ -33,6 +33,7 @@ void SetPageReport(const std::string& name, std::function<std::string()> make) {
 #ifdef __EMSCRIPTEN__
 
 #include "engine/core/engine.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -99,7 +100,8 @@ EMSCRIPTEN_KEEPALIVE const char* splash_probe_widget(const char* name, float* ou
     const auto* widget = object->GetComponent<engine::ui::Selectable>();
     out[4] = widget && widget->IsInteractable() ? 1.0f : 0.0f;
     const auto* label = object->GetComponent<engine::ui::Text>();
-    text = label ? label->GetText() : std::string();
+    const auto* field = object->GetComponent<engine::ui::InputField>();
+    text = label ? label->GetText() : field ? field->GetText() : std::string();
     return text.c_str();
 }
 

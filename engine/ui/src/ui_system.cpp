@@ -15,9 +15,13 @@
 #include "engine/ui/world_label.h"
 #include "imgui_layer.h"
 #include "page_probe.h"
+#include "page_safe_area.h"
+#include "page_text_input.h"
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace engine::ui {
 
@@ -176,6 +180,11 @@ bool UiSystem::AttachWindow(render::WindowSystem& window) {
 void UiSystem::SetScreenSize(Vec2 size) {
     if (size.x > 0.0f && size.y > 0.0f)
         m_screenSize = size;
+}
+
+void UiSystem::SetSafeArea(SafeArea area) {
+    const auto clamp = [](float v) { return std::isfinite(v) ? std::max(0.0f, v) : 0.0f; };
+    m_safeArea = {clamp(area.left), clamp(area.top), clamp(area.right), clamp(area.bottom)};
 }
 
 // --- registry -------------------------------------------------------------------------------------
@@ -507,11 +516,22 @@ void UiSystem::UpdateTextInput() {
                                : Rect{};
             SDL_Rect area{int(r.min.x), int(r.min.y), int(r.Width()), int(r.Height())};
             SDL_SetTextInputRect(&area);
+            PageTextInputStart(r, field->GetText(), field->AllSelected());
         }
         SDL_StartTextInput();
     } else {
+        PageTextInputStop();
         SDL_StopTextInput();
     }
+}
+
+void UiSystem::ReadPageTextInput() {
+    InputField* field = FocusedField();
+    if (!field || !m_textInputOn)
+        return;
+    if (std::optional<std::string> value = PageTextInputTake())
+        field->ReplaceText(*value);
+    PageTextInputShow(field->GetText());
 }
 
 bool UiSystem::HandleSdlEvent(const void* raw) {
@@ -620,10 +640,16 @@ void UiSystem::OnInput(Engine& engine) {
         const glm::ivec2 size = m_window->WindowSize();
         if (size.x > 0 && size.y > 0)
             m_screenSize = Vec2(float(size.x), float(size.y));
+        if (m_safeAreaAge-- <= 0) {
+            m_safeAreaAge = 30;
+            if (const std::optional<SafeArea> page = ReadPageSafeArea())
+                SetSafeArea(*page);
+        }
     }
     ScanOnce(engine);
     ReadPointer(engine);
     ProcessQueue();
+    ReadPageTextInput();
     ReadGamepad();
     UpdateJoysticks(engine);
     UpdateTextInput();

@@ -241,5 +241,21 @@ TEST_F(InputFieldTest, TheCountShowsTheLimitAndALongTextShrinksToFit) {
     EXPECT_FLOAT_EQ(painter.texts[1].second, 38.0f);
 }
 
+// A soft keyboard's editor outside the game (the browser page's text input) hands over its whole
+// text: it goes through the same checks as typing, and only a real change is an edit.
+TEST_F(InputFieldTest, AWholeTextFromOutsideTakesTheTypingChecksAndRaisesOnlyRealChanges) {
+    field->characterLimit = 5;
+    ui.Tap({640, 200});
+    field->ReplaceText("Bo\x07"
+                       "b\xff");
+    EXPECT_EQ(field->GetText(), "Bob") << "control characters and broken sequences dropped";
+    EXPECT_EQ(field->Caret(), 3u);
+    field->ReplaceText("Bob");
+    field->ReplaceText("Bobby Tables");
+    EXPECT_EQ(field->GetText(), "Bobby") << "the limit holds";
+    field->ReplaceText("");
+    EXPECT_EQ(changes, (std::vector<std::string>{"Bob", "Bobby", ""}));
+}
+
 } // namespace
 } // namespace uitest

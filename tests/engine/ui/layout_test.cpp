@@ -2,6 +2,9 @@
 // rectangle to a screen point, and sibling order deciding which rectangle is on top.
 #include "ui_fixture.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace uitest {
 namespace {
 
@@ -44,6 +47,30 @@ TEST_F(LayoutTest, CanvasScaleFollowsTheScreenByTheMatchSetting) {
         EXPECT_NEAR(canvas->Scale(), c.expected, 1e-3f);
         EXPECT_NEAR(canvas->CanvasRect().Width() * c.expected, c.screen.x, 1e-2f);
     }
+}
+
+// The safe area's margins (a notch, a home bar) keep every canvas's content off those edges: a
+// corner widget moves in by the margin, the canvas scales for the room left, and absurd margins
+// are held to a third of the screen.
+TEST_F(LayoutTest, SafeAreaMarginsKeepCornerWidgetsOffTheNotchAndTheHomeBar) {
+    canvas->scaleMode = ui::CanvasScaleMode::ConstantPixelSize;
+    SceneObject& corner = h.engine.CreateObject("Corner", &canvasObject);
+    corner.AddComponent<ui::RectTransform>().Place({1.0f, 1.0f}, {-10.0f, -10.0f}, {100.0f, 50.0f});
+    ui.SetScreenSize({844, 390});
+    const ui::Rect before = corner.GetComponent<ui::RectTransform>()->ScreenRect();
+    EXPECT_NEAR(before.max.x, 834.0f, 1e-3f);
+    ui.SetSafeArea({.left = 47.0f, .top = 0.0f, .right = 47.0f, .bottom = 21.0f});
+    const ui::Rect inside = corner.GetComponent<ui::RectTransform>()->ScreenRect();
+    EXPECT_NEAR(inside.max.x, 844.0f - 47.0f - 10.0f, 1e-3f);
+    EXPECT_NEAR(inside.max.y, 390.0f - 21.0f - 10.0f, 1e-3f);
+    canvas->scaleMode = ui::CanvasScaleMode::FitReference;
+    EXPECT_NEAR(canvas->Scale(), std::min(750.0f / 1280.0f, 369.0f / 720.0f), 1e-4f)
+        << "scaled for the room left";
+    ui.SetSafeArea({.left = 5000.0f, .top = NAN, .right = -3.0f, .bottom = 0.0f});
+    const ui::Rect held = canvas->SafeRect();
+    EXPECT_NEAR(held.min.x, 844.0f / 3.0f, 1e-3f);
+    EXPECT_EQ(held.min.y, 0.0f);
+    EXPECT_EQ(held.max.x, 844.0f);
 }
 
 TEST_F(LayoutTest, AnchorsPinOrStretchInsideTheParentAndScaleToTheScreen) {

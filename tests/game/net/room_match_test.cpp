@@ -10,6 +10,16 @@
 #include "engine/physics/collider.h"
 #include "engine/services/ads.h"
 #include "engine/ui/button.h"
+#include "engine/ui/joystick.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/app/game.h"
+#include "game/bots/bot_controller.h"
+#include "game/bots/bots_manager.h"
+#include "game/match/bump.h"
+#include "game/match/debug_keys.h"
+#include "game/match/player.h"
+#include "game/match/scene_controller.h"
 #include "game/match/stats.h"
 #include "game/ui/ad_interstitial.h"
 #include "game/ui/pause_menu.h"
@@ -289,7 +299,8 @@ TEST_F(RoomMatch, LeavingFromThePanelTakesTheFighterOutOfTheRoomWithoutStoppingT
     EXPECT_EQ(a.engine.GetTime().TimeScale(), 1.0f);
     engine::SceneObject* panel = a.engine.FindObject("PausePanel");
     ASSERT_NE(panel, nullptr);
-    EXPECT_FALSE(panel->FindChild("Card/ResumeButton")->ActiveSelf()) << "online: LEAVE only";
+    EXPECT_EQ(panel->FindChild("Card/ResumeButton/Label")->GetComponent<engine::ui::Text>()->GetText(),
+              "BACK TO MATCH");
     EXPECT_EQ(panel->FindChild("Card/Heading")->GetComponent<engine::ui::Text>()->GetText(),
               "LEAVE THE MATCH?");
 
@@ -306,6 +317,41 @@ TEST_F(RoomMatch, LeavingFromThePanelTakesTheFighterOutOfTheRoomWithoutStoppingT
                            [&](const netservice::ObjectInfo& o) { return o.viewIds[0] == ownId; });
     }));
     EXPECT_EQ(a.engine.GetTime().TimeScale(), 1.0f);
+}
+
+// Online the panel is no trap: the stick stays live under it, BACK TO MATCH closes it, and so does
+// a touch anywhere outside its card.
+TEST_F(RoomMatch, TheOnlinePanelLeavesTheStickLiveAndATouchOutsideItsCardClosesIt) {
+    MeetInArena();
+    auto* menu = h.engine.FindObjectOfType<game::PauseMenu>();
+    ASSERT_NE(menu, nullptr);
+    const auto sticksOn = [&] {
+        for (engine::ui::Joystick* stick : h.engine.FindObjectsOfType<engine::ui::Joystick>())
+            if (!stick->Enabled())
+                return false;
+        return !h.engine.FindObjectsOfType<engine::ui::Joystick>().empty();
+    };
+    menu->Open();
+    runner->Frame();
+    ASSERT_TRUE(menu->IsOpen());
+    EXPECT_TRUE(sticksOn()) << "the fighter keeps steering";
+    h.engine.FindObject("ResumeButton")->GetComponent<engine::ui::Button>()->onClick.Invoke();
+    EXPECT_FALSE(menu->IsOpen()) << "BACK TO MATCH";
+
+    menu->Open();
+    runner->Frame();
+    const auto* card =
+        h.engine.FindObject("PausePanel")->FindChild("Card")->GetComponent<engine::ui::RectTransform>();
+    const engine::ui::Rect r = card->ScreenRect();
+    h.engine.AddSystem<test::TouchOnce>(engine::Vec2(r.Center().x, r.min.y + 2.0f));
+    runner->Frame();
+    runner->Frame();
+    EXPECT_TRUE(menu->IsOpen()) << "a touch on the card keeps it";
+    h.engine.AddSystem<test::TouchOnce>(engine::Vec2(r.Center().x, r.max.y + 40.0f));
+    runner->Frame();
+    runner->Frame();
+    EXPECT_FALSE(menu->IsOpen()) << "a touch under the card closes it";
+    EXPECT_TRUE(sticksOn());
 }
 
 } // namespace

@@ -15,7 +15,9 @@
 #include "game/progression/characters.h"
 #include "game/progression/inventory.h"
 #include "game/tools/headless_runner.h"
+#include "game/ui/carousel_swipe.h"
 #include "game/ui/gain_pop.h"
+#include "game/ui/nick_prompt.h"
 #include "game/ui/pause_menu.h"
 #include "game/ui/searching_status.h"
 #include "support/harness.h"
@@ -55,7 +57,7 @@ protected:
     test::Harness h;
 };
 
-TEST_F(MenuScenesTest, EveryScreenOpensFromTheMainMenuAndLeadsBack) {
+TEST_F(MenuScenesTest, EveryScreenOpensFromTheMainMenuAndLeadsBackByItsButtonOrTheBackKey) {
     const struct {
         const char* button;
         const char* scene;
@@ -63,14 +65,21 @@ TEST_F(MenuScenesTest, EveryScreenOpensFromTheMainMenuAndLeadsBack) {
                    {"CharacterButton", "Character"},
                    {"OptionsButton", "Options"},
                    {"SingleplayerButton", "Playground"}};
-    for (const auto& s : screens) {
-        SCOPED_TRACE(s.scene);
-        ASSERT_TRUE(Click(s.button));
-        ASSERT_TRUE(WaitFor(s.scene));
-        Settle();
-        ASSERT_TRUE(Click("BackButton"));
-        ASSERT_TRUE(WaitFor(game::Game::MAIN_SCENE));
-    }
+    for (const engine::KeyCode back :
+         {engine::KeyCode(0), game::PauseMenu::kEscapeKey, game::PauseMenu::kBackKey})
+        for (const auto& s : screens) {
+            SCOPED_TRACE(testing::Message() << s.scene << " key " << back);
+            ASSERT_TRUE(Click(s.button));
+            ASSERT_TRUE(WaitFor(s.scene));
+            Settle();
+            if (back == 0)
+                ASSERT_TRUE(Click("BackButton"));
+            else
+                h.engine.AddSystem<test::PressOnce>(back); // a key, or the browser's back gesture
+            ASSERT_TRUE(WaitFor(game::Game::MAIN_SCENE));
+            if (back != 0)
+                h.engine.GetInput().KeyUp(back);
+        }
     EXPECT_EQ(game::Game::Instance->ChosenSceneMode(), "Singleplayer");
 }
 
@@ -111,12 +120,14 @@ TEST_F(MenuScenesTest, EscapeOrThePhonesBackKeyLeavesEveryScreenForTheMainMenu) 
     EXPECT_TRUE(Loaded(game::Game::MAIN_SCENE));
 }
 
-TEST_F(MenuScenesTest, WithNoRelayToReachTheMultiplayerButtonEndsOnTheNoConnectionScreenWhichLeadsBack) {
+TEST_F(MenuScenesTest,
+       WithNoRelayToReachTheMultiplayerButtonEndsOnTheNoConnectionScreenWhichRetriesAndLeadsBack) {
     game::net::RelayAddress nowhere; // a loopback port nobody listens on
     nowhere.embeddedDefault = false;
     nowhere.port = 9; // discard: no relay answers there
     nowhere.connectTimeoutMs = 200;
     game::net::NetSession::Of(h.engine).SetRelay(nowhere);
+    game::Inventory::Instance->SetChosenPlayerNickName("Ann"); // a named player is not asked for one
     ASSERT_TRUE(Click("MultiplayerButton"));
     ASSERT_TRUE(WaitFor(game::Game::SEARCHING_PLAYERS));
     EXPECT_EQ(game::Game::Instance->ChosenSceneMode(), "Multiplayer");
@@ -134,6 +145,15 @@ TEST_F(MenuScenesTest, WithNoRelayToReachTheMultiplayerButtonEndsOnTheNoConnecti
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_GT(looked, 0);
+    ASSERT_TRUE(WaitFor(game::Game::NOCONNECTION_SCENE));
+    // RETRY tries again, and with the relay still away ends here again.
+    ASSERT_TRUE(Click("RetryButton"));
+    ASSERT_TRUE(WaitFor(game::Game::SEARCHING_PLAYERS));
+    for (const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+         !Loaded(game::Game::NOCONNECTION_SCENE) && std::chrono::steady_clock::now() < again;) {
+        h.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     ASSERT_TRUE(WaitFor(game::Game::NOCONNECTION_SCENE));
     ASSERT_TRUE(Click("MainMenuButton"));
     ASSERT_TRUE(WaitFor(game::Game::MAIN_SCENE));
@@ -201,24 +221,63 @@ TEST_F(MenuScenesTest, TheSelectedTabStaysTallWhenTheScreenTurns) {
     EXPECT_FLOAT_EQ(height("SkinTab"), 100.0f);
 }
 
-TEST_F(MenuScenesTest, TheNicknameFieldReplacesItsDefaultRefusesWhatTheFontLacksAndCountsToItsLimit) {
+TEST_F(MenuScenesTest,
+       TheNicknameFieldShowsTheDefaultAsAPlaceholderRefusesWhatTheFontLacksAndCountsToItsLimit) {
     h.Step(2);
     auto* field = h.engine.FindObject("NickInput")->GetComponent<engine::ui::InputField>();
     auto& ui = *engine::ui::FindUiSystem(h.engine);
-    ASSERT_EQ(field->GetText(), game::Inventory::kDefaultNick) << "a first start holds the stored default";
-    EXPECT_EQ(field->CountLabel(), "9 / 16");
+    ASSERT_EQ(field->GetText(), "") << "a first start shows the stored default as the placeholder";
+    EXPECT_EQ(field->placeholder, game::Inventory::kDefaultNick);
+    EXPECT_EQ(game::Inventory::Instance->ChosenPlayerNickName(), game::Inventory::kDefaultNick);
     ui.Tap(field->Object().GetComponent<engine::ui::RectTransform>()->ScreenRect().Center());
     ASSERT_TRUE(field->IsFocused());
     ui.QueueText("\xf0\x9f\x90\xbb"); // an emoji: refused
     h.Step();
     EXPECT_EQ(game::Inventory::Instance->ChosenPlayerNickName(), game::Inventory::kDefaultNick);
-    ui.QueueText("Ann\xf0\x9f\x8e\x89"); // the first letter replaces the default; the emoji goes
+    ui.QueueText("Ann\xf0\x9f\x8e\x89"); // the emoji goes
     h.Step();
     EXPECT_EQ(game::Inventory::Instance->ChosenPlayerNickName(), "Ann");
     ui.QueueText("abcdefghijklmnopq");
     h.Step();
     EXPECT_EQ(field->GetText(), "Annabcdefghijklm");
     EXPECT_EQ(field->CountLabel(), "16 / 16");
+    // A soft keyboard's edit arrives as the page input's whole text, through the same checks.
+    field->ReplaceText("Zo\xf0\x9f\x90\xbb\x07"
+                       "e"); // an emoji and a control character go
+    EXPECT_EQ(game::Inventory::Instance->ChosenPlayerNickName(), "Zoe");
+    field->ReplaceText("");
+    EXPECT_EQ(game::Inventory::Instance->ChosenPlayerNickName(), game::Inventory::kDefaultNick)
+        << "an emptied field is the default again";
+}
+
+// A player without a name who goes ONLINE is asked for one first: the card holds a suggestion
+// that one tap accepts; a typed name is taken as typed; a named player goes straight online.
+TEST_F(MenuScenesTest, OnlineAsksAPlayerWithoutANameForOneWithASuggestionOneTapAccepts) {
+    h.Step(2);
+    const auto shown = [&](const char* name) {
+        const engine::SceneObject* o = h.engine.FindObject(name);
+        return o && o->ActiveInHierarchy();
+    };
+    ASSERT_FALSE(shown("NickPrompt"));
+    ASSERT_TRUE(Click("MultiplayerButton"));
+    h.Step();
+    ASSERT_TRUE(shown("NickPrompt")) << "the default name is no name";
+    auto* field = h.engine.FindObject("PromptNickInput")->GetComponent<engine::ui::InputField>();
+    const std::string suggestion = field->GetText();
+    EXPECT_FALSE(game::NickPrompt::NeedsName(suggestion)) << suggestion;
+    EXPECT_LE(engine::CountCodePoints(suggestion), size_t(game::Inventory::kNickCharacterLimit));
+    ASSERT_TRUE(Click("PromptBackButton"));
+    h.Step();
+    EXPECT_FALSE(shown("NickPrompt"));
+    EXPECT_EQ(game::Inventory::Instance->ChosenPlayerNickName(), game::Inventory::kDefaultNick);
+
+    ASSERT_TRUE(Click("MultiplayerButton"));
+    h.Step();
+    field->SetText("Kim");
+    ASSERT_TRUE(Click("PromptGoButton"));
+    EXPECT_EQ(game::Inventory::Instance->ChosenPlayerNickName(), "Kim");
+    EXPECT_EQ(h.engine.FindObject("NickInput")->GetComponent<engine::ui::InputField>()->GetText(), "Kim");
+    ASSERT_TRUE(WaitFor(game::Game::SEARCHING_PLAYERS)) << "then online";
 }
 
 TEST_F(MenuScenesTest, TheGiftShowsWhatItPaidAndTheCoinsTheirGainForAMoment) {
@@ -252,6 +311,53 @@ TEST_F(MenuScenesTest, WithOneFighterOwnedTheArrowSaysTheStoreHasMore) {
     ASSERT_TRUE(Click("NextButton"));
     h.Step();
     EXPECT_EQ(TextOf("Hint"), "MORE FIGHTERS IN THE STORE");
+}
+
+/// A finger pressed at `from` in the next frame's input step, moved to `to` and lifted in the one
+/// after.
+class SwipeOnce : public engine::EngineSystem {
+public:
+    SwipeOnce(engine::Vec2 from, engine::Vec2 to) : m_from(from), m_to(to) {}
+    void OnInput(engine::Engine& engine) override {
+        if (m_step == 0)
+            engine.GetInput().PointerDown(m_from);
+        else if (m_step == 1)
+            engine.GetInput().PointerUp(m_to);
+        ++m_step;
+    }
+
+private:
+    engine::Vec2 m_from, m_to;
+    int m_step = 0;
+};
+
+// A sideways swipe over the stage steps the carousel as its arrows do: to the left the next
+// item, to the right back; a short, a slow or a mostly upright drag steps nothing.
+TEST_F(MenuScenesTest, ASwipeOverTheStageStepsTheCarouselAndOtherDragsDoNot) {
+    game::CarouselSwipe judge;
+    const struct {
+        engine::Vec2 from, to;
+        double seconds;
+        int step;
+    } cases[] = {{{700, 400}, {400, 420}, 0.3, 1},
+                 {{400, 400}, {700, 380}, 0.3, -1},
+                 {{700, 400}, {650, 400}, 0.3, 0},
+                 {{700, 400}, {400, 400}, 2.0, 0},
+                 {{700, 200}, {550, 600}, 0.3, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(judge.Judge(c.from, c.to, c.seconds, 720.0f), c.step) << c.from.x << " -> " << c.to.x;
+
+    ASSERT_TRUE(Click("ShopButton"));
+    ASSERT_TRUE(WaitFor("Shop"));
+    Settle();
+    const std::string first = TextOf("NameLabel");
+    h.engine.AddSystem<SwipeOnce>(engine::Vec2(760.0f, 360.0f), engine::Vec2(460.0f, 370.0f));
+    Settle();
+    const std::string second = TextOf("NameLabel");
+    EXPECT_NE(second, first) << "a swipe to the left shows the next item";
+    h.engine.AddSystem<SwipeOnce>(engine::Vec2(460.0f, 360.0f), engine::Vec2(760.0f, 350.0f));
+    Settle();
+    EXPECT_EQ(TextOf("NameLabel"), first) << "and one to the right the one before";
 }
 
 } // namespace

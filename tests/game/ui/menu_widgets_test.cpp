@@ -184,7 +184,7 @@ TEST(TabLookTest, TheSelectedTabIsWhiteTallAndOnTopAndOnlyAPlayersChoiceClicks) 
     EXPECT_EQ(world.Clicks(), before + 1) << "one click for the tab that turned on, none for the other";
 }
 
-TEST(MainMenuTest, TheNicknameFieldShowsTheStoredNickAndStoresEveryEditAsItStands) {
+TEST(MainMenuTest, TheNicknameFieldShowsTheStoredNickAndStoresEveryEditAsItStandsAndNothingAsTheDefault) {
     MenuWorld world;
     world.inventory().SetChosenPlayerNickName("PIP");
     engine::ui::InputField* field = nullptr;
@@ -198,7 +198,7 @@ TEST(MainMenuTest, TheNicknameFieldShowsTheStoredNickAndStoresEveryEditAsItStand
     field->SetText("  Brawler ");
     EXPECT_EQ(world.inventory().ChosenPlayerNickName(), "  Brawler ");
     field->SetText("");
-    EXPECT_EQ(world.inventory().ChosenPlayerNickName(), "");
+    EXPECT_EQ(world.inventory().ChosenPlayerNickName(), game::Inventory::kDefaultNick);
 }
 
 TEST(MainMenuTest, TheModeButtonsSetThePlayModeAndLoadTheirScreens) {

@@ -52,4 +52,22 @@ private:
     bool m_done = false;
 };
 
+/// A finger touches `at` (window pixels) in the input step of the next frame and lifts in the one
+/// after, once.
+class TouchOnce : public engine::EngineSystem {
+public:
+    explicit TouchOnce(engine::Vec2 at) : m_at(at) {}
+    void OnInput(engine::Engine& engine) override {
+        if (m_step == 0)
+            engine.GetInput().PointerDown(m_at);
+        else if (m_step == 1)
+            engine.GetInput().PointerUp(m_at);
+        ++m_step;
+    }
+
+private:
+    engine::Vec2 m_at;
+    int m_step = 0;
+};
+
 } // namespace test

@@ -23,6 +23,13 @@ namespace engine::render {
 
 namespace {
 
+// Writes bytes into the bound array buffer at offset. An empty range is skipped: WebGL 2 reads a
+// source length of 0 as "to the end of the program's memory" and warns of a buffer overflow.
+void UploadRange(size_t offset, size_t bytes, const void* data) {
+    if (bytes > 0)
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(offset), GLsizeiptr(bytes), data);
+}
+
 unsigned CompileShader(GLenum type, const char* source) {
     unsigned shader = glCreateShader(type);
     const char* parts[] = {shaders::kHeader, source};
@@ -436,7 +443,7 @@ void GlRenderer::DrawShadows(const Mat4& viewProj, RenderStats& stats) {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_shadowCapacity * sizeof(ShadowInstance)), nullptr,
                      GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), m_shadows.data());
+    UploadRange(0, bytes, m_shadows.data());
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -491,10 +498,9 @@ void GlRenderer::DrawParticles(const Camera& camera, const Mat4& viewProj, Rende
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_particleCapacity * sizeof(ParticleInstance)), nullptr,
                      GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(m_particlesAlpha.size() * sizeof(ParticleInstance)),
-                    m_particlesAlpha.data());
-    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(m_particlesAlpha.size() * sizeof(ParticleInstance)),
-                    GLsizeiptr(m_particlesAdd.size() * sizeof(ParticleInstance)), m_particlesAdd.data());
+    UploadRange(0, m_particlesAlpha.size() * sizeof(ParticleInstance), m_particlesAlpha.data());
+    UploadRange(m_particlesAlpha.size() * sizeof(ParticleInstance),
+                m_particlesAdd.size() * sizeof(ParticleInstance), m_particlesAdd.data());
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);

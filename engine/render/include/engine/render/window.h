@@ -9,7 +9,9 @@
 
 #include "engine/core/math.h"
 #include "engine/core/system.h"
+#include "engine/render/render_scale.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -70,6 +72,14 @@ public:
     void ToggleFullscreen() { SetFullscreen(!m_fullscreen); }
     bool Fullscreen() const { return m_fullscreen; }
 
+    /// A match is played (true) or not: the render scale adapts to long frames only while one is,
+    /// and the browser page keeps the screen awake.
+    void SetPlaying(bool playing);
+    /// Browser: the page shows its full-screen button while offered (a screen with room for it).
+    void SetFullscreenOffered(bool offered);
+    /// Back-buffer pixels per window coordinate the window asks for (render_scale.h).
+    float RenderScale() const { return m_renderScale.Scale(); }
+
     /// Writes the next presented frame (3D scene and UI) to a PNG before it is shown.
     void RequestScreenshot(std::string path) { m_screenshotPath = std::move(path); }
     /// True once the last requested screenshot was written.
@@ -103,6 +113,9 @@ private:
     std::string m_screenshotPath;
     bool m_screenshotWritten = false;
     bool m_watchingPage = false; // browser: page visibility reaches the engine as app pauses
+    RenderScaleGovernor m_renderScale;
+    int m_playingCount = 0; // arenas telling the window a match is played
+    std::chrono::steady_clock::time_point m_lastPresent{};
 };
 
 } // namespace engine::render

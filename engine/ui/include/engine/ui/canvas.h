@@ -1,4 +1,5 @@
-// A screen-space canvas: the root of a tree of UI objects. It covers the whole screen and scales
+// A screen-space canvas: the root of a tree of UI objects. It covers the screen inside the UI
+// system's safe-area margins (all of it on a plain screen) and scales
 // its contents from a reference resolution, so a layout made for 1280 x 720 keeps its proportions
 // on any window. Canvases draw in the order of their sortOrder (higher on top), then in the order
 // they were enabled.
@@ -33,7 +34,10 @@ public:
     float Scale() const;
     /// The screen (window) size in pixels, from the UI system (1280 x 720 when there is none).
     Vec2 ScreenSize() const;
-    /// The canvas rectangle in canvas units: (0,0) to ScreenSize() / Scale().
+    /// The screen inside the safe-area margins, in screen pixels.
+    Rect SafeRect() const;
+    /// The canvas rectangle in canvas units: SafeRect() / Scale() ((0,0) to ScreenSize() / Scale()
+    /// with no margins).
     Rect CanvasRect() const;
 
     void OnEnable() override;

@@ -40,8 +40,9 @@ public:
     std::function<bool(uint32_t)> acceptCharacter;
     /// A text that, held when the field gains focus, is selected whole (see above); "" for none.
     std::string replaceOnFocus;
-    /// Draws "n / limit" at the right end (with a characterLimit).
+    /// Draws "n / limit" at the right end (with a characterLimit), at countScale of fontSize.
     bool showCount = false;
+    float countScale = 0.55f;
     /// A long text shrinks down to this share of fontSize to fit before it scrolls.
     float minFitScale = 0.65f;
 
@@ -63,6 +64,10 @@ public:
     // Editing at the caret (the UI system feeds keyboard input here; tests may call these).
     /// Inserts UTF-8 text; control characters and broken sequences are dropped, the limit holds.
     void InsertText(std::string_view utf8);
+    /// Replaces the whole text with what an editor outside the game holds (the browser page's
+    /// text input, which a soft keyboard edits), through the same checks as typed text; the caret
+    /// goes to the end. Raises onValueChanged only when the text changes.
+    void ReplaceText(std::string_view utf8);
     void Backspace();
     void Delete();
     void MoveCaretLeft();

@@ -43,6 +43,12 @@ class Selectable;
 class WorldLabel;
 class ImGuiLayer;
 
+/// Margins a screen keeps free of controls and text (a notch, rounded corners, a home bar), in
+/// screen pixels.
+struct SafeArea {
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+};
+
 class UiSystem : public EngineSystem {
 public:
     /// Screen size used when there is no window.
@@ -62,6 +68,10 @@ public:
     Vec2 ScreenSize() const { return m_screenSize; }
     /// Sets the headless screen size; an attached window overrides it every frame.
     void SetScreenSize(Vec2 size);
+    /// The margins canvases keep (each clamped to a third of the screen); in the browser the
+    /// page's safe-area insets set them every few frames.
+    SafeArea GetSafeArea() const { return m_safeArea; }
+    void SetSafeArea(SafeArea area);
     /// Paints every canvas (by sortOrder) and the joysticks through `painter`: a joystick right
     /// after the canvas it is on, one on no canvas last.
     void Paint(Painter& painter, double time) const;
@@ -151,11 +161,15 @@ private:
     void MoveSelection(int direction);
     void UpdateJoysticks(Engine& engine);
     void UpdateTextInput();
+    /// The browser page's text input (a soft keyboard's text) into the focused field.
+    void ReadPageTextInput();
     void ReadGamepad();
     bool HandleSdlEvent(const void* sdlEvent);
     std::vector<Selectable*> NavigableWidgets() const;
 
     Vec2 m_screenSize = kDefaultScreenSize;
+    SafeArea m_safeArea;
+    int m_safeAreaAge = 0; // frames since the page's insets were read
     bool m_scanned = false;
     bool m_attachTried = false;
     std::vector<Ref<Canvas>> m_canvases;
