@@ -92,6 +92,10 @@ int CountLabelOverlaps(engine::Engine& engine, engine::Vec2 screen) {
         count += box.min.x < 0.0f || box.min.y < 0.0f || box.max.x > screen.x || box.max.y > screen.y;
     }
     return count;
+}
+
+// --- small text and small targets at phone sizes ------------------------------------------------
+
 // What a thumb and an eye need on a phone, in CSS pixels (the UI's screen pixels): the height of
 // a capital letter (the UI font's caps are 0.73 of its size) and a tap target's sides.
 constexpr float kMinCapHeight = 9.0f;
