@@ -322,34 +322,36 @@ TEST_F(RoomMatch, LeavingFromThePanelTakesTheFighterOutOfTheRoomWithoutStoppingT
 // Online the panel is no trap: the stick stays live under it, BACK TO MATCH closes it, and so does
 // a touch anywhere outside its card.
 TEST_F(RoomMatch, TheOnlinePanelLeavesTheStickLiveAndATouchOutsideItsCardClosesIt) {
-    MeetInArena();
-    auto* menu = h.engine.FindObjectOfType<game::PauseMenu>();
+    MeetPeerInArena();
+    Client& a = Game();
+    engine::EngineScope scope(a.engine);
+    auto* menu = a.engine.FindObjectOfType<game::PauseMenu>();
     ASSERT_NE(menu, nullptr);
     const auto sticksOn = [&] {
-        for (engine::ui::Joystick* stick : h.engine.FindObjectsOfType<engine::ui::Joystick>())
+        for (engine::ui::Joystick* stick : a.engine.FindObjectsOfType<engine::ui::Joystick>())
             if (!stick->Enabled())
                 return false;
-        return !h.engine.FindObjectsOfType<engine::ui::Joystick>().empty();
+        return !a.engine.FindObjectsOfType<engine::ui::Joystick>().empty();
     };
     menu->Open();
-    runner->Frame();
+    a.runner->Frame();
     ASSERT_TRUE(menu->IsOpen());
     EXPECT_TRUE(sticksOn()) << "the fighter keeps steering";
-    h.engine.FindObject("ResumeButton")->GetComponent<engine::ui::Button>()->onClick.Invoke();
+    a.engine.FindObject("ResumeButton")->GetComponent<engine::ui::Button>()->onClick.Invoke();
     EXPECT_FALSE(menu->IsOpen()) << "BACK TO MATCH";
 
     menu->Open();
-    runner->Frame();
+    a.runner->Frame();
     const auto* card =
-        h.engine.FindObject("PausePanel")->FindChild("Card")->GetComponent<engine::ui::RectTransform>();
+        a.engine.FindObject("PausePanel")->FindChild("Card")->GetComponent<engine::ui::RectTransform>();
     const engine::ui::Rect r = card->ScreenRect();
-    h.engine.AddSystem<test::TouchOnce>(engine::Vec2(r.Center().x, r.min.y + 2.0f));
-    runner->Frame();
-    runner->Frame();
+    a.engine.AddSystem<test::TouchOnce>(engine::Vec2(r.Center().x, r.min.y + 2.0f));
+    a.runner->Frame();
+    a.runner->Frame();
     EXPECT_TRUE(menu->IsOpen()) << "a touch on the card keeps it";
-    h.engine.AddSystem<test::TouchOnce>(engine::Vec2(r.Center().x, r.max.y + 40.0f));
-    runner->Frame();
-    runner->Frame();
+    a.engine.AddSystem<test::TouchOnce>(engine::Vec2(r.Center().x, r.max.y + 40.0f));
+    a.runner->Frame();
+    a.runner->Frame();
     EXPECT_FALSE(menu->IsOpen()) << "a touch under the card closes it";
     EXPECT_TRUE(sticksOn());
 }
