@@ -34,7 +34,7 @@ public:
     static constexpr int32_t kPrices[] = {20, 30};
     /// What each boost is, in boost order, on the line under the price.
     static constexpr const char* kDescriptions[] = {
-        "YOUR FIRST BUMP HITS WITH A ROCKET",
+        "A ROCKET ON YOUR FIRST BUMP",
         "A GOLDEN GLOVE TO COLLECT",
     };
 

@@ -92,7 +92,7 @@ CarouselPanel MakeCarouselPanel(engine::Engine& e, SceneObject& canvas, const Ca
         // line, shrunk to fit.
         SceneObject& line =
             Placed(e, canvas, "DescriptionLabel", At(0.5f, 1.0f, 0.0f, -252.0f, 640.0f, 38.0f),
-                   At(1.0f, 0.5f, -40.0f, 240.0f, 380.0f, 44.0f));
+                   At(1.0f, 0.5f, -20.0f, 240.0f, 440.0f, 44.0f));
         p.description = &AddText(line, "", 28.0f, palette::kCream, 2.0f);
         p.description->fitWidth = true;
     }

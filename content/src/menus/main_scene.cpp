@@ -188,7 +188,7 @@ void BuildMain(engine::Engine& e) {
     nick.countScale = 0.68f; // readable on a small phone
     nick.fontSize = 38.0f;
     nick.padding = 24.0f;
-    nick.minFitScale = 0.5f; // sixteen wide letters still fit beside the count
+    nick.minFitScale = 0.65f; // readable on a small phone; a longer text scrolls inside the field
     nick.alignment = ui::TextAlign::MiddleCenter;
     nickRow.SetName("NickInput");
     SceneObject& nickCaption = Placed(e, canvas, "NickCaption", At(0.5f, 0.0f, 0.0f, 184.0f, 520.0f, 40.0f),
