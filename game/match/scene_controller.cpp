@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/services/ads.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/text.h"
 #include "game/app/game.h"
 #include "game/app/sound_manager.h"
@@ -68,6 +69,9 @@ void SceneController::OnFirstTick() {
 }
 
 void SceneController::OnDestroy() {
+    if (Match* match = m_Match.Get(); match && m_RosterHandler != 0)
+        match->Fighters().changed.Remove(m_RosterHandler);
+    m_RosterHandler = 0;
     if (net::NetSession* session = net::NetSession::Find(GetEngine())) {
         session->disconnected.Remove(m_DisconnectHandler);
         session->roomPropertyChanged.Remove(m_PropertyHandler);
@@ -131,6 +135,21 @@ void SceneController::OnVictoryClaim(Character& winner) {
         return;
     }
     Crown(winner.Object());
+}
+
+void SceneController::WatchSomeoneStanding() {
+    m_Watched = nullptr;
+    for (const RosterEntry& entry : AllWarriors())
+        if (engine::SceneObject* fighter = entry.fighter.Get(); fighter && entry.alive && !entry.own) {
+            m_Watched = *fighter;
+            break;
+        }
+    engine::SceneObject* rig = match::CameraRig(GetEngine());
+    FollowTarget* follow = match::CameraFollow(GetEngine());
+    if (!m_Watched || !rig || !follow)
+        return;
+    rig->SendMessage("OnPlayerSpawn", m_Watched.Get());
+    follow->SetActive(true);
 }
 
 void SceneController::OnRoomFinished() {
@@ -200,6 +219,15 @@ void SceneController::GameOver() {
         // Out while the others play on: the player watches until the host names the winner.
         if (watchingScreen && !IsActive(victoryScreen))
             watchingScreen->SetActive(true);
+        // Nothing left to steer: the stick gives its place to LEAVE.
+        for (engine::ui::Joystick* stick : GetEngine().FindObjectsOfType<engine::ui::Joystick>())
+            stick->Object().SetActive(false);
+        WatchSomeoneStanding();
+        if (m_RosterHandler == 0)
+            m_RosterHandler = AllWarriors().changed.Add([this](const RosterEntry& entry) {
+                if (!winnerDetected && (!entry.alive || !m_Watched) && entry.fighter.Get() == m_Watched.Get())
+                    WatchSomeoneStanding();
+            });
         return;
     }
     if (!IsActive(victoryScreen) && gameoverScreen)

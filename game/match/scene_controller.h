@@ -88,9 +88,13 @@ private:
     /// ended with nobody standing.
     void OnRoomFinished();
     void ShowCountdown(int seconds);
+    /// A knocked-out player's camera follows a fighter still standing (another once it falls).
+    void WatchSomeoneStanding();
     bool m_JoinedTooLate = false;
     bool m_ConnectionLost = false;
     int m_PropertyHandler = 0;
+    int m_RosterHandler = 0;
+    engine::ObjectRef m_Watched;
     engine::Ref<Match> m_Match;
     bool _matchFinished = false;
     bool m_MenuRequested = false; // "Main" has been asked for: the arena is on its way out

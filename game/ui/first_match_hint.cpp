@@ -51,7 +51,7 @@ void FirstMatchHint::OnFirstTick() {
 bool FirstMatchHint::EndScreenUp() const {
     for (const SceneController* ref : GetEngine().FindObjectsOfType<SceneController>())
         for (const engine::ObjectRef* screen :
-             {&ref->victoryScreen, &ref->gameoverScreen, &ref->tooLateScreen})
+             {&ref->victoryScreen, &ref->gameoverScreen, &ref->tooLateScreen, &ref->watchingScreen})
             if (*screen && (*screen)->ActiveSelf())
                 return true;
     return false;

@@ -191,6 +191,9 @@ void AddHud(engine::Engine& engine, engine::SceneObject& root, game::SceneContro
                                           ui::ColorFromBytes(120, 200, 255), referee, true);
     if (auto* backdrop = watching.GetComponent<ui::Image>())
         backdrop->color = ui::Color(0.0f, 0.0f, 0.0f, 0.1f);
+    // LEAVE low on the screen, where the stick was: the fighters play on in the middle.
+    if (engine::SceneObject* leave = watching.FindChild("Continue"))
+        leave->GetComponent<ui::RectTransform>()->Place({0.5f, 1.0f}, {0.0f, -110.0f}, {320.0f, 100.0f});
     referee.watchingScreen = &watching;
     // The newcomer's hint, over the joystick's place: two centred lines, each shrunk to fit.
     engine::SceneObject& hint = engine.CreateObject("FirstMatchHint", &canvas);
