@@ -81,41 +81,8 @@ TEST_F(MenuScenesTest, EveryScreenOpensFromTheMainMenuAndLeadsBackByItsButtonOrT
                 h.engine.GetInput().KeyUp(back);
         }
     EXPECT_EQ(game::Game::Instance->ChosenSceneMode(), "Singleplayer");
-}
-
-TEST_F(MenuScenesTest, EscapeOrThePhonesBackKeyLeavesEveryScreenForTheMainMenu) {
-    const struct {
-        const char* button;
-        const char* scene;
-    } screens[] = {{"ShopButton", "Shop"},
-                   {"CharacterButton", "Character"},
-                   {"OptionsButton", "Options"},
-                   {"SingleplayerButton", "Playground"}};
-    // Presses a key for one frame, in the frame's input phase as the window does.
-    struct KeyTap : engine::EngineSystem {
-        engine::KeyCode pending = 0, held = 0;
-        void OnInput(engine::Engine& e) override {
-            if (held)
-                e.GetInput().KeyUp(held);
-            held = pending;
-            if (pending)
-                e.GetInput().KeyDown(pending);
-            pending = 0;
-        }
-    };
-    KeyTap& tap = h.engine.AddSystem<KeyTap>();
-    for (const engine::KeyCode key : {game::PauseMenu::kEscapeKey, game::PauseMenu::kBackKey})
-        for (const auto& s : screens) {
-            SCOPED_TRACE(std::string(s.scene) + " key " + std::to_string(key));
-            ASSERT_TRUE(Click(s.button));
-            ASSERT_TRUE(WaitFor(s.scene));
-            h.Step(5);
-            tap.pending = key;
-            ASSERT_TRUE(WaitFor(game::Game::MAIN_SCENE));
-            EXPECT_FALSE(Loaded(s.scene));
-        }
     // On the main menu the key leaves nothing.
-    tap.pending = game::PauseMenu::kEscapeKey;
+    h.engine.AddSystem<test::PressOnce>(game::PauseMenu::kEscapeKey);
     h.Step(20);
     EXPECT_TRUE(Loaded(game::Game::MAIN_SCENE));
 }
