@@ -1,4 +1,5 @@
-// The main menu: single-player (to the arena screen), multiplayer (to matchmaking), the character,
+// The main menu: single-player (to the arena screen), multiplayer (to matchmaking), playing with
+// friends (to their lobby), the character,
 // options and store screens, the nickname field, which writes the nickname on every change, and,
 // when this copy hosts a LAN game, the address phones open.
 #pragma once
@@ -23,6 +24,8 @@ class MainMenu : public UIBase {
 public:
     engine::Ref<engine::ui::Button> singleplayerButton;
     engine::Ref<engine::ui::Button> multiplayerButton;
+    /// PLAY WITH FRIENDS: a room of one's own by code (the "FriendsLobby" scene).
+    engine::Ref<engine::ui::Button> friendsButton;
     engine::Ref<engine::ui::Button> characterButton;
     engine::Ref<engine::ui::Button> optionsButton;
     engine::Ref<engine::ui::Button> shopButton;
@@ -37,6 +40,7 @@ public:
     void OnSingleplayerClick();
     /// Menu music off, mode "Multiplayer", and matchmaking loads at once (no screen delay).
     void OnMultiplayerClick();
+    void OnFriendsClick();
     /// Stores the field's current text as the nickname, as it stands.
     void OnNickValueEnd(const std::string& s);
     /// Plays the named scene through the director, if there is one.
