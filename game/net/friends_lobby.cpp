@@ -27,10 +27,10 @@ using netservice::JoinKind;
 
 namespace {
 
-/// "FOX_ninja" as the lobby shows it: "FOX NINJA".
+/// "Characters/FOX_Ninja" as the lobby shows it: "FOX NINJA".
 std::string LookName(const std::string& look) {
     std::string name;
-    for (char c : look)
+    for (char c : look.substr(look.rfind('/') + 1))
         name += c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return name;
 }

@@ -35,6 +35,7 @@ std::optional<LobbyEntry> DecodeLobbyEntry(const std::string& value) {
     if (b == std::string::npos || a == 0 || a > 9)
         return std::nullopt;
     LobbyEntry e;
+    e.player = 0;
     for (std::size_t i = 0; i < a; ++i) {
         if (value[i] < '0' || value[i] > '9')
             return std::nullopt;

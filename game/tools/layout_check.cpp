@@ -7,6 +7,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/app/game.h"
 #include "game/bots/bot_controller.h"
+#include "game/match/net_rules.h"
 #include "game/match/scene_controller.h"
 #include "game/progression/inventory.h"
 #include "game/tools/headless_runner.h"
@@ -23,7 +24,7 @@ namespace {
 /// The menu screens, opened as the director opens them (by scene name).
 constexpr const char* kMenuScreens[] = {
     Game::MAIN_SCENE, Game::SHOP_SCREEN,        Game::CHARACTER_SCREEN,  Game::PLAYGROUND_SCREEN,
-    Game::OPTIONS,    Game::NOCONNECTION_SCENE, Game::SEARCHING_PLAYERS,
+    Game::OPTIONS,    Game::NOCONNECTION_SCENE, Game::SEARCHING_PLAYERS, match::kFriendsLobbyScene,
 };
 
 /// A long name of wide letters, as a player may type it: the end screens must hold it.

@@ -31,7 +31,7 @@ void BuildChoose(engine::Engine& e, SceneObject& canvas, game::FriendsLobby& lob
     lobby.choosePanel = &panel;
     SceneObject& create = Placed(e, panel, "CreateButton", At(0.5f, 0.0f, 0.0f, 250.0f, 520.0f, 120.0f),
                                  At(0.5f, 0.0f, -300.0f, 250.0f, 460.0f, 120.0f));
-    OnClick(MakeButton(e, create, "CREATE ROOM", palette::kSun, 50.0f, ui::Shape::Play), lobby,
+    OnClick(MakeButton(e, create, "CREATE ROOM", palette::kSun, 50.0f), lobby,
             [](game::FriendsLobby& l) { l.CreateRoom(); });
 
     SceneObject& caption = Placed(e, panel, "JoinCaption", At(0.5f, 0.0f, 0.0f, 430.0f, 600.0f, 50.0f),
@@ -114,7 +114,7 @@ void BuildLobby(engine::Engine& e, SceneObject& canvas, game::FriendsLobby& lobb
 void BuildFriendsLobby(engine::Engine& e) {
     MakeStage(e, engine::Vec3(0.0f, -3.0f, 0.0f), 6.0f, 20.0f, 2.0f, false);
     SceneObject& canvas = MakeCanvas(e, "FriendsCanvas");
-    MakeTitle(e, canvas, "PLAY WITH FRIENDS");
+    MakeTitle(e, canvas, "FRIENDS");
     auto& lobby = e.CreateObject("FriendsLobby").AddComponent<game::FriendsLobby>();
     BuildChoose(e, canvas, lobby);
     BuildLobby(e, canvas, lobby);
