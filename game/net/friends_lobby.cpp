@@ -275,7 +275,7 @@ void FriendsLobby::Refresh() {
         start->SetActive(leads && !started);
     std::string status;
     if (started)
-        status = "STARTING...";
+        status = "GETTING THE MATCH READY...";
     else if (session.PlayerCount() < 2)
         status = "WAITING FOR FRIENDS TO JOIN";
     else if (leads)

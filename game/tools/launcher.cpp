@@ -57,6 +57,7 @@ int Launch(const LaunchOptions& options, const std::function<void(engine::Engine
         online.relay = options.relay;
         online.nick = options.nick;
         online.room = netservice::ReadRoomCode(options.room);
+        online.roomPlayers = options.roomPlayers;
         if (!options.room.empty() && online.room.empty()) {
             std::cerr << "--room wants a room code of " << netservice::kRoomCodeLength
                       << " letters and digits\n";
