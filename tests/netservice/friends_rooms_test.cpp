@@ -3,6 +3,7 @@
 // then whoever is next) with two players in, and a host's second level that starts without the
 // last one's objects.
 #include "net_harness.h"
+#include "processes.h"
 
 #include "netservice/wire/room_code.h"
 
@@ -10,6 +11,7 @@
 
 #include <random>
 #include <set>
+#include <sys/socket.h>
 
 namespace {
 using namespace nettest;
@@ -176,6 +178,83 @@ TEST_F(Friends, TheHostsNextLevelStartsWithoutTheLastOnesObjects) {
     ASSERT_EQ(late.rec.created.size(), 1u);
     EXPECT_EQ(late.rec.created[0].viewIds[0], second);
     EXPECT_EQ(late.rec.levels, std::vector<std::string>{"Level2"});
+}
+
+// Three nodes around one directory: a friends' room lives on the node it was made on; a code
+// typed on another node is redirected there, and random joins on any node never reach it.
+struct FriendsCluster : ::testing::Test {
+    RedisServer redis;
+    std::unique_ptr<Harness> h;
+    std::vector<std::unique_ptr<RelayServer>> others;
+    static ServerSettings Node(const std::string& url) {
+        ServerSettings s = Harness::TestSettings();
+        s.directoryTimeoutMs = 200;
+        s.port = FreePort(SOCK_DGRAM);
+        s.advertise = "127.0.0.1:" + std::to_string(s.port);
+        s.clusterUrl = url;
+        s.clusterSecret = "friends-cluster-secret-0123456789";
+        s.clusterTtlMs = 1500;
+        s.heartbeatMs = 200;
+        s.ticketTtlMs = 2000;
+        return s;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(redis.Running()) << "redis-server did not start";
+        h = std::make_unique<Harness>(Node(redis.Url()));
+        for (int i = 0; i < 2; ++i) {
+            others.push_back(std::make_unique<RelayServer>(Node(redis.Url())));
+            ASSERT_TRUE(others.back()->Start());
+            h->AddServer(*others.back());
+        }
+        h->PumpFor(500);
+    }
+    RelayServer& At(int i) { return i == 0 ? h->server : *others[static_cast<std::size_t>(i - 1)]; }
+    bool ConnectTo(TestClient& c, int node) {
+        h->Add(c);
+        ClientSettings cfg = h->ClientCfg("1.3", TransportKind::Enet);
+        cfg.port = At(node).Port();
+        c->Connect(cfg);
+        return h->PumpUntil([&] { return c.rec.connected > 0; });
+    }
+};
+
+TEST_F(FriendsCluster, ACodeTypedOnAnotherNodeReachesTheRoomAndRandomJoinsNeverDo) {
+    TestClient maker, friendB, stranger;
+    ASSERT_TRUE(ConnectTo(maker, 0));
+    maker->CreateRoom("HJK7P", FriendsOptions());
+    ASSERT_TRUE(h->PumpUntil([&] { return maker->InRoom(); }));
+    h->PumpFor(300); // the room's record reaches the directory
+    ASSERT_TRUE(ConnectTo(stranger, 1));
+    stranger->JoinRandomRoom();
+    ASSERT_TRUE(h->PumpUntil([&] { return !stranger.rec.joinFailed.empty() || stranger->InRoom(); }));
+    EXPECT_FALSE(stranger->InRoom());
+    ASSERT_TRUE(ConnectTo(friendB, 2));
+    friendB->JoinRoom("HJK7P");
+    ASSERT_TRUE(h->PumpUntil([&] { return friendB->InRoom() || !friendB.rec.joinFailed.empty(); }, 5000));
+    ASSERT_TRUE(friendB->InRoom());
+    EXPECT_EQ(friendB->RoomName(), "HJK7P");
+    EXPECT_EQ(friendB->Players().size(), 2u);
+    EXPECT_GT(At(2).Stats().redirects, 0u);
+    // A code nobody holds is no room, through any node.
+    TestClient lost;
+    ASSERT_TRUE(ConnectTo(lost, 1));
+    lost->JoinRoom("HJK7Q");
+    ASSERT_TRUE(h->PumpUntil([&] { return !lost.rec.joinFailed.empty(); }));
+    EXPECT_EQ(lost.rec.joinFailed[0].second, JoinError::RoomNotFound);
+}
+
+TEST_F(Friends, AnExpiredCodeIsNoRoom) {
+    TestClient a, b;
+    RoomOptions shortLived = FriendsOptions();
+    shortLived.emptyRoomTtlMs = 200;
+    ASSERT_TRUE(Create(a, "MNPQR", shortLived));
+    a->LeaveRoom();
+    h.PumpFor(600);
+    EXPECT_FALSE(Join(b, "MNPQR"));
+    ASSERT_FALSE(b.rec.joinFailed.empty());
+    EXPECT_EQ(b.rec.joinFailed[0].second, JoinError::RoomNotFound);
+    // The code is free again.
+    ASSERT_TRUE(Create(b, "MNPQR"));
 }
 
 } // namespace
