@@ -2,7 +2,8 @@
 // its code and see each other; only the leader may start, the next player leads once the creator
 // has gone; a wrong code and a full room say so; START takes everyone into one arena while a game
 // pressing ONLINE meanwhile lands elsewhere; the match's end takes the group back to the lobby
-// of the same room, with REMATCH on the end screen.
+// of the same room, with REMATCH on the end screen, and the same two play again there while a
+// stranger pressing ONLINE is never put in their room.
 #include "../net/room_games.h"
 
 #include <algorithm>
@@ -152,9 +153,15 @@ TEST_F(FriendsGames, AfterTheMatchTheGroupIsBackInTheSameRoomsLobbyAndPlaysAgain
     ASSERT_TRUE(Create(ann));
     const std::string code = Lobby(ann)->Code();
     ASSERT_TRUE(Join(bob, code));
+    Client* stranger = nullptr;
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(Pump([&] { return Lobby(ann) && Lobby(ann)->CanStart(); })) << "round " << round;
         Lobby(ann)->Start();
+        if (round == 1) { // a game pressing ONLINE while the friends play again lands elsewhere
+            stranger = &Add("Cyd", 2);
+            ASSERT_TRUE(stranger->booted);
+            stranger->GoOnline();
+        }
         ASSERT_TRUE(Pump([&] { return ann.InArena() && bob.InArena(); })) << "round " << round;
         paced = true;
         ASSERT_TRUE(PlayFor(1.0));
@@ -187,7 +194,11 @@ TEST_F(FriendsGames, AfterTheMatchTheGroupIsBackInTheSameRoomsLobbyAndPlaysAgain
             return bob.session->RoomProperty(netservice::kStartMatchProperty).value_or("") == "" &&
                    Roster(bob).find("Ann") != std::string::npos;
         }));
+        EXPECT_EQ(bob.session->PlayerCount(), 2);
     }
+    ASSERT_NE(stranger, nullptr);
+    ASSERT_TRUE(stranger->session->InRoom());
+    EXPECT_NE(stranger->session->RoomName(), code);
 }
 
 } // namespace
