@@ -2,13 +2,14 @@
 // the browser build in headless Chromium opens http://HOST:PORT/index.html?room=CODE and lands in
 // that room's lobby with the code shown and both players listed. The leader starts; both play the
 // match in one arena of the room, come back to the same lobby, and play a second match there.
+// SHARE gives the page's address with ?room=CODE.
 // Screenshots of the browser's lobby and of its end screen with REMATCH.
 //
 // Usage: node friends_link.test.mjs GAME RELAY OUT_DIR (the native game and relay executables).
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { SKIP, launch, missingPrerequisite, phonePage, probe, sleep, waitFor, widget } from './browser.mjs';
+import { SKIP, launch, missingPrerequisite, phonePage, probe, sleep, tap, waitFor, widget } from './browser.mjs';
 import { children, run, startRelay, stopChildren } from './relay.mjs';
 
 const [game, relayExe, outDir] = process.argv.slice(2);
@@ -60,6 +61,14 @@ async function main() {
   if (!shown || shown.text !== code) throw new Error(`the lobby shows code ${shown && shown.text}, not ${code}`);
   console.log(`browser lobby: ${names.replace(/\n/g, ' | ')}`);
   await page.screenshot({ path: join(outDir, 'lobby-browser.png') });
+  // SHARE gives the page's address with the room in it.
+  await tap(page, 'ShareButton');
+  const shared = await waitFor(page, 'the shared address', 10, () => {
+    const w = Module.splashProbe.widget('Shared');
+    return w && w.text ? w.text : null;
+  });
+  if (!shared.endsWith(`127.0.0.1:${relay.web}/?room=${code}`)) throw new Error(`SHARE gives "${shared}"`);
+  console.log(`shared: ${shared}`);
 
   for (let round = 1; round <= 2; ++round) {
     const seen = await arena(page, 60);
