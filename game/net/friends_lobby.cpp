@@ -17,7 +17,9 @@
 #include "game/progression/inventory.h"
 #include "netservice/wire/room_code.h"
 
+#include <array>
 #include <cctype>
+#include <memory>
 #include <random>
 
 namespace game {
@@ -95,6 +97,27 @@ void FriendsLobby::OnDestroy() {
     session->connectFailed.Remove(m_Handlers[2]);
     session->joinedRoom.Remove(m_Handlers[3]);
     session->disconnected.Remove(m_Handlers[4]);
+    if (m_State == State::Connecting)
+        LeaveWhenJoined(*session, m_Code);
+}
+
+void FriendsLobby::LeaveWhenJoined(net::NetSession& session, const std::string& code) {
+    // The player went back while the join was on its way: the room it answers with is left at
+    // once, so nobody sits in a lobby they cannot see. One answer, whatever it is, ends the wait.
+    auto ids = std::make_shared<std::array<int, 3>>();
+    net::NetSession* s = &session;
+    const auto done = [s, ids] {
+        s->joinedRoom.Remove((*ids)[0]);
+        s->joinFailed.Remove((*ids)[1]);
+        s->disconnected.Remove((*ids)[2]);
+    };
+    (*ids)[0] = session.joinedRoom.Add([s, code, done] {
+        if (s->RoomName() == code)
+            s->LeaveRoom();
+        done();
+    });
+    (*ids)[1] = session.joinFailed.Add([done](JoinKind, JoinError) { done(); });
+    (*ids)[2] = session.disconnected.Add([done](netservice::DisconnectCause) { done(); });
 }
 
 void FriendsLobby::OnFrameTick() {

@@ -23,6 +23,10 @@ class Text;
 
 namespace game {
 
+namespace net {
+class NetSession;
+}
+
 class FriendsLobby : public engine::Component {
 public:
     enum class State { Choose, Connecting, Lobby };
@@ -68,6 +72,7 @@ public:
     std::string RosterLines();
 
 private:
+    static void LeaveWhenJoined(net::NetSession& session, const std::string& code);
     void Connect();
     void AfterConnect();
     void OnJoinFailed(netservice::JoinKind kind, netservice::JoinError error);

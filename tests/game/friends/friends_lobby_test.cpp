@@ -1,6 +1,7 @@
 // The friends' lobby with whole games in one process: one makes a room and the others join it by
 // its code and see each other; only the leader may start, the next player leads once the creator
-// has gone; a wrong code and a full room say so; START takes everyone into one arena while a game
+// has gone; a wrong code and a full room say so, and a join given up on the way leaves no one
+// behind; START takes everyone into one arena while a game
 // pressing ONLINE meanwhile lands elsewhere; the match's end takes the group back to the lobby
 // of the same room, with REMATCH on the end screen, and the same two play again there while a
 // stranger pressing ONLINE is never put in their room.
@@ -140,9 +141,21 @@ TEST_F(FriendsGames, AWrongCodeAndAFullRoomSaySoAndLeaveThePlayerFreeToTryAgain)
     ASSERT_TRUE(Pump([&] { return ann.session->PlayerCount() == 5; }));
     EXPECT_FALSE(Join(bob, code));
     EXPECT_EQ(Lobby(bob)->Message(), "ROOM FULL");
-    // A place comes free: the same player gets in.
+    // A player who goes back to the menu while the join is on its way is not left in the room.
     (*others.back())->LeaveRoom();
     ASSERT_TRUE(Pump([&] { return ann.session->PlayerCount() == 4; }));
+    ASSERT_TRUE(OpenLobby(bob));
+    Lobby(bob)->JoinRoom(code);
+    {
+        engine::EngineScope scope(bob.engine);
+        bob.engine.Scenes().Load(game::Game::MAIN_SCENE);
+    }
+    ASSERT_TRUE(PlayFor(1.0));
+    EXPECT_FALSE(bob.session->InRoom());
+    EXPECT_EQ(ann.session->PlayerCount(), 4);
+    (*others.front())->LeaveRoom();
+    ASSERT_TRUE(Pump([&] { return ann.session->PlayerCount() == 3; }));
+    // A place comes free: the same player gets in.
     EXPECT_TRUE(Join(bob, code)) << Lobby(bob)->Message();
 }
 
