@@ -80,6 +80,12 @@ int main(int argc, char** argv) {
     cli.add_option("--nick", options.nick, "Nickname for online play")->check([](const std::string& s) {
         return s.size() > 64 ? std::string("at most 64 bytes") : std::string();
     });
+    cli.add_option("--room", options.room,
+                   "Open the lobby of this friends' room code (with --online-matches: join it, or make it "
+                   "when none exists)");
+    cli.add_option("--room-players", options.roomPlayers,
+                   "With --online-matches and --room: as the room's leader, start once this many are in")
+        ->check(CLI::Range(2, 5));
     CLI11_PARSE(cli, argc, argv);
     if (cli.count("--check-layout") > 0)
         options.checkLayout = true;

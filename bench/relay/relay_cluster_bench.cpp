@@ -7,10 +7,10 @@
 //     relay_redirect_join_p99_ms is the p99 of the redirected join less the direct join's median.
 #include "bench_flags.h"
 #include "bench_processes.h"
+#include "cluster_load.h"
 #include "measure.h"
 #include "netservice/client/client.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -33,143 +33,18 @@ struct Options {
     int joins = 200;
 };
 
-// One member of room "r<k>": the first of the five creates it, the others join it by name (the
-// cluster redirects them to wherever it went), retrying until it exists.
-struct LoadClient : Listener {
-    Client client;
-    std::atomic<std::uint64_t>* delivered = nullptr;
-    bool counting = false;
-    bool creator = false;
-    std::string room;
-    Clock::time_point retryAt{};
-    bool retry = false;
-    ClientSettings cfgLater;
-    ViewId view = kNoView;
-    LoadClient() { client.SetListener(this); }
-    void OnConnected() override {
-        if (creator) {
-            RoomOptions o;
-            o.capacity = 5;
-            client.CreateRoom(room, o);
-        } else {
-            client.JoinRoom(room);
-        }
-    }
-    void OnJoinFailed(JoinKind, JoinError) override {
-        retry = true;
-        retryAt = Clock::now() + std::chrono::milliseconds(50);
-    }
-    void Tick() {
-        if (retry && Clock::now() >= retryAt) {
-            retry = false;
-            client.JoinRoom(room);
-        }
-        client.Service();
-    }
-    void OnJoinedRoom() override {
-        view = client.Instantiate("Load", {}, {});
-        client.ObserveView(view, [](StreamWriter& w) {
-            w << Value(Vec3{1, 2, 3}) << Value(Quat{0, 0, 0, 1});
-        });
-    }
-    void OnStreamSample(ViewId, double, StreamReader&) override {
-        if (counting)
-            ++*delivered;
-    }
-};
-
 // Runs the load against the nodes; returns delivered samples per second in the measured window.
 double Throughput(const Options& o, const std::vector<std::uint16_t>& ports) {
-    std::atomic<std::uint64_t> delivered{0};
-    std::vector<std::unique_ptr<LoadClient>> clients;
-    for (int i = 0; i < o.clients; ++i) {
-        auto c = std::make_unique<LoadClient>();
-        c->delivered = &delivered;
-        int k = i / 5;
-        c->room = "r" + std::to_string(k);
-        c->creator = i % 5 == 0;
-        ClientSettings cfg;
-        cfg.port = ports[static_cast<std::size_t>(k) % ports.size()];
-        cfg.gameVersion = "bench";
-        cfg.sendRate = o.rate;
-        cfg.peerTimeoutMs = 10000;
-        cfg.connectTimeoutMs = 10000;
-        // Members connect a little after their room's creator.
-        if (c->creator)
-            c->client.Connect(cfg);
-        c->cfgLater = cfg;
-        clients.push_back(std::move(c));
-    }
-    for (auto& c : clients)
-        if (!c->creator)
-            c->client.Connect(c->cfgLater);
-    std::atomic<bool> stop{false}, count{false};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < o.threads; ++t)
-        threads.emplace_back([&, t] {
-            while (!stop) {
-                bool on = count;
-                for (std::size_t i = static_cast<std::size_t>(t); i < clients.size();
-                     i += static_cast<std::size_t>(o.threads)) {
-                    clients[i]->counting = on;
-                    clients[i]->Tick();
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(500));
-            }
-        });
+    RoomLoad load({o.clients, o.threads, o.rate}, ports);
     std::this_thread::sleep_for(std::chrono::duration<double>(o.warmup));
-    count = true;
+    load.SetCounting(true);
     auto start = Clock::now();
-    std::uint64_t before = delivered;
+    std::uint64_t before = load.Delivered();
     std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
-    double perSecond = static_cast<double>(delivered - before) / bench::SecondsSince(start);
-    stop = true;
-    for (auto& th : threads)
-        th.join();
-    int inRoom = 0;
-    for (auto& c : clients)
-        inRoom += c->client.InRoom() ? 1 : 0;
+    double perSecond = static_cast<double>(load.Delivered() - before) / bench::SecondsSince(start);
     std::printf("  %zu node(s): %d of %d clients in rooms, %.0f samples delivered per second\n", ports.size(),
-                inRoom, o.clients, perSecond);
+                load.InRoom(), o.clients, perSecond);
     return perSecond;
-}
-
-struct Joiner : Listener {
-    Client client;
-    bool joined = false, failed = false;
-    Joiner() { client.SetListener(this); }
-    void OnJoinedRoom() override { joined = true; }
-    void OnJoinFailed(JoinKind, JoinError) override { failed = true; }
-    void OnDisconnected(DisconnectCause) override { failed = true; }
-    void OnConnectFailed(DisconnectCause) override { failed = true; }
-    // Services until pred() or timeout; false on timeout.
-    template <class P> bool Until(P pred, double seconds = 5) {
-        auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        while (!pred() && Clock::now() < end) {
-            client.Service();
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-        return pred();
-    }
-};
-
-// Milliseconds from JoinRoom("target") on the node at `port` to the joined-room callback.
-double JoinMs(std::uint16_t port) {
-    Joiner j;
-    ClientSettings cfg;
-    cfg.port = port;
-    cfg.gameVersion = "bench";
-    j.client.Connect(cfg);
-    if (!j.Until([&] { return j.client.IsConnected() || j.failed; }))
-        return -1;
-    auto start = Clock::now();
-    j.client.JoinRoom("target");
-    if (!j.Until([&] { return j.joined || j.failed; }) || !j.joined)
-        return -1;
-    double ms = bench::MsSince(start);
-    j.client.Disconnect();
-    j.Until([&] { return j.client.State() == ConnectionState::Disconnected; }, 1);
-    return ms;
 }
 
 } // namespace
@@ -224,8 +99,8 @@ int main(int argc, char** argv) {
     std::vector<double> direct, redirected;
     for (int i = 0; i < o.joins; ++i) {
         owner.client.Service();
-        double d = JoinMs(three.ports[1]);
-        double r = JoinMs(three.ports[0]);
+        double d = JoinMs(three.ports[1], "target");
+        double r = JoinMs(three.ports[0], "target");
         if (d >= 0)
             direct.push_back(d);
         if (r >= 0)

@@ -53,6 +53,10 @@ bool PlaysHostedRoom(const engine::Engine& engine) {
     return session && session->RoomHosted() && !session->IsHost();
 }
 
+bool PlaysFriendsRoom(const engine::Engine& engine) {
+    return PlaysHostedRoom(engine) && !RoomSession(engine)->GetClient().CurrentRoomOptions().visible;
+}
+
 bool IsOwnFighter(const engine::SceneObject& fighter) {
     const Match* match = Match::Of(fighter.GetEngine());
     const RosterEntry* entry = match ? match->Fighters().Find(fighter) : nullptr;

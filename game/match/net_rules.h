@@ -45,6 +45,11 @@ inline constexpr const char* kFinishedValue = "true";
 bool IsRoomHost(const engine::Engine& engine);
 /// True when the engine plays in a room whose match a host runs (as a player, not the host).
 bool PlaysHostedRoom(const engine::Engine& engine);
+/// True when the engine plays in a friends' room: a hosted room that random joins never reach (it
+/// is unlisted, named by its code), whose group goes back to its lobby after each match.
+bool PlaysFriendsRoom(const engine::Engine& engine);
+/// The scene of a friends' room's lobby, also the level its host loads between matches.
+inline constexpr const char* kFriendsLobbyScene = "FriendsLobby";
 /// True for this game's own fighter on the match's roster.
 bool IsOwnFighter(const engine::SceneObject& fighter);
 /// The player a fighter of a hosted room belongs to (the number the host made it with), or

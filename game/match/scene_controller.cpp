@@ -161,6 +161,7 @@ void SceneController::OnRoomFinished() {
         watchingScreen->SetActive(false);
     if (gameoverScreen && !IsActive(victoryScreen))
         gameoverScreen->SetActive(true);
+    NameRematch();
     if (!autoLeavingIsRunning)
         StartRoutine(AutoLeaveRoom());
 }
@@ -196,6 +197,7 @@ void SceneController::Victory(bool showLabel) {
     }
     if (follow)
         follow->SetActive(false);
+    NameRematch();
     if (GetMatch().InRoom() && !autoLeavingIsRunning)
         StartRoutine(AutoLeaveRoom());
     // The reward is for this client's own fighter's victory, once a match.
@@ -251,7 +253,9 @@ void SceneController::OnRoomJoinedAfterFinish() {
 }
 
 void SceneController::ContinueOnClick() {
-    if (GetMatch().InRoom())
+    if (match::PlaysFriendsRoom(GetEngine()))
+        BackToLobby();
+    else if (GetMatch().InRoom())
         BackToMenu();
     else if (Game::Instance)
         Game::Instance->PlayAgain();
@@ -276,6 +280,28 @@ void SceneController::BackToMenu() {
         SoundManager::Instance->PlayMenu();
 }
 
+void SceneController::BackToLobby() {
+    if (!match::PlaysFriendsRoom(GetEngine()) || m_ConnectionLost)
+        return BackToMenu();
+    if (m_MenuRequested)
+        return;
+    m_MenuRequested = true;
+    ResetScreens();
+    GetEngine().Scenes().Load(match::kFriendsLobbyScene, engine::LoadMode::Replace);
+    if (SoundManager::Instance)
+        SoundManager::Instance->PlayMenu();
+}
+
+void SceneController::NameRematch() {
+    if (!match::PlaysFriendsRoom(GetEngine()))
+        return;
+    for (engine::ObjectRef* screen : {&victoryScreen, &gameoverScreen})
+        if (engine::SceneObject* button = *screen ? (*screen)->FindChild("Continue") : nullptr)
+            if (engine::SceneObject* label = button->FindChild("Label"))
+                if (auto* text = label->GetComponent<engine::ui::Text>())
+                    text->SetText("REMATCH");
+}
+
 void SceneController::ResetScreens() {
     for (engine::ObjectRef* screen : {&victoryScreen, &gameoverScreen, &tooLateScreen, &watchingScreen})
         if (*screen)
@@ -286,10 +312,17 @@ std::string SceneController::CountdownText(int seconds) {
     return "MENU IN " + std::to_string(seconds);
 }
 
+std::string SceneController::LobbyCountdownText(int seconds) {
+    return "LOBBY IN " + std::to_string(seconds);
+}
+
 void SceneController::ShowCountdown(int seconds) {
+    const bool lobby = match::PlaysFriendsRoom(GetEngine());
     for (const engine::Ref<engine::ui::Text>& text : countdownTexts)
         if (engine::ui::Text* t = text.Get())
-            t->SetText(seconds > 0 ? CountdownText(seconds) : std::string());
+            t->SetText(seconds <= 0 ? std::string()
+                       : lobby      ? LobbyCountdownText(seconds)
+                                    : CountdownText(seconds));
 }
 
 engine::Routine SceneController::AutoLeaveRoom() {
@@ -302,7 +335,7 @@ engine::Routine SceneController::AutoLeaveRoom() {
     }
     co_await engine::WaitSeconds(match_tuning::kAutoLeaveDelay - static_cast<float>(whole));
     ShowCountdown(0);
-    BackToMenu();
+    BackToLobby();
     autoLeavingIsRunning = false;
 }
 

@@ -65,6 +65,9 @@ public:
     void ContinueOnClick();
     void LeaveOnJoinedTooLate();
     void BackToMenu();
+    /// A friends' room: back to the room's lobby, staying in the room (REMATCH, and the end of the
+    /// countdown); elsewhere the same as BackToMenu.
+    void BackToLobby();
     void ResetScreens();
     engine::Routine AutoLeaveRoom();
     engine::Routine VictoryEffect_delayed();
@@ -76,6 +79,7 @@ public:
     static constexpr double kSilenceSeconds = 1.0;
     /// The countdown's text for `seconds` left.
     static std::string CountdownText(int seconds);
+    static std::string LobbyCountdownText(int seconds);
 
     /// How many times the victory reward was paid in this match (for tests and the headless run):
     /// at most once.
@@ -90,6 +94,8 @@ private:
     void ShowCountdown(int seconds);
     /// A knocked-out player's camera follows a fighter still standing (another once it falls).
     void WatchSomeoneStanding();
+    /// In a friends' room the end screens' CONTINUE reads REMATCH.
+    void NameRematch();
     bool m_JoinedTooLate = false;
     bool m_ConnectionLost = false;
     int m_PropertyHandler = 0;

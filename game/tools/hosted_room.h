@@ -2,8 +2,10 @@
 // arena, fighters, bots and their brains, physics, bumps, deaths, the referee) joins the room on
 // the node's relay as its host: it connects over loopback, proves the node's secret and takes the
 // room. It waits the search time, loads a random arena for the whole room, and runs the match as
-// the room's master (MultiplayerScene's host side). It is done once the room has gone, or has had
-// no players for a while, or has run far longer than any match does.
+// the room's master (MultiplayerScene's host side). A friends' room (unlisted) waits in its lobby
+// instead, publishing who is in, until its leader starts the match; after each match it takes the
+// group back to the lobby and readies the room for the next. It is done once the room has gone,
+// or has had no players for a while, or a match has run far longer than any match does.
 #pragma once
 
 #include "netservice/wire/types.h"
@@ -52,6 +54,10 @@ private:
     void Finish();
     /// Switches off what only a screen needs in a newly loaded arena (the fighters' name labels).
     void QuietArena();
+    void LoadArena();
+    // --- friends' rooms ---
+    void PublishLobby();
+    void BackToLobby();
 
     HostedRoomSettings m_Settings;
     std::unique_ptr<engine::Engine> m_Engine;
@@ -63,6 +69,9 @@ private:
     double m_LoadAt = 0.0;
     double m_EmptySince = -1.0;
     const void* m_QuietScene = nullptr; ///< the arena QuietArena() last went through
+    double m_MatchSince = 0.0;
+    bool m_Friends = false;
+    double m_LobbyAt = -1.0; // a friends' room's match has ended: back to the lobby at this time
     int m_Handlers[4] = {};
 };
 

@@ -1,7 +1,11 @@
 // The app's run loop: engine set-up from the launch options, the frame loop, and quitting the way
 // closing the window does (quit notification, then shutdown).
 #include "game/tools/launcher.h"
+
+#include "engine/core/page_origin.h"
+#include "game/app/friends_invite.h"
 #include "game/tools/host_pool.h"
+#include "netservice/wire/room_code.h"
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
@@ -52,6 +56,13 @@ int Launch(const LaunchOptions& options, const std::function<void(engine::Engine
         online.seed = options.seed.value_or(std::random_device{}());
         online.relay = options.relay;
         online.nick = options.nick;
+        online.room = netservice::ReadRoomCode(options.room);
+        online.roomPlayers = options.roomPlayers;
+        if (!options.room.empty() && online.room.empty()) {
+            std::cerr << "--room wants a room code of " << netservice::kRoomCodeLength
+                      << " letters and digits\n";
+            return 2;
+        }
         online.prefsPath = options.prefsPath;
         online.arenaRadii = options.arenaRadii;
         online.matchTimeLimit = options.onlineTimeLimit;
@@ -117,6 +128,14 @@ int Launch(const LaunchOptions& options, const std::function<void(engine::Engine
     HostEmbeddedMatches(eng, registerContent);
 #endif
     PublishFighterReport(eng);
+    // A friends' room to open: --room, or the page's ?room= in the browser.
+    const std::string room = options.room.empty() ? engine::PageParameter("room").value_or("") : options.room;
+    if (!room.empty()) {
+        if (const std::string code = netservice::ReadRoomCode(room); !code.empty())
+            FriendsInvite::Of(eng).Set(code);
+        else
+            engine::LogWarning("No room code: " + room);
+    }
     const std::string start = options.startScene.empty() ? kStartupScene : options.startScene;
     if (!eng.Scenes().IsRegistered(start)) {
         engine::LogError("Unknown scene: " + start);

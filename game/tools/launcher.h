@@ -34,6 +34,8 @@ struct LaunchOptions {
     int onlineMatches = 0;         // > 0: play this many headless online matches, then quit
     net::RelayAddress relay;       // where the relay is (the embedded default unless given)
     std::string nick;              // "" = the stored nickname
+    std::string room;              // "" = none; else a friends' room code to open (join, or create headless)
+    int roomPlayers = 2;           // headless in a friends' room: its leader starts once this many are in
     double onlineTimeLimit = 240;  // seconds an online arena may last before the runner leaves it
     bool checkLayout = false;      // audit every screen's layout headless, then quit
     std::vector<std::string> layoutSizes; // "WxH" sizes of the layout check ("" = the default list)

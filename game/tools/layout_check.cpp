@@ -16,6 +16,7 @@
 #include "game/bots/bot_tuning.h"
 #include "game/bots/player_names.h"
 #include "game/match/match.h"
+#include "game/match/net_rules.h"
 #include "game/match/scene_controller.h"
 #include "game/progression/inventory.h"
 #include "game/tools/headless_runner.h"
@@ -35,7 +36,7 @@ namespace {
 /// The menu screens, opened as the director opens them (by scene name).
 constexpr const char* kMenuScreens[] = {
     Game::MAIN_SCENE, Game::SHOP_SCREEN,        Game::CHARACTER_SCREEN,  Game::PLAYGROUND_SCREEN,
-    Game::OPTIONS,    Game::NOCONNECTION_SCENE, Game::SEARCHING_PLAYERS,
+    Game::OPTIONS,    Game::NOCONNECTION_SCENE, Game::SEARCHING_PLAYERS, match::kFriendsLobbyScene,
 };
 
 /// A long name of wide letters, as a player may type it: the end screens must hold it.

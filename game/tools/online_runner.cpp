@@ -4,11 +4,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
+#include "game/app/friends_invite.h"
 #include "game/app/game.h"
 #include "game/match/character.h"
 #include "game/match/match.h"
+#include "game/match/net_rules.h"
 #include "game/match/player.h"
 #include "game/match/scene_controller.h"
+#include "game/net/friends_lobby.h"
 #include "game/netview/net_session.h"
 #include "game/netview/network_view.h"
 #include "game/progression/inventory.h"
@@ -56,15 +59,61 @@ int ArenaId(const engine::Engine& eng) {
     return std::atoi(active->Name().c_str() + prefix.size());
 }
 
+/// The friends' lobby when it shows its room.
+FriendsLobby* RoomLobby(engine::Engine& eng) {
+    FriendsLobby* lobby =
+        SceneLoaded(eng, match::kFriendsLobbyScene) ? eng.FindObjectOfType<FriendsLobby>() : nullptr;
+    return lobby && lobby->GetState() == FriendsLobby::State::Lobby ? lobby : nullptr;
+}
+
+/// Into the friends' room's lobby (from the menu, or already there after a match), then its leader
+/// starts once enough players are in. False when the room could not be joined or made.
+bool EnterRoom(engine::Engine& eng, PacedFrames& frames, const OnlineOptions& options) {
+    if (!RoomLobby(eng)) {
+        FriendsInvite::Of(eng).Set(options.room, true);
+        eng.Scenes().Load(match::kFriendsLobbyScene);
+        frames.Until(
+            [&] {
+                FriendsLobby* lobby = SceneLoaded(eng, match::kFriendsLobbyScene)
+                                          ? eng.FindObjectOfType<FriendsLobby>()
+                                          : nullptr;
+                return lobby && lobby->Settled();
+            },
+            options.arrivalTimeLimit);
+        FriendsLobby* lobby = eng.FindObjectOfType<FriendsLobby>();
+        if (!RoomLobby(eng)) {
+            engine::LogWarning("Online matches: room " + options.room + ": " +
+                               (lobby ? lobby->Message() : "-"));
+            return false;
+        }
+    }
+    return true;
+}
+
 OnlineResult PlayOne(engine::Engine& eng, PacedFrames& frames, const OnlineOptions& options, int index) {
     OnlineResult r;
     r.index = index;
-    MainMenu* menu = eng.FindObjectOfType<MainMenu>();
-    if (!menu || !menu->multiplayerButton || !menu->multiplayerButton->Click())
-        return r;
+    if (!options.room.empty()) {
+        if (!EnterRoom(eng, frames, options))
+            return r;
+    } else {
+        MainMenu* menu = eng.FindObjectOfType<MainMenu>();
+        if (!menu || !menu->multiplayerButton || !menu->multiplayerButton->Click())
+            return r;
+    }
     const auto start = Clock::now();
-    frames.Until([&] { return OwnFighter(eng) != nullptr || SceneLoaded(eng, Game::NOCONNECTION_SCENE); },
-                 options.arrivalTimeLimit);
+    frames.Until(
+        [&] {
+            // The leader presses START once the room has its players (again every second or so,
+            // should one go unanswered).
+            if (FriendsLobby* lobby = RoomLobby(eng);
+                lobby && lobby->CanStart() && net::NetSession::Of(eng).PlayerCount() >= options.roomPlayers &&
+                eng.GetTime().FrameCount() % 60 == 0)
+                lobby->Start();
+            return OwnFighter(eng) != nullptr || SceneLoaded(eng, Game::NOCONNECTION_SCENE) ||
+                   (!options.room.empty() && SceneLoaded(eng, Game::MAIN_SCENE));
+        },
+        options.arrivalTimeLimit);
     engine::ObjectRef fighter = OwnFighter(eng);
     if (!fighter)
         return r;
@@ -106,11 +155,12 @@ OnlineResult PlayOne(engine::Engine& eng, PacedFrames& frames, const OnlineOptio
                 r.winner = w.nickname;
                 r.mine = w.own;
             }
-    // The end screen, then the automatic return to the menu; a match nobody decided is left.
+    // The end screen, then the automatic return to the menu (to the lobby in a friends' room);
+    // a match nobody decided is left.
     if (!frames.Until(
             [&] {
                 readBoard();
-                return SceneLoaded(eng, Game::MAIN_SCENE);
+                return SceneLoaded(eng, Game::MAIN_SCENE) || (!options.room.empty() && RoomLobby(eng));
             },
             15.0)) {
         session.LeaveRoom();
@@ -193,6 +243,8 @@ int RunOnlineMatches(const OnlineOptions& options,
         for (const std::string& line : FormatBoardLines(results.back().board))
             out << line << std::endl;
         // Back on the menu (or the no-connection screen): give it its first frames.
+        if (!options.room.empty() && RoomLobby(eng))
+            continue; // the group's lobby: the next match is started from there
         frames.Until([&] { return eng.FindObjectOfType<MainMenu>() != nullptr; }, 10.0);
         if (!eng.FindObjectOfType<MainMenu>())
             if (SceneLoaded(eng, Game::NOCONNECTION_SCENE)) {

@@ -26,6 +26,11 @@ struct OnlineOptions {
     net::RelayAddress relay;
     std::string nick;      ///< "" keeps the stored nickname
     std::string prefsPath; ///< "" keeps progress in memory
+    /// A friends' room code: the driver joins it (or makes it when none exists) instead of
+    /// pressing ONLINE, starts each match as its leader once `roomPlayers` are in, and plays the
+    /// next match in the same room after the group is back in the lobby.
+    std::string room;
+    int roomPlayers = 2;
     std::vector<float> arenaRadii;
     /// Seconds an arena may last before the driver leaves it (a match nobody decides here).
     double matchTimeLimit = 240.0;

@@ -6,8 +6,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "game/app/friends_invite.h"
 #include "game/app/game.h"
 #include "game/app/sound_manager.h"
+#include "game/match/net_rules.h"
 #include "game/netview/net_session.h"
 #include "game/progression/inventory.h"
 #include "game/ui/nick_prompt.h"
@@ -21,6 +23,7 @@ void MainMenu::OnCreate() {
     };
     bind(singleplayerButton, [this] { OnSingleplayerClick(); });
     bind(multiplayerButton, [this] { OnMultiplayerClick(); });
+    bind(friendsButton, [this] { OnFriendsClick(); });
     bind(characterButton, [this] { OnCharacterClick(); });
     bind(optionsButton, [this] { OnOptionsClick(); });
     bind(shopButton, [this] { OnShopClick(); });
@@ -46,6 +49,11 @@ void MainMenu::OnDisable() {
 
 void MainMenu::OnFirstTick() {
     m_Game = Game::Instance;
+    // A link to a friends' room (or --room) opens its lobby once the menu is up.
+    if (FriendsInvite::Of(GetEngine()).Pending()) {
+        GetEngine().Scenes().Load(match::kFriendsLobbyScene, engine::LoadMode::Replace);
+        return;
+    }
     if (lanAddressText)
         if (const std::string page = net::NetSession::Of(GetEngine()).LanPageAddress(); !page.empty())
             lanAddressText->SetText("PHONES: " + page);
@@ -103,6 +111,11 @@ void MainMenu::GoOnline() {
     if (Game::Instance)
         Game::Instance->SetChosenSceneMode(Game::MULTIPLAYER_SCENE);
     GetEngine().Scenes().Load(Game::SEARCHING_PLAYERS, engine::LoadMode::Replace);
+}
+
+void MainMenu::OnFriendsClick() {
+    ButtonSfx();
+    GetEngine().Scenes().Load(match::kFriendsLobbyScene, engine::LoadMode::Replace);
 }
 
 void MainMenu::OnNickValueEnd(const std::string& s) {

@@ -1,7 +1,8 @@
 // The main menu: single-player (to the arena screen), multiplayer (to matchmaking, after the
-// nickname prompt for a player without a name), the character, options and store screens, the
-// nickname field, which writes the nickname on every change (the stored default shows as the
-// field's placeholder, not as text), and, when this copy hosts a LAN game, the address phones open.
+// nickname prompt for a player without a name), playing with friends (to their lobby), the
+// character, options and store screens, the nickname field, which writes the nickname on every
+// change (the stored default shows as the field's placeholder, not as text), and, when this copy
+// hosts a LAN game, the address phones open.
 #pragma once
 
 #include "engine/core/object.h"
@@ -25,6 +26,8 @@ class MainMenu : public UIBase {
 public:
     engine::Ref<engine::ui::Button> singleplayerButton;
     engine::Ref<engine::ui::Button> multiplayerButton;
+    /// PLAY WITH FRIENDS: a room of one's own by code (the "FriendsLobby" scene).
+    engine::Ref<engine::ui::Button> friendsButton;
     engine::Ref<engine::ui::Button> characterButton;
     engine::Ref<engine::ui::Button> optionsButton;
     engine::Ref<engine::ui::Button> shopButton;
@@ -42,6 +45,7 @@ public:
     void OnMultiplayerClick();
     /// Menu music off, mode "Multiplayer", and matchmaking loads at once (no screen delay).
     void GoOnline();
+    void OnFriendsClick();
     /// Stores the field's current text as the nickname, as it stands (an empty field: the default).
     void OnNickValueEnd(const std::string& s);
     /// Plays the named scene through the director, if there is one.

@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
         msg::Steer{1001, 60, steer, true},
         msg::Profile{"Ann", "FOX"},
         msg::PlayerSteer{1, 1001, 60, steer, true},
-        msg::PlayerProfile{1, "Ann", "FOX"}};
+        msg::PlayerProfile{1, "Ann", "FOX"},
+        msg::StartMatch{}};
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         std::vector<std::uint8_t> b;
         Encode(seeds[i], b);

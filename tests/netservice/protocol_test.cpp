@@ -82,7 +82,8 @@ std::vector<Message> Samples() {
         msg::Steer{1001, 0, {}, false},
         msg::Profile{"Ann", "FOX_ninja"},
         msg::PlayerSteer{2, 1001, 7, steer, false},
-        msg::PlayerProfile{2, "Ann", "FOX_ninja"}};
+        msg::PlayerProfile{2, "Ann", "FOX_ninja"},
+        msg::StartMatch{}};
 }
 
 TEST(WireProtocol, EveryMessageTypeSurvivesEncodingAndDecoding) {

@@ -111,6 +111,7 @@ std::vector<Known> KnownMessages() {
         {msg::Profile{"Ann", "BEAR_NINJA"}, "5342021592a3416e6eaa424541525f4e494e4a41"},
         {msg::PlayerSteer{2, 1001, 7, steer, false}, "534202509502cd03e907c4027f81c2"},
         {msg::PlayerProfile{2, "Ann", "BEAR_NINJA"}, "534202519302a3416e6eaa424541525f4e494e4a41"},
+        {msg::StartMatch{}, "5342021690"},
     };
 }
 

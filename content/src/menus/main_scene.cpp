@@ -201,9 +201,13 @@ void BuildMain(engine::Engine& e) {
         Placed(e, canvas, "SingleplayerButton", At(0.5f, 1.0f, 0.0f, -380.0f, 540.0f, 130.0f),
                At(0.0f, 1.0f, 40.0f, -200.0f, 400.0f, 124.0f));
     menu.singleplayerButton = &MakeButton(e, single, "PLAY", palette::kSun, 64.0f, ui::Shape::Play);
-    SceneObject& multi = Placed(e, canvas, "MultiplayerButton", At(0.5f, 1.0f, 0.0f, -256.0f, 460.0f, 96.0f),
-                                At(0.0f, 1.0f, 40.0f, -84.0f, 400.0f, 96.0f));
+    SceneObject& multi =
+        Placed(e, canvas, "MultiplayerButton", At(0.5f, 1.0f, -146.0f, -256.0f, 284.0f, 96.0f),
+               At(0.0f, 1.0f, 40.0f, -84.0f, 400.0f, 96.0f));
     menu.multiplayerButton = &MakeButton(e, multi, "ONLINE", palette::kSky, 44.0f, ui::Shape::Star);
+    SceneObject& friends = Placed(e, canvas, "FriendsButton", At(0.5f, 1.0f, 146.0f, -256.0f, 284.0f, 96.0f),
+                                  At(0.0f, 1.0f, 470.0f, -84.0f, 300.0f, 96.0f));
+    menu.friendsButton = &MakeButton(e, friends, "FRIENDS", palette::kGrape, 40.0f);
     // Where phones open the game while this copy hosts a LAN game; empty otherwise.
     SceneObject& lan = Placed(e, canvas, "LanAddress", At(0.5f, 1.0f, 0.0f, -212.0f, 700.0f, 40.0f),
                               At(0.5f, 1.0f, 0.0f, -24.0f, 700.0f, 40.0f));

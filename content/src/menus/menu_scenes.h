@@ -18,5 +18,6 @@ void RegisterPlaygroundScene(engine::Engine& engine);
 void RegisterOptionsScene(engine::Engine& engine);
 void RegisterNoConnectionScene(engine::Engine& engine);
 void RegisterSearchingPlayersScene(engine::Engine& engine);
+void RegisterFriendsLobbyScene(engine::Engine& engine);
 
 } // namespace content::menus

@@ -13,6 +13,7 @@ void RegisterMenus(engine::Engine& engine) {
     menus::RegisterOptionsScene(engine);
     menus::RegisterNoConnectionScene(engine);
     menus::RegisterSearchingPlayersScene(engine);
+    menus::RegisterFriendsLobbyScene(engine);
 }
 
 } // namespace content

@@ -260,6 +260,14 @@ bool Client::SendProfile(const std::string& nickname, const std::string& look) {
     return true;
 }
 
+bool Client::StartMatch() {
+    Impl& I = *impl_;
+    if (!I.inRoom || !I.hosted || I.host)
+        return false;
+    I.SendMsg(msg::StartMatch{});
+    return true;
+}
+
 double Client::SecondsSinceReceive() const {
     const Impl& I = *impl_;
     return I.lastReceive == 0 ? 0.0 : detail::LocalSeconds() - I.lastReceive;

@@ -4,6 +4,8 @@
 
 #include "netservice/wire/log_internal.h"
 
+#include <algorithm>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -140,6 +142,36 @@ void Server::On(Session& s, const msg::Profile& m) {
     Member* mem = s.room ? s.room->FindMember(s.player) : nullptr;
     if (mem && mem->session == &s)
         TakeProfile(*s.room, s, *mem);
+}
+
+PlayerId Server::Leader(const Room& r) {
+    PlayerId lead = kNoPlayer;
+    for (const auto& m : r.members)
+        if (!m.host && m.Active() && (lead == kNoPlayer || m.id < lead))
+            lead = m.id;
+    return lead;
+}
+
+// Only a friends' room (hosted and unlisted) waits for its leader; the property is the relay's
+// to set, as players may set none in a hosted room, so the host can trust who started it.
+void Server::On(Session& s, const msg::StartMatch&) {
+    Room* r = s.room;
+    Member* mem = r ? r->FindMember(s.player) : nullptr;
+    if (!r || !mem || mem->session != &s)
+        return Refuse(s, Reject::NotInRoom);
+    if (!r->hosted || r->options.visible || mem->host || Leader(*r) != mem->id || r->ActiveCount() < 2)
+        return Refuse(s, Reject::NotMaster);
+    auto it = std::find_if(r->properties.begin(), r->properties.end(),
+                           [](const auto& p) { return p.first == kStartMatchProperty; });
+    if (it != r->properties.end() && it->second == kStartMatchValue)
+        return; // started already
+    if (it != r->properties.end())
+        it->second = kStartMatchValue;
+    else if (static_cast<int>(r->properties.size()) >= cfg_.maxPropertiesPerRoom)
+        return Refuse(s, Reject::PropertyLimit);
+    else
+        r->properties.emplace_back(kStartMatchProperty, kStartMatchValue);
+    Broadcast(*r, msg::PropertyChanged{kStartMatchProperty, kStartMatchValue, mem->id}, nullptr);
 }
 
 } // namespace detail

@@ -427,6 +427,17 @@ void Server::On(Session& s, const msg::LoadLevel& m) {
     Room& r = *s.room;
     if (r.master != mem->id)
         return Refuse(s, Reject::NotMaster);
+    // A hosted room's next level (a friends' room back in its lobby, or its rematch) starts with
+    // none of the last one's objects: the host makes its own again, and a later joiner must not
+    // build the old ones.
+    if (r.hosted && !r.level.empty()) {
+        std::vector<ViewId> keys;
+        for (const auto& [key, obj] : r.objects)
+            keys.push_back(key);
+        std::sort(keys.begin(), keys.end());
+        for (ViewId key : keys)
+            DestroyObject(r, key, nullptr);
+    }
     r.level = m.name;
     Broadcast(r, msg::LevelLoaded{m.name}, &s);
 }

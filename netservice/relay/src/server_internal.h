@@ -178,6 +178,10 @@ private:
     void On(Session& s, const msg::HostRoom& m);
     void On(Session& s, const msg::Steer& m);
     void On(Session& s, const msg::Profile& m);
+    void On(Session& s, const msg::StartMatch& m);
+    // The player who may start a friends' room's match: the lowest-numbered active player (the
+    // creator while it is in, then whoever has been in longest); kNoPlayer when none is.
+    static PlayerId Leader(const Room& r);
     // True when s is the host of its room.
     static bool IsRoomHost(const Session& s);
     // In a hosted room, refuses (host_only) what only the host may do when a player sends it.

@@ -190,6 +190,9 @@ public:
     // A player tells the relay (for its room's host) the nickname and look it plays with; kept
     // across rooms until changed.
     bool SendProfile(const std::string& nickname, const std::string& look);
+    // The leader of a friends' room starts its match (see msg::StartMatch); false outside a
+    // hosted room. The relay answers by setting the room property kStartMatchProperty.
+    bool StartMatch();
     // Seconds since anything last arrived from the relay (0 before connecting).
     double SecondsSinceReceive() const;
 

@@ -34,6 +34,10 @@ constexpr std::size_t kChannelCount = 3;
 // The most physics ticks of steering one Steer message carries.
 constexpr std::size_t kMaxSteerTicks = 16;
 
+// The room property the relay sets when a friends' room's leader starts its match (StartMatch).
+inline constexpr const char* kStartMatchProperty = "start";
+inline constexpr const char* kStartMatchValue = "1";
+
 enum class MsgType : std::uint8_t {
     // client -> server
     Hello = 1,
@@ -57,6 +61,7 @@ enum class MsgType : std::uint8_t {
     HostRoom = 19,    // a match host takes a room
     Steer = 20,       // a player steers its own fighter in a hosted room
     Profile = 21,     // a player's nickname and look, for its room's host
+    StartMatch = 22,  // the leader of a friends' room starts its match
     // server -> client
     Welcome = 64,
     JoinFailed = 65,
@@ -308,6 +313,15 @@ struct Profile {
     template <class M, class F> static void Fields(M& m, F& f) { f.Name(m.nickname), f.Name(m.look); }
 };
 
+// The leader of a hosted, unlisted room (its creator, or the longest-standing player once the
+// creator has left) starts the room's match. The relay checks the sender and that two players are
+// in, then sets the room property "start" for everyone, the host included; the host answers by
+// loading the arena. Anyone else is refused.
+struct StartMatch {
+    NS_MESSAGE(StartMatch, ToServer);
+    template <class M, class F> static void Fields(M&, F&) {}
+};
+
 struct Welcome {
     NS_MESSAGE(Welcome, ToClient);
     std::string userId;
@@ -454,8 +468,8 @@ using Message =
                  msg::JoinFailed, msg::Joined, msg::Left, msg::PlayerEntered, msg::PlayerLeft,
                  msg::MasterChanged, msg::LevelLoaded, msg::Created, msg::Destroyed, msg::RpcEvent,
                  msg::OwnershipRequest, msg::OwnershipTransferred, msg::PropertyChanged, msg::Pong,
-                 msg::JoinTicket, msg::Redirect, msg::SetRoomOpen, msg::HostHello, msg::HostRoom, msg::Steer,
-                 msg::Profile, msg::PlayerSteer, msg::PlayerProfile>;
+                 msg::JoinTicket, msg::Redirect, msg::SetRoomOpen, msg::HostHello, msg::HostRoom,
+                 msg::Steer, msg::Profile, msg::PlayerSteer, msg::PlayerProfile, msg::StartMatch>;
 
 MsgType TypeOf(const Message& m);
 // True for the types a client may send to the server (Direction ToServer or Both).

@@ -1,0 +1,98 @@
+// Joining a friends' room by its code across a cluster, on loopback: three relay nodes around a
+// redis-server carry the cluster benchmark's load (rooms of five streaming clients), a player on
+// node 1 makes an unlisted room under a code, and friends join it by code through node 0, which
+// redirects them (redirect, reconnect, ticket, join). The same run times the join on node 1
+// directly as the baseline. relay_code_join_p99_ms is the redirected join's p99 (target < 5 ms);
+// the ratio to the direct join's p99 is printed beside it.
+#include "bench_flags.h"
+#include "bench_processes.h"
+#include "cluster_load.h"
+#include "measure.h"
+#include "netservice/wire/room_code.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+using namespace netservice;
+using namespace relaybench;
+
+struct Options {
+    std::string relay;
+    int clients = 1500;
+    int threads = 6;
+    double rate = 30; // a match's stream rate: the load of rooms in play
+    double warmup = 4;
+    int joins = 200;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    ReadFlags(argc, argv,
+              {{"--relay", &o.relay},
+               {"--clients", &o.clients},
+               {"--threads", &o.threads},
+               {"--rate", &o.rate},
+               {"--joins", &o.joins}});
+    if (o.relay.empty()) {
+        std::fprintf(stderr,
+                     "usage: relay_code_join_bench --relay PATH [--clients N] [--threads T] [--rate HZ] "
+                     "[--joins N]\n");
+        return 2;
+    }
+    RaiseOpenFileLimit();
+    std::vector<std::string> limits = {"--max-peers-per-address",
+                                       "20000",
+                                       "--max-connects-per-second",
+                                       "20000",
+                                       "--max-connects-per-address-per-second",
+                                       "20000",
+                                       "--max-messages-per-second",
+                                       "1000"};
+    LocalCluster three;
+    three.Start(o.relay, 3, true, limits);
+    RoomLoad load({o.clients, o.threads, o.rate}, three.ports);
+    std::this_thread::sleep_for(std::chrono::duration<double>(o.warmup));
+
+    const std::string code = MakeRoomCode(0x5eed5eedULL);
+    Joiner owner;
+    ClientSettings cfg;
+    cfg.port = three.ports[1];
+    cfg.gameVersion = "bench";
+    owner.client.Connect(cfg);
+    owner.Until([&] { return owner.client.IsConnected(); });
+    RoomOptions unlisted;
+    unlisted.capacity = 64;
+    unlisted.visible = false;
+    owner.client.CreateRoom(code, unlisted);
+    owner.Until([&] { return owner.joined; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200)); // the record is in the directory
+    std::vector<double> direct, redirected;
+    for (int i = 0; i < o.joins; ++i) {
+        owner.client.Service();
+        double d = JoinMs(three.ports[1], code);
+        double r = JoinMs(three.ports[0], code);
+        if (d >= 0)
+            direct.push_back(d);
+        if (r >= 0)
+            redirected.push_back(r);
+    }
+    const int inRooms = load.InRoom();
+    three.Stop();
+    const double directP99 = bench::Percentile(direct, 0.99);
+    const double redirectedP99 = bench::Percentile(redirected, 0.99);
+    std::printf("relay code join: %d of %d load clients in rooms streaming at %.0f Hz on 3 nodes\n", inRooms,
+                o.clients, o.rate);
+    std::printf("  by code: direct p50 %.2f ms p99 %.2f ms; through another node p50 %.2f ms p99 %.2f ms "
+                "(%zu of %d completed)\n",
+                bench::Median(direct), directP99, bench::Median(redirected), redirectedP99, redirected.size(),
+                o.joins);
+    bench::Figure("relay_code_join_p99_ms", redirectedP99, "ms", 2);
+    bench::Figure("relay_code_join_vs_direct", bench::Ratio(redirectedP99, directP99), "x", 2);
+    return redirected.size() == static_cast<std::size_t>(o.joins) ? 0 : 1;
+}
