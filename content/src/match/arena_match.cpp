@@ -143,9 +143,10 @@ engine::SceneObject& Panel(engine::Engine& engine, engine::SceneObject& canvas, 
     caption.SetFontSize(52.0f);
     caption.color = ui::ColorFromBytes(60, 30, 10);
 
-    // Online, the seconds until the menu comes by itself (empty otherwise).
-    engine::SceneObject& countdown = engine.CreateObject("Countdown", &screen);
-    countdown.AddComponent<ui::RectTransform>().Place({0.5f, 0.72f}, {0.0f, 100.0f}, {480.0f, 48.0f});
+    // Online, the seconds until the menu comes by itself (empty otherwise), just under the title,
+    // clear of the buttons wherever their row stands.
+    engine::SceneObject& countdown = engine.CreateObject("Countdown", &heading);
+    countdown.AddComponent<ui::RectTransform>().Place({0.5f, 1.0f}, {0.0f, 14.0f}, {480.0f, 44.0f});
     auto& seconds = countdown.AddComponent<ui::Text>();
     seconds.SetFontSize(36.0f);
     seconds.color = ui::ColorFromBytes(255, 248, 228);
