@@ -13,6 +13,12 @@ namespace {
 bool g_known = false;
 GLint g_viewport[4] = {0, 0, 0, 0};
 
+// The UI's one vertex array, kept for the whole run, what is bound now, and which of its
+// attributes are on.
+GLuint g_uiArray = 0;
+GLuint g_bound = 0;
+unsigned g_uiAttributes = 0;
+
 } // namespace
 
 namespace engine::ui {
@@ -72,6 +78,36 @@ void splash_gl_state_integerv(GLenum name, GLint* out) {
 
 GLboolean splash_gl_state_is_enabled(GLenum capability) {
     return g_known ? GL_FALSE : glIsEnabled(capability);
+}
+
+void splash_gl_gen_vertex_arrays(GLsizei n, GLuint* arrays) {
+    if (n != 1) {
+        glGenVertexArrays(n, arrays);
+        return;
+    }
+    if (g_uiArray == 0)
+        glGenVertexArrays(1, &g_uiArray);
+    arrays[0] = g_uiArray;
+}
+
+void splash_gl_delete_vertex_arrays(GLsizei n, const GLuint* arrays) {
+    if (n == 1 && arrays[0] == g_uiArray)
+        return; // kept for the next frame
+    glDeleteVertexArrays(n, arrays);
+}
+
+void splash_gl_bind_vertex_array(GLuint array) {
+    g_bound = array;
+    glBindVertexArray(array);
+}
+
+void splash_gl_enable_vertex_attrib_array(GLuint index) {
+    const bool ui = g_bound != 0 && g_bound == g_uiArray && index < 32;
+    if (ui && (g_uiAttributes & (1u << index)))
+        return; // on since the first frame
+    glEnableVertexAttribArray(index);
+    if (ui)
+        g_uiAttributes |= 1u << index;
 }
 
 } // extern "C"
