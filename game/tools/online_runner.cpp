@@ -37,6 +37,9 @@ namespace {
 
 using Clock = PacedFrames::Clock;
 
+/// Seconds the headless leader of a friends' room waits with its players in before START.
+constexpr double kLeaderWaitSeconds = 5.0;
+
 bool SceneLoaded(const engine::Engine& eng, const char* name) {
     return eng.Scenes().GetSceneByName(name) != nullptr && !eng.Scenes().Busy();
 }
@@ -102,13 +105,18 @@ OnlineResult PlayOne(engine::Engine& eng, PacedFrames& frames, const OnlineOptio
             return r;
     }
     const auto start = Clock::now();
+    double fullSince = -1.0;
     frames.Until(
         [&] {
-            // The leader presses START once the room has its players (again every second or so,
-            // should one go unanswered).
-            if (FriendsLobby* lobby = RoomLobby(eng);
-                lobby && lobby->CanStart() && net::NetSession::Of(eng).PlayerCount() >= options.roomPlayers &&
-                eng.GetTime().FrameCount() % 60 == 0)
+            // The leader presses START once the room has had its players for a few seconds, as a
+            // person would (the others can look round the lobby meanwhile), and again every second
+            // or so, should one go unanswered.
+            const double now = eng.GetTime().UnscaledNow();
+            const bool full = net::NetSession::Of(eng).PlayerCount() >= options.roomPlayers;
+            fullSince = full ? (fullSince < 0.0 ? now : fullSince) : -1.0;
+            if (FriendsLobby* lobby = RoomLobby(eng); lobby && lobby->CanStart() && full &&
+                                                      now - fullSince >= kLeaderWaitSeconds &&
+                                                      eng.GetTime().FrameCount() % 60 == 0)
                 lobby->Start();
             return OwnFighter(eng) != nullptr || SceneLoaded(eng, Game::NOCONNECTION_SCENE) ||
                    (!options.room.empty() && SceneLoaded(eng, Game::MAIN_SCENE));
