@@ -137,6 +137,13 @@ void SceneController::OnVictoryClaim(Character& winner) {
     Crown(winner.Object());
 }
 
+void SceneController::ShowLostMatch() {
+    if (watchingScreen)
+        watchingScreen->SetActive(false);
+    if (gameoverScreen && !IsActive(victoryScreen))
+        gameoverScreen->SetActive(true);
+}
+
 void SceneController::WatchSomeoneStanding() {
     m_Watched = nullptr;
     for (const RosterEntry& entry : AllWarriors())
@@ -157,10 +164,7 @@ void SceneController::OnRoomFinished() {
         return;
     winnerDetected = true;
     SetMatchFinished(true);
-    if (watchingScreen)
-        watchingScreen->SetActive(false);
-    if (gameoverScreen && !IsActive(victoryScreen))
-        gameoverScreen->SetActive(true);
+    ShowLostMatch();
     NameRematch();
     if (!autoLeavingIsRunning)
         StartRoutine(AutoLeaveRoom());
@@ -183,10 +187,7 @@ void SceneController::Victory(bool showLabel) {
     FollowTarget* follow = match::CameraFollow(eng);
     if (GetMatch().InRoom() && !showLabel) {
         // Another player's fighter won: the end screen of a lost match, once the host named it.
-        if (watchingScreen)
-            watchingScreen->SetActive(false);
-        if (gameoverScreen && !IsActive(victoryScreen))
-            gameoverScreen->SetActive(true);
+        ShowLostMatch();
     } else if (!IsActive(gameoverScreen)) {
         if (victoryScreen)
             victoryScreen->SetActive(true);

@@ -92,6 +92,8 @@ private:
     /// ended with nobody standing.
     void OnRoomFinished();
     void ShowCountdown(int seconds);
+    /// Online, the match was lost here: the watching screen gives way to the game-over screen.
+    void ShowLostMatch();
     /// A knocked-out player's camera follows a fighter still standing (another once it falls).
     void WatchSomeoneStanding();
     /// In a friends' room the end screens' CONTINUE reads REMATCH.

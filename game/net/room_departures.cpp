@@ -23,6 +23,17 @@ void RoomDepartures::OnFirstTick() {
         if (self)
             self->Departed(p.id, kDroppedText);
     });
+    // The names of the others' fighters, by player, as the roster names them: a leaver's fighter
+    // may be gone before the room says who left.
+    m_Match = Match::Of(GetEngine());
+    m_RosterHandler = m_Match->Fighters().changed.Add([self](const RosterEntry& entry) {
+        if (!self || self->MatchDecided())
+            return;
+        if (const engine::SceneObject* fighter = entry.fighter.Get(); fighter && !entry.bot && !entry.own)
+            if (const netservice::PlayerId player = match::PlayerOf(*fighter);
+                player != netservice::kNoPlayer)
+                self->m_Names[player] = entry.nickname;
+    });
 }
 
 void RoomDepartures::OnDestroy() {
@@ -30,25 +41,14 @@ void RoomDepartures::OnDestroy() {
         session->playerLeft.Remove(m_Handlers[0]);
         session->playerInactive.Remove(m_Handlers[1]);
     }
+    if (Match* match = m_Match.Get())
+        match->Fighters().changed.Remove(m_RosterHandler);
 }
 
 bool RoomDepartures::MatchDecided() const {
     const Match* match = Match::Of(GetEngine());
     const SceneController* referee = match ? match->Referee() : nullptr;
     return !referee || referee->winnerDetected;
-}
-
-void RoomDepartures::OnFrameTick() {
-    // The names of the others' fighters, by player: a leaver's fighter may be gone before the
-    // room says who left.
-    const Match* match = Match::Of(GetEngine());
-    if (!match || !match->Session() || MatchDecided())
-        return;
-    for (const RosterEntry& entry : match->Fighters())
-        if (const engine::SceneObject* fighter = entry.fighter.Get(); fighter && !entry.bot && !entry.own)
-            if (const netservice::PlayerId player = match::PlayerOf(*fighter);
-                player != netservice::kNoPlayer)
-                m_Names[player] = entry.nickname;
 }
 
 void RoomDepartures::Departed(netservice::PlayerId player, const char* what) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "netservice/wire/types.h"
 
 #include <map>
@@ -12,13 +13,14 @@
 
 namespace game {
 
+class Match;
+
 class RoomDepartures : public engine::Component {
 public:
     static constexpr const char* kLeftText = " left";
     static constexpr const char* kDroppedText = " dropped out";
 
     void OnFirstTick() override;
-    void OnFrameTick() override;
     void OnDestroy() override;
 
 private:
@@ -30,6 +32,8 @@ private:
     std::map<netservice::PlayerId, std::string> m_Names;
     std::map<netservice::PlayerId, bool> m_Told;
     int m_Handlers[2] = {};
+    engine::Ref<Match> m_Match;
+    int m_RosterHandler = 0;
 };
 
 } // namespace game

@@ -24,8 +24,6 @@ void TransformInterpolation::Push(double sendTime, const engine::Vec3& pos, cons
     for (int i = 0; i < m_TimestampCount - 1; ++i)
         if (m_BufferedState[i].timestamp < m_BufferedState[i + 1].timestamp)
             engine::LogInfo("State inconsistent");
-    if (const net::NetSession* session = net::NetSession::Find(GetEngine()))
-        m_LastSampleAt = session->Time();
 }
 
 void TransformInterpolation::OnFrameTick() {

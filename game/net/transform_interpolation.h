@@ -37,12 +37,9 @@ public:
     void Interpolate(double sharedTime, float frameSeconds);
     /// Stores one received sample (newest first) and logs send-time inversions.
     void Push(double sendTime, const engine::Vec3& pos, const engine::Quat& rot);
-    /// This client's shared-clock time when the last sample arrived here, or -1 before the first.
-    double LastSampleAt() const { return m_LastSampleAt; }
 
 private:
     engine::Ref<net::NetworkView> m_View;
-    double m_LastSampleAt = -1.0;
 };
 
 } // namespace game

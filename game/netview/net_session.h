@@ -57,7 +57,6 @@ enum class Dropped : std::size_t {
     NotOwner,        ///< an owner-only call from someone else
     BadArguments,    ///< missing or wrong-typed arguments
     BadValue,        ///< a number that is not finite or out of any real range
-    BadStream,       ///< a state sample that is malformed, not finite or out of range
     Count
 };
 
