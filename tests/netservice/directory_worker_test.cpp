@@ -1,11 +1,14 @@
 // The cluster directory's worker thread against a redis-server on loopback: room records are
 // written latest-word-wins, yet a word never overtakes a heartbeat queued after the room's first
-// word (the heartbeat carries the room as it stood, and would write a removed room back).
+// word (the heartbeat carries the room as it stood, and would write a removed room back); an
+// answer wakes a loop asleep in poll().
 #include "processes.h"
 
 #include "netservice/cluster/directory_worker.h"
 
 #include <gtest/gtest.h>
+
+#include <poll.h>
 
 #include <chrono>
 #include <future>
@@ -67,6 +70,34 @@ TEST(DirectoryWorker, ARoomRemovedBehindAQueuedHeartbeatStaysRemoved) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_NE(redis.Command({"GET", key}), "(nil)");
+}
+
+bool Readable(int fd, int timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, timeoutMs) == 1 && (p.revents & POLLIN);
+}
+
+TEST(DirectoryWorker, AnAnswerWakesTheLoopUntilItIsDelivered) {
+    RedisServer redis;
+    ASSERT_TRUE(redis.Running()) << "redis-server did not start";
+    DirectoryWorker worker(redis.Url(), "127.0.0.1:1", 10000, 500);
+    ASSERT_GE(worker.WakeFd(), 0);
+    EXPECT_FALSE(Readable(worker.WakeFd(), 0));
+    // Two answers before the loop looks, then one after: each time the loop sleeping in poll()
+    // is woken, and once they are delivered it sleeps again.
+    for (int answers : {2, 1}) {
+        int delivered = 0;
+        for (int i = 0; i < answers; ++i)
+            ASSERT_TRUE(
+                worker.Ask([&](Directory&) -> DirectoryWorker::Done { return [&] { ++delivered; }; }));
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (delivered < answers && std::chrono::steady_clock::now() < end) {
+            ASSERT_TRUE(Readable(worker.WakeFd(), 5000)) << "an answer came and the loop slept on";
+            worker.Deliver();
+        }
+        EXPECT_EQ(delivered, answers);
+        EXPECT_FALSE(Readable(worker.WakeFd(), 0)) << "nothing waits, yet the loop would spin";
+    }
 }
 
 } // namespace

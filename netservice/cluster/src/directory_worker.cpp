@@ -3,6 +3,9 @@
 
 #include "netservice/wire/log_internal.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace netservice::detail {
 
 namespace {
@@ -14,6 +17,15 @@ constexpr std::size_t kMaxQuestions = 4096;
 DirectoryWorker::DirectoryWorker(const std::string& url, std::string nodeId, int ttlMs, int timeoutMs)
     : nodeId_(nodeId), dir_(url, std::move(nodeId), ttlMs, timeoutMs) {
     valid_ = dir_.Valid();
+    int fds[2];
+    if (::pipe(fds) == 0) {
+        for (int fd : fds) {
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        }
+        wakeRead_ = fds[0];
+        wakeWrite_ = fds[1];
+    }
     // Log lines are written on the loop, like every other line of the relay.
     dir_.SetLogSink([this](LogLevel level, std::string text) {
         Post([level, text = std::move(text)] { Log(level, text); });
@@ -23,6 +35,9 @@ DirectoryWorker::DirectoryWorker(const std::string& url, std::string nodeId, int
 
 DirectoryWorker::~DirectoryWorker() {
     Stop();
+    for (int fd : {wakeRead_, wakeWrite_})
+        if (fd >= 0)
+            ::close(fd);
 }
 
 void DirectoryWorker::Queue(std::function<void()> work) {
@@ -35,6 +50,14 @@ void DirectoryWorker::Queue(std::function<void()> work) {
 
 void DirectoryWorker::Post(Done done) {
     std::lock_guard lock(m_);
+    PushDone(std::move(done));
+}
+
+void DirectoryWorker::PushDone(Done done) {
+    if (done_.empty() && wakeWrite_ >= 0) {
+        char b = 1;
+        [[maybe_unused]] auto n = ::write(wakeWrite_, &b, 1); // full pipe: a wake is pending anyway
+    }
     done_.push_back(std::move(done));
 }
 
@@ -55,7 +78,7 @@ bool DirectoryWorker::Ask(Job job) {
             Note();
             std::lock_guard lock(m_);
             --questions_;
-            done_.push_back(std::move(done));
+            PushDone(std::move(done));
         });
     }
     wake_.notify_one();
@@ -135,6 +158,9 @@ void DirectoryWorker::Deliver() {
     {
         std::lock_guard lock(m_);
         ready.swap(done_);
+        char b[64];
+        while (wakeRead_ >= 0 && ::read(wakeRead_, b, sizeof b) > 0) {
+        }
     }
     for (auto& d : ready)
         d();

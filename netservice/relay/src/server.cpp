@@ -177,6 +177,8 @@ void Server::Poll(int timeoutMs) {
         waitFds_.clear();
         for (const auto& d : doors_)
             d->AddWaitFds(waitFds_);
+        if (Clustered() && dir_->WakeFd() >= 0)
+            waitFds_.push_back({dir_->WakeFd(), POLLIN, 0});
         ::poll(waitFds_.data(), waitFds_.size(), timeoutMs);
     }
     for (auto& d : doors_)
@@ -320,7 +322,8 @@ void Server::OnReceive(Connection& c, std::uint8_t channel, Payload& message) {
 void Server::OnControl(Connection& c) {
     // A transport's pings and pongs take from the same budget as messages.
     Session* s = c.session;
-    if (s && !s->closing && !s->rate.Take(NowMs(), cfg_.maxMessagesPerSecond, 2.0 * cfg_.maxMessagesPerSecond))
+    if (s && !s->closing &&
+        !s->rate.Take(NowMs(), cfg_.maxMessagesPerSecond, 2.0 * cfg_.maxMessagesPerSecond))
         Refuse(*s, Reject::RateLimited);
 }
 

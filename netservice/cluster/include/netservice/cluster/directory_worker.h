@@ -1,5 +1,6 @@
 // The cluster directory on a thread of its own: the relay's loop hands it work and picks up the
-// answers on its next poll, so a slow or hung Redis never holds up a node's loop. Room records
+// answers on its next poll, so a slow or hung Redis never holds up a node's loop. An answer wakes
+// a loop that sleeps in poll() through WakeFd(), so it is not kept until the next packet. Room records
 // are written latest-word-wins (a room that changes ten times while Redis is away is written
 // once, but never ahead of a heartbeat queued after its first word), one heartbeat is under way at
 // a time, and the queue of questions is bounded.
@@ -54,6 +55,8 @@ public:
                    std::function<void(bool, const std::vector<std::string>&)> done);
     // Runs the answers that came in, and the directory's log lines; on the loop.
     void Deliver();
+    // Readable while answers wait for Deliver(); for the loop's poll set (-1 if it could not be made).
+    int WakeFd() const { return wakeRead_; }
     // Does what is queued, removes this node's record and stops the thread.
     void Stop();
 
@@ -70,6 +73,7 @@ private:
     void Queue(std::function<void()> work);
     void QueueWrite(Write w);
     void Post(Done done);
+    void PushDone(Done done); // m_ held
     void Run();
     void Note();
 
@@ -87,9 +91,10 @@ private:
     std::deque<std::function<void()>> work_;              // for the worker, in order
     std::unordered_map<std::string, QueuedWrite> writes_; // the latest word per room, while queued
     std::uint64_t writeTickets_ = 0;
-    std::uint64_t heartbeats_ = 0; // heartbeats queued so far
-    std::size_t questions_ = 0;    // questions among work_
-    std::vector<Done> done_;       // for the loop
+    std::uint64_t heartbeats_ = 0;       // heartbeats queued so far
+    std::size_t questions_ = 0;          // questions among work_
+    std::vector<Done> done_;             // for the loop
+    int wakeRead_ = -1, wakeWrite_ = -1; // a byte in the pipe while done_ is not empty
     bool stop_ = false;
     std::thread thread_;
 };
