@@ -25,12 +25,12 @@ if (missing) {
 }
 const figure = (name, value, unit, decimals) => console.log(`FIGURE ${name} ${value.toFixed(decimals)} ${unit}`);
 
-/// Sightings {view, mine, t, x, y, z} of a native client's trace.
+/// Sightings {view, mine, t, x, y, z} of the fighters a native client's trace shows alive.
 function readTrace(path) {
   return readFileSync(path, 'utf8').split('\n').filter((l) => l.startsWith('pos ')).map((l) => {
-    const [, view, mine, t, x, y, z] = l.split(' ');
-    return { view: Number(view), mine: mine === '1', t: Number(t), x: Number(x), y: Number(y), z: Number(z) };
-  });
+    const [, view, mine, alive, t, x, y, z] = l.split(' ');
+    return { view: Number(view), mine: mine === '1', alive: alive === '1', t: Number(t), x: Number(x), y: Number(y), z: Number(z) };
+  }).filter((s) => s.alive);
 }
 
 /// Mean distance (m) and count of the remote sightings against their owners' sightings.
@@ -77,7 +77,7 @@ try {
     const r = await fighterReport(page);
     if (r && r.room && r.synced && r.fighters.length >= 4 && !r.fighters.some((f) => f.winner)) {
       room = r.room;
-      for (const f of r.fighters) if (f.view) browserSightings.push({ view: f.view, mine: f.mine, t: r.t, x: f.x, y: f.y, z: f.z });
+      for (const f of r.fighters) if (f.view && !f.dead) browserSightings.push({ view: f.view, mine: f.mine, t: r.t, x: f.x, y: f.y, z: f.z });
     }
     await sleep(50);
   }
