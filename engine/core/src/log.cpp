@@ -1,7 +1,9 @@
 // Log lines through spdlog, plus the in-memory capture used by tests.
 #include "engine/core/log.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -9,9 +11,12 @@ namespace engine {
 
 namespace {
 // The log is the process's, like the stderr it writes to: one capture chain, one level, one
-// logger shared by every engine.
+// logger shared by every engine, and engines run on several threads at once (a relay's match
+// hosts). The mutex guards the logger's making and replacing and the captures; a line holds its
+// logger while it writes, so a logger replaced meanwhile is not freed under it.
+std::mutex g_mutex;
 LogCapture* g_capture = nullptr;
-LogLevel g_level = LogLevel::Info;
+std::atomic<LogLevel> g_level{LogLevel::Info};
 std::shared_ptr<spdlog::logger> g_logger;
 
 std::shared_ptr<spdlog::logger> MakeLogger(const std::string& name) {
@@ -22,10 +27,11 @@ std::shared_ptr<spdlog::logger> MakeLogger(const std::string& name) {
     return logger;
 }
 
-spdlog::logger& Logger() {
+std::shared_ptr<spdlog::logger> Logger() {
+    std::lock_guard lock(g_mutex);
     if (!g_logger)
         g_logger = MakeLogger("log");
-    return *g_logger;
+    return g_logger;
 }
 } // namespace
 
@@ -34,7 +40,11 @@ void SetLogLevel(LogLevel level) {
 }
 
 void ConfigureLog(const AppInfo& app) {
-    g_logger = MakeLogger(app.name);
+    auto logger = MakeLogger(app.name);
+    {
+        std::lock_guard lock(g_mutex);
+        g_logger.swap(logger);
+    }
     const char* env = app.logLevelVariable.empty() ? nullptr : std::getenv(app.logLevelVariable.c_str());
     if (env && std::string_view(env) == "debug")
         g_level = LogLevel::Debug;
@@ -43,22 +53,26 @@ void ConfigureLog(const AppInfo& app) {
 }
 
 void LogAt(LogLevel level, std::string_view message) {
-    if (g_capture)
-        g_capture->m_lines.push_back({level, std::string(message)});
-    if (level < g_level)
+    {
+        std::lock_guard lock(g_mutex);
+        if (g_capture)
+            g_capture->m_lines.push_back({level, std::string(message)});
+    }
+    if (level < g_level.load(std::memory_order_relaxed))
         return;
+    const std::shared_ptr<spdlog::logger> logger = Logger();
     switch (level) {
     case LogLevel::Debug:
-        Logger().debug("{}", message);
+        logger->debug("{}", message);
         break;
     case LogLevel::Info:
-        Logger().info("{}", message);
+        logger->info("{}", message);
         break;
     case LogLevel::Warning:
-        Logger().warn("{}", message);
+        logger->warn("{}", message);
         break;
     case LogLevel::Error:
-        Logger().error("{}", message);
+        logger->error("{}", message);
         break;
     }
 }
@@ -76,10 +90,13 @@ void LogError(std::string_view message) {
     LogAt(LogLevel::Error, message);
 }
 
-LogCapture::LogCapture() : m_previous(g_capture) {
+LogCapture::LogCapture() {
+    std::lock_guard lock(g_mutex);
+    m_previous = g_capture;
     g_capture = this;
 }
 LogCapture::~LogCapture() {
+    std::lock_guard lock(g_mutex);
     g_capture = m_previous;
 }
 

@@ -22,7 +22,7 @@ void LogAt(LogLevel level, std::string_view message);
 /// Lines below this level are not written (default Info).
 void SetLogLevel(LogLevel level);
 /// Names the log after the app and reads the level from the app's log-level variable, if set.
-/// The log is the process's: call it once, from the app, before the first line.
+/// The log is the process's: call it from the app, before the first line. Any thread may log.
 void ConfigureLog(const AppInfo& app);
 
 /// Concatenates its arguments with operator<<.
@@ -32,7 +32,8 @@ template <typename... Args> std::string Str(const Args&... args) {
     return out.str();
 }
 
-/// While alive, records every log line (at any level) in memory, in order.
+/// While alive, records every log line (at any level, from any thread) in memory, in order.
+/// Read it once the threads that log have stopped.
 class LogCapture {
 public:
     struct Line {
