@@ -129,13 +129,12 @@ void Client::Impl::On(const msg::Welcome& w) {
     state = ConnectionState::Connected;
     userId = w.userId;
     clock.Start(w.serverTime);
-    if (hasProfile)
-        SendNow(msg::Profile{nickname, look}); // before any join, so the room's host hears it
     if (handoff.active) {
-        handoff.active = false;
-        SendNow(msg::JoinTicket{handoff.ticket});
+        handoff.active = false; // the profile and the ticket went with the hello
         return;
     }
+    if (hasProfile)
+        SendNow(msg::Profile{nickname, look}); // before any join, so the room's host hears it
     listener->OnConnected();
 }
 
@@ -180,6 +179,13 @@ void Client::Impl::Service() {
         case ClientTransport::Event::Type::Connected:
             lastReceive = LocalSeconds();
             SendNow(msg::Hello{cfg.gameVersion});
+            // Sent to another node, the client hands in its ticket with the hello rather than a
+            // round trip later, on its welcome: the node reads them in order.
+            if (handoff.active) {
+                if (hasProfile)
+                    SendNow(msg::Profile{nickname, look});
+                SendNow(msg::JoinTicket{handoff.ticket});
+            }
             break;
         case ClientTransport::Event::Type::Disconnected:
             ended = true;
