@@ -194,24 +194,35 @@ bool Server::RedirectNamedJoin(Session& s, const std::string& name) {
         return false;
     std::uint32_t id = s.id;
     std::string version = s.version;
-    bool asked = dir_->Ask([this, id, version, name](Directory& d) -> DirectoryWorker::Done {
-        RoomRecord room;
-        NodeRecord holder;
-        bool found = false;
-        bool ok = d.FindRoom(version, name, room, found) && found && room.node != d.NodeId() &&
-                  d.LiveNode(room.node, holder);
-        return [this, id, ok, name, holder] {
-            Session* s = AnswerFor(id);
-            if (!s)
-                return;
-            if (!ok)
-                return JoinFailed(*s, JoinKind::Named, JoinError::RoomNotFound);
-            Ticket t;
-            t.kind = JoinKind::Named;
-            t.room = name;
-            Redirect(*s, holder, std::move(t));
-        };
-    });
+    // The holder's address comes from the nodes the last heartbeat listed (as live as the
+    // directory's own records, which outlive a dead node by their time to live); only a node that
+    // joined since is read from the directory, a second round trip.
+    bool asked =
+        dir_->Ask([this, id, version, name, nodes = dir_->Nodes()](Directory& d) -> DirectoryWorker::Done {
+            RoomRecord room;
+            NodeRecord holder;
+            bool found = false;
+            auto listed = [&] {
+                auto it = std::find_if(nodes.begin(), nodes.end(),
+                                       [&](const NodeRecord& n) { return n.id == room.node; });
+                if (it != nodes.end())
+                    holder = *it;
+                return it != nodes.end();
+            };
+            bool ok = d.FindRoom(version, name, room, found) && found && room.node != d.NodeId() &&
+                      (listed() || d.LiveNode(room.node, holder));
+            return [this, id, ok, name, holder] {
+                Session* s = AnswerFor(id);
+                if (!s)
+                    return;
+                if (!ok)
+                    return JoinFailed(*s, JoinKind::Named, JoinError::RoomNotFound);
+                Ticket t;
+                t.kind = JoinKind::Named;
+                t.room = name;
+                Redirect(*s, holder, std::move(t));
+            };
+        });
     s.askingDirectory = asked;
     return asked;
 }
