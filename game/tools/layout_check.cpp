@@ -237,9 +237,9 @@ struct Checker {
 
 // --- a friends' room's lobby ----------------------------------------------------------------------
 
-/// The lobby of a full friends' room as its leader sees it, every name long and wide: the code,
-/// the longest thing SHARE shows (a LAN party's address), the state, START and LEAVE, and five
-/// fighters of different builds on the stands.
+/// The lobby of a friends' room as its leader sees it, every name long and wide: the code, the
+/// longest thing SHARE shows (a LAN party's address), the state, START and LEAVE, and five
+/// fighters of different builds on the stands (then two of them).
 void AuditFriendsRoom(engine::Engine& engine, Checker& check, const std::vector<engine::Vec2>& sizes) {
     engine.Scenes().LoadNow(match::kFriendsLobbyScene);
     check.Frames(2);
@@ -268,12 +268,15 @@ void AuditFriendsRoom(engine::Engine& engine, Checker& check, const std::vector<
         five.push_back({i + 1, kWideNick, styles.empty() ? std::string() : styles[size_t(i) % styles.size()],
                         i == 0, i == 0});
     }
-    stands->Show(five);
-    check.Frames(120); // the models' spin in
-    check.stands = stands;
-    for (const engine::Vec2 size : sizes)
-        check.Audit("FriendsRoom", size);
-    check.stands = nullptr;
+    // Full, and with two players, who stand larger.
+    for (const size_t count : {five.size(), size_t(2)}) {
+        stands->Show({five.begin(), five.begin() + std::ptrdiff_t(std::min(count, five.size()))});
+        check.Frames(120); // the models' spin in
+        check.stands = stands;
+        for (const engine::Vec2 size : sizes)
+            check.Audit(count == 2 ? "FriendsRoomOfTwo" : "FriendsRoom", size);
+        check.stands = nullptr;
+    }
 }
 
 // --- the store's boosts tab ------------------------------------------------------------------------

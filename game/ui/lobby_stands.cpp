@@ -161,18 +161,20 @@ void LobbyStands::OnDisable() {
 void LobbyStands::PlaceSlots() {
     const engine::ui::Layout area = engine::ui::ResolveLayout(Object());
     const engine::Vec2 size = area.rect.Size() / area.scale;
-    const int perRow = std::max(1, OrientationLayout::IsPortrait(GetEngine()) ? portraitRow : landscapeRow);
-    const int capacity = std::max(1, static_cast<int>(spots.size()));
-    const int maxRows = (capacity + perRow - 1) / perRow;
+    const bool upright = OrientationLayout::IsPortrait(GetEngine());
+    const int perRow = std::max(1, upright ? portraitRow : landscapeRow);
+    const int count = static_cast<int>(m_Shown.size());
+    // As few rows as hold everyone, as even as they come (five upright: three, then two), each
+    // centred; the fewer in a row, the wider their slots, down to a fewest number of columns.
+    const int rows = std::max(1, (count + perRow - 1) / perRow);
+    const int columns = std::clamp((count + rows - 1) / rows,
+                                   std::min(upright ? portraitFewest : landscapeFewest, perRow), perRow);
     // A tall area does not stretch the slots past the height a fighter of the slot's width needs:
     // the rows stay together in its middle.
-    engine::Vec2 slot{size.x / float(std::min(perRow, capacity)), size.y / float(maxRows)};
+    engine::Vec2 slot{size.x / float(columns), size.y / float(rows)};
     slot.y = std::min(slot.y, slot.x * maxAspect + labelHeight);
-    const int count = static_cast<int>(m_Shown.size());
-    const int rows = std::max(1, (count + perRow - 1) / perRow);
     int index = 0;
     for (int row = 0; row < rows; ++row) {
-        // Rows as even as they come (five upright: three, then two), each centred.
         const int inRow = count / rows + (row < count % rows ? 1 : 0);
         const float left = (size.x - float(inRow) * slot.x) * 0.5f;
         const float top = (size.y - float(rows) * slot.y) * 0.5f + float(row) * slot.y;

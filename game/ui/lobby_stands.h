@@ -3,7 +3,7 @@
 // room's host dresses it in, built and placed as the menus' carousels build theirs), with its
 // nickname under it and a tag for the own player (who also gets the ring of the own fighter) and
 // for the room's leader. The slots fill centred rows (three a row on a screen held upright, five on
-// a wide one); each frame every model is fitted into its slot above the labels, through the menu
+// a wide one; fewer players stand in wider slots); each frame every model is fitted into its slot above the labels, through the menu
 // camera, so it stands there at any screen shape, and sways gently. A model that appears (a player
 // joins, or changes look) spins in as a carousel's new model does; one whose player left goes.
 #pragma once
@@ -45,9 +45,12 @@ public:
 
     /// One per place of the room, made by the scene.
     std::vector<Spot> spots;
-    /// Slots a row holds on a screen held upright and on a wide one.
+    /// Slots a row holds on a screen held upright and on a wide one, and the fewest columns a row
+    /// is divided into (one or two players are shown larger, but not blown up).
     int portraitRow = 3;
     int landscapeRow = 5;
+    int portraitFewest = 2;
+    int landscapeFewest = 4;
     /// Canvas units at the bottom of a slot kept for the nickname and the tag.
     float labelHeight = 84.0f;
     /// The tallest a slot's model box gets, as a multiple of its width.
