@@ -82,12 +82,12 @@ game::LobbyStands& BuildStands(engine::Engine& e, SceneObject& panel) {
     for (int i = 0; i < game::Config::PLAYERS_COUNT; ++i) {
         SceneObject& slot = e.CreateObject("Stand" + std::to_string(i), &area);
         slot.AddComponent<ui::RectTransform>();
-        SceneObject& name = e.CreateObject("Name", &slot);
+        SceneObject& name = e.CreateObject("StandName" + std::to_string(i), &slot);
         name.AddComponent<ui::RectTransform>().Place({0.5f, 1.0f}, {0.0f, -36.0f}, {0.0f, 40.0f});
         name.GetComponent<ui::RectTransform>()->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f}).sizeDelta.x = -8.0f;
         auto& nameText = AddText(name, "", 30.0f, palette::kCream, 3.0f);
         nameText.fitWidth = true;
-        SceneObject& tag = e.CreateObject("Tag", &slot);
+        SceneObject& tag = e.CreateObject("StandTag" + std::to_string(i), &slot);
         tag.AddComponent<ui::RectTransform>().Place({0.5f, 1.0f}, {0.0f, 0.0f}, {0.0f, 34.0f});
         tag.GetComponent<ui::RectTransform>()->SetAnchors({0.0f, 1.0f}, {1.0f, 1.0f}).sizeDelta.x = -8.0f;
         auto& tagText = AddText(tag, "", 26.0f, palette::kSun, 2.0f);
