@@ -12,10 +12,8 @@
 #include "game/ui/carousel_parts.h"
 #include "game/ui/orientation_layout.h"
 #include "game/ui/own_fighter_marker.h"
-#include "game/ui/ui_tuning.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <optional>
 
@@ -80,7 +78,7 @@ void LobbyStands::Show(const std::vector<Stand>& stands) {
     std::vector<Figure> figures;
     std::vector<bool> kept(m_Figures.size(), false);
     for (const Stand& stand : shown) {
-        const std::string model = ModelTemplate(stand.look);
+        const std::string path = ModelTemplate(stand.look);
         Figure figure;
         if (Figure* old = FigureOf(stand.player)) {
             figure = *old;
@@ -89,8 +87,8 @@ void LobbyStands::Show(const std::vector<Stand>& stands) {
             figure.player = stand.player;
             figure.phase = 0.37f * float((stand.player & 7));
         }
-        if (figure.model != model || !figure.instance)
-            Build(figure, model);
+        if (figure.model != path || !figure.instance)
+            Build(figure, path);
         if (engine::SceneObject* model = figure.instance.Get();
             model && stand.own && !model->FindChild(OwnFighterMarker::kMarkerName))
             OwnFighterMarker::AddRing(*model);
@@ -107,8 +105,10 @@ void LobbyStands::Show(const std::vector<Stand>& stands) {
 
 void LobbyStands::Build(Figure& figure, const std::string& model) {
     engine::Engine& eng = GetEngine();
-    if (engine::SceneObject* old = figure.instance.Get())
+    if (engine::SceneObject* old = figure.instance.Get()) {
+        old->SetActive(false); // gone from this frame on, destroyed at its end
         eng.Destroy(*old);
+    }
     figure.instance = nullptr;
     figure.model = model;
     engine::SceneObject* holder = figure.holder.Get();

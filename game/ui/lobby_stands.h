@@ -3,9 +3,10 @@
 // room's host dresses it in, built and placed as the menus' carousels build theirs), with its
 // nickname under it and a tag for the own player (who also gets the ring of the own fighter) and
 // for the room's leader. The slots fill centred rows (three a row on a screen held upright, five on
-// a wide one; fewer players stand in wider slots); each frame every model is fitted into its slot above the labels, through the menu
-// camera, so it stands there at any screen shape, and sways gently. A model that appears (a player
-// joins, or changes look) spins in as a carousel's new model does; one whose player left goes.
+// a wide one; fewer players stand in wider slots); each frame every model is fitted into its slot above the
+// labels, through the menu camera, so it stands there at any screen shape, and sways gently. A model that
+// appears (a player joins, or changes look) spins in as a carousel's new model does; one whose player left
+// goes.
 #pragma once
 
 #include "engine/core/component.h"
@@ -13,7 +14,6 @@
 #include "engine/core/object.h"
 #include "engine/ui/rect_transform.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,7 +34,6 @@ public:
         std::string look;
         bool own = false;
         bool leader = false;
-        bool operator==(const Stand&) const = default;
     };
     /// A place on the stands: a UI object (placed by this component) with the nickname and the tag.
     struct Spot {
