@@ -18,7 +18,6 @@
 #include "netservice/wire/room_code.h"
 
 #include <array>
-#include <cctype>
 #include <memory>
 #include <random>
 
@@ -28,14 +27,6 @@ using netservice::JoinError;
 using netservice::JoinKind;
 
 namespace {
-
-/// "Characters/FOX_Ninja" as the lobby shows it: "FOX NINJA".
-std::string LookName(const std::string& look) {
-    std::string name;
-    for (char c : look.substr(look.rfind('/') + 1))
-        name += c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return name;
-}
 
 void SetText(const engine::Ref<engine::ui::Text>& text, const std::string& value) {
     if (engine::ui::Text* t = text.Get())
@@ -257,6 +248,7 @@ void FriendsLobby::Show(State state) {
     if (state == State::Lobby) {
         SetText(codeText, m_Code);
         SetText(shareText, "");
+        ShowRoster(true);
         Refresh();
     }
 }
@@ -269,28 +261,27 @@ bool FriendsLobby::CanStart() {
     return session.InRoom() && active >= 2 && net::RoomLeader(session) == session.LocalPlayer();
 }
 
-std::string FriendsLobby::RosterLines() {
+void FriendsLobby::ShowRoster(bool always) {
+    if (!showRoster)
+        return;
     net::NetSession& session = net::NetSession::Of(GetEngine());
+    const std::vector<net::LobbyEntry> roster = net::LobbyRoster(session);
+    const netservice::PlayerId self = session.LocalPlayer();
     const netservice::PlayerId leader = net::RoomLeader(session);
-    std::string lines;
-    for (const net::LobbyEntry& e : net::LobbyRoster(session)) {
-        std::string line = e.nickname.empty() ? std::string("PLAYER") : e.nickname;
-        if (!e.look.empty())
-            line += "  -  " + LookName(e.look);
-        if (e.player == session.LocalPlayer())
-            line += "  (YOU)";
-        if (e.player == leader)
-            line += "  *";
-        lines += line + "\n";
-    }
-    return lines;
+    std::string shown = std::to_string(self) + ' ' + std::to_string(leader);
+    for (const net::LobbyEntry& e : roster)
+        shown += '\n' + net::EncodeLobbyEntry(e);
+    if (!always && shown == m_RosterShown)
+        return;
+    m_RosterShown = std::move(shown);
+    showRoster(roster, self, leader);
 }
 
 void FriendsLobby::Refresh() {
     net::NetSession& session = net::NetSession::Of(GetEngine());
     if (!session.InRoom())
         return;
-    SetText(rosterText, RosterLines());
+    ShowRoster(false);
     const bool started =
         session.RoomProperty(netservice::kStartMatchProperty).value_or("") == netservice::kStartMatchValue;
     const bool leads = net::RoomLeader(session) == session.LocalPlayer();
@@ -304,7 +295,7 @@ void FriendsLobby::Refresh() {
     else if (leads)
         status = "PRESS START WHEN EVERYONE IS IN";
     else
-        status = "WAITING FOR THE LEADER (*) TO START";
+        status = "WAITING FOR THE LEADER TO START";
     SetText(statusText, status);
 }
 

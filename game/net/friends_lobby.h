@@ -2,18 +2,20 @@
 // offers CREATE ROOM (a private room under a fresh code) and JOIN ROOM (by a typed code, or the
 // code of a link or --room, which it joins at once), then shows the room's lobby: the code in
 // large letters, SHARE (the page's address with ?room=CODE in the browser, the code on the
-// desktop), who is in with their fighters, START for the room's leader once two players are in,
-// and LEAVE. A wrong, full or closed code says so ("NO ROOM ABCDE", "ROOM FULL") and the player
-// may try again; a relay that does not answer ends the try after a few seconds. The leader's START
-// goes to the relay (never a room property a player could set); the room's host loads the arena
-// and every member follows. After a match the group comes back here, still in the room.
+// desktop), who is in with their fighters (through showRoster), START for the room's leader once two players
+// are in, and LEAVE. A wrong, full or closed code says so ("NO ROOM ABCDE", "ROOM FULL") and the player may
+// try again; a relay that does not answer ends the try after a few seconds. The leader's START goes to the
+// relay (never a room property a player could set); the room's host loads the arena and every member follows.
+// After a match the group comes back here, still in the room.
 #pragma once
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "netservice/wire/types.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace engine::ui {
 class Button;
@@ -25,7 +27,8 @@ namespace game {
 
 namespace net {
 class NetSession;
-}
+struct LobbyEntry;
+} // namespace net
 
 class FriendsLobby : public engine::Component {
 public:
@@ -38,7 +41,11 @@ public:
     // The lobby panel.
     engine::ObjectRef lobbyPanel;
     engine::Ref<engine::ui::Text> codeText;
-    engine::Ref<engine::ui::Text> rosterText;
+    /// Shows who is in (the room's roster in place order, this player and the leader); called on
+    /// entering the lobby and whenever one of them changes.
+    std::function<void(const std::vector<net::LobbyEntry>& roster, netservice::PlayerId self,
+                       netservice::PlayerId leader)>
+        showRoster;
     engine::Ref<engine::ui::Text> statusText;
     engine::Ref<engine::ui::Text> shareText;
     engine::ObjectRef startButton;
@@ -68,8 +75,6 @@ public:
     std::string Shared() const;
     /// True when this player is the room's leader and two players are in.
     bool CanStart();
-    /// The lobby's roster lines (nickname and fighter), as shown.
-    std::string RosterLines();
 
 private:
     static void LeaveWhenJoined(net::NetSession& session, const std::string& code);
@@ -80,6 +85,7 @@ private:
     void Fail(const std::string& message);
     void Show(State state);
     void Refresh();
+    void ShowRoster(bool always);
 
     State m_State = State::Choose;
     bool m_Begun = false;
@@ -90,6 +96,8 @@ private:
     int m_CreateTries = 0;
     double m_AskedAt = 0.0;
     int m_Handlers[5] = {};
+    /// What showRoster was last given, as one comparable text.
+    std::string m_RosterShown;
 };
 
 } // namespace game

@@ -161,12 +161,9 @@ engine::SceneObject* MultiplayerScene::SpawnFor(netservice::PlayerId player) {
 void MultiplayerScene::Dress(engine::SceneObject& fighter, netservice::PlayerId player) {
     const net::PlayerProfile* profile = net::NetSession::Of(GetEngine()).ProfileOf(player);
     // A look the catalogue does not know is the first fighter's; a nickname is cleaned as any.
-    std::string look = profile && Characters::Instance
-                           ? Characters::Instance->GetTemplateByName(profile->look)
-                           : std::string();
-    if (look.empty() && Characters::Instance && !Characters::Instance->characters.empty() &&
-        !Characters::Instance->characters.front().empty())
-        look = Characters::Instance->characters.front().front();
+    const std::string look = Characters::Instance
+                                 ? Characters::Instance->DressedTemplate(profile ? profile->look : "")
+                                 : std::string();
     if (PlayerSkin* skin = fighter.GetComponent<PlayerSkin>(); skin && !look.empty()) {
         skin->OnSkinChange(look, PlayerSkin::kLocalCallId);
         if (Match* match = Match::Of(GetEngine()))

@@ -52,6 +52,13 @@ Characters::Template Characters::GetTemplateByName(std::string_view n) const {
     return {};
 }
 
+Characters::Template Characters::DressedTemplate(std::string_view n) const {
+    Template found = GetTemplateByName(n);
+    if (found.empty() && !characters.empty() && !characters.front().empty())
+        found = characters.front().front();
+    return found;
+}
+
 std::vector<Characters::Template> Characters::GetActualCharacterSet() const {
     const auto* set = SetOf(_characterIndex);
     return set ? *set : std::vector<Template>{};

@@ -51,6 +51,9 @@ public:
     /// First template whose name equals `n` exactly (characters in ID order, styles upward);
     /// "" when none does.
     Template GetTemplateByName(std::string_view n) const;
+    /// The template a room dresses a player in who told `n` as its look: GetTemplateByName(n), or
+    /// the first character's first style for a name the catalogue does not know ("" without one).
+    Template DressedTemplate(std::string_view n) const;
     const std::vector<Template>& GetDefaultCharacters() const { return defaultCharacters; }
     std::vector<Template> GetActualCharacterSet() const;
     std::vector<Template> GetChosenCharacterSet() const;

@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout_audit.h"
@@ -12,14 +13,18 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_system.h"
 #include "game/app/game.h"
+#include "game/base/config.h"
 #include "game/bots/bot_controller.h"
 #include "game/bots/bot_tuning.h"
 #include "game/bots/player_names.h"
 #include "game/match/match.h"
 #include "game/match/net_rules.h"
 #include "game/match/scene_controller.h"
+#include "game/net/friends_lobby.h"
+#include "game/progression/characters.h"
 #include "game/progression/inventory.h"
 #include "game/tools/headless_runner.h"
+#include "game/ui/lobby_stands.h"
 #include "game/ui/main_menu.h"
 #include "game/ui/nick_prompt.h"
 #include "game/ui/pause_menu.h"
@@ -158,6 +163,28 @@ std::vector<std::string> SmallTargets(const engine::ui::UiSystem& ui) {
     return small;
 }
 
+// --- the fighters of a friends' room's lobby ---------------------------------------------------------
+
+/// The screen boxes the stands' fighter models cover, as elements of `report`: a model that covers
+/// a widget, a text, another model or the screen's edge is reported as any element would be.
+void AuditModels(const LobbyStands& stands, engine::Vec2 screen, engine::ui::LayoutReport& report) {
+    std::vector<engine::ui::AuditElement> models;
+    for (size_t i = 0; i < stands.Shown().size(); ++i)
+        if (const engine::SceneObject* model = stands.ModelOf(stands.Shown()[i].player))
+            models.push_back({"Stand" + std::to_string(i) + "/Model", stands.CoveredBox(*model), model});
+    for (size_t a = 0; a < models.size(); ++a) {
+        const engine::ui::Rect& box = models[a].box;
+        if (box.min.x < 0.0f || box.min.y < 0.0f || box.max.x > screen.x || box.max.y > screen.y)
+            report.offscreen.push_back(models[a].name);
+        for (size_t b = a + 1; b < models.size(); ++b)
+            if (engine::ui::BoxesOverlap(box, models[b].box))
+                report.overlaps.emplace_back(models[a].name, models[b].name);
+        for (const engine::ui::AuditElement& element : report.elements)
+            if (engine::ui::BoxesOverlap(box, element.box))
+                report.overlaps.emplace_back(models[a].name, element.name);
+    }
+}
+
 struct Checker {
     engine::Engine& engine;
     HeadlessRunner& runner;
@@ -172,13 +199,20 @@ struct Checker {
 
     /// Set for the match screens: the fighters are crowded again before each size.
     SceneController* crowd = nullptr;
+    /// Set for a friends' room's lobby: its fighters are audited as widgets.
+    LobbyStands* stands = nullptr;
 
     void Audit(const std::string& screen, engine::Vec2 size) {
         ui.SetScreenSize(size);
         if (crowd)
             CrowdTheSpawn(engine, *crowd);
+        // Headless cameras keep their size: the menu camera takes the screen's, as a window gives it.
+        if (engine::render::Camera* camera = engine::render::Camera::Main(engine))
+            camera->SetPixelSize(size);
         Frames(2); // placements follow the screen's shape at the next frame
-        const engine::ui::LayoutReport report = engine::ui::AuditLayout(ui);
+        engine::ui::LayoutReport report = engine::ui::AuditLayout(ui);
+        if (stands)
+            AuditModels(*stands, size, report);
         const int labelOverlaps = CountLabelOverlaps(engine, size);
         const std::vector<std::string> smallText = SmallTexts(ui);
         const std::vector<std::string> smallTargets = SmallTargets(ui);
@@ -195,11 +229,55 @@ struct Checker {
         for (const std::string& name : smallTargets)
             out << " small_target:" << name;
         out << '\n';
-        if (!report.overlaps.empty() || !report.offscreen.empty() || labelOverlaps > 0 || !smallText.empty() ||
-            !smallTargets.empty())
+        if (!report.overlaps.empty() || !report.offscreen.empty() || labelOverlaps > 0 ||
+            !smallText.empty() || !smallTargets.empty())
             ++failures;
     }
 };
+
+// --- a friends' room's lobby ----------------------------------------------------------------------
+
+/// The lobby of a friends' room as its leader sees it, every name long and wide: the code, the
+/// longest thing SHARE shows (a LAN party's address), the state, START and LEAVE, and five
+/// fighters of different builds on the stands (then two of them).
+void AuditFriendsRoom(engine::Engine& engine, Checker& check, const std::vector<engine::Vec2>& sizes) {
+    engine.Scenes().LoadNow(match::kFriendsLobbyScene);
+    check.Frames(2);
+    FriendsLobby* lobby = engine.FindObjectOfType<FriendsLobby>();
+    engine::SceneObject* choose = lobby ? lobby->choosePanel.Get() : nullptr;
+    engine::SceneObject* room = lobby ? lobby->lobbyPanel.Get() : nullptr;
+    if (!choose || !room || !Characters::Instance)
+        return;
+    choose->SetActive(false);
+    room->SetActive(true);
+    for (const auto& [text, value] :
+         {std::pair{lobby->codeText, "WWWWW"},
+          std::pair{lobby->shareText, "COPIED: http://192.168.1.20:17777/?room=WWWWW"},
+          std::pair{lobby->statusText, "PRESS START WHEN EVERYONE IS IN"}})
+        if (engine::ui::Text* t = text.Get())
+            t->SetText(value);
+    if (engine::SceneObject* start = lobby->startButton.Get())
+        start->SetActive(true);
+    LobbyStands* stands = engine.FindObjectOfType<LobbyStands>();
+    if (!stands)
+        return;
+    std::vector<LobbyStands::Stand> five;
+    const auto& catalogue = Characters::Instance->characters;
+    for (int i = 0; i < Config::PLAYERS_COUNT && !catalogue.empty(); ++i) {
+        const auto& styles = catalogue[size_t(i * 2) % catalogue.size()];
+        five.push_back({i + 1, kWideNick, styles.empty() ? std::string() : styles[size_t(i) % styles.size()],
+                        i == 0, i == 0});
+    }
+    // Full, and with two players, who stand larger.
+    for (const size_t count : {five.size(), size_t(2)}) {
+        stands->Show({five.begin(), five.begin() + std::ptrdiff_t(std::min(count, five.size()))});
+        check.Frames(120); // the models' spin in
+        check.stands = stands;
+        for (const engine::Vec2 size : sizes)
+            check.Audit(count == 2 ? "FriendsRoomOfTwo" : "FriendsRoom", size);
+        check.stands = nullptr;
+    }
+}
 
 // --- the store's boosts tab ------------------------------------------------------------------------
 
@@ -263,6 +341,7 @@ int RunLayoutCheck(const std::vector<engine::Vec2>& sizes,
     }
 
     AuditStoreBoosts(eng, check, sizes);
+    AuditFriendsRoom(eng, check, sizes);
     // The main menu's name prompt, as a player without a name sees it on going online.
     eng.Scenes().LoadNow(Game::MAIN_SCENE);
     check.Frames(2);

@@ -21,6 +21,15 @@ engine::render::MeshPtr RingMesh() {
 }
 } // namespace
 
+engine::SceneObject& OwnFighterMarker::AddRing(engine::SceneObject& fighter) {
+    engine::SceneObject& ring = fighter.GetEngine().CreateObject(kMarkerName, &fighter);
+    ring.SetLocalPosition(engine::Vec3(0.0f));
+    engine::render::Material look("Own Marker", engine::render::Shading::Unlit,
+                                  engine::render::Color(0.25f, 0.95f, 1.0f, 1.0f));
+    ring.AddComponent<engine::render::MeshRenderer>(RingMesh(), look);
+    return ring;
+}
+
 void OwnFighterMarker::OnFrameTick() {
     const Match* match = Match::Of(GetEngine());
     engine::SceneObject* own = match ? match->OwnFighter() : nullptr;
@@ -33,11 +42,7 @@ void OwnFighterMarker::OnFrameTick() {
     if (!own)
         return;
     if (!marker) {
-        marker = &GetEngine().CreateObject(kMarkerName, own);
-        marker->SetLocalPosition(engine::Vec3(0.0f));
-        engine::render::Material look("Own Marker", engine::render::Shading::Unlit,
-                                      engine::render::Color(0.25f, 0.95f, 1.0f, 1.0f));
-        marker->AddComponent<engine::render::MeshRenderer>(RingMesh(), look);
+        marker = &AddRing(*own);
         m_Marker = marker;
     }
     const Character* character = own->GetComponent<Character>();

@@ -17,6 +17,9 @@ public:
     /// Height of the ring's centre over the fighter's feet.
     static constexpr float kHeight = 0.05f;
 
+    /// Puts the ring under `fighter` (it scales with it) and returns it.
+    static engine::SceneObject& AddRing(engine::SceneObject& fighter);
+
     /// The ring on the fighter now, or null.
     engine::SceneObject* Marker() const { return m_Marker.Get(); }
 

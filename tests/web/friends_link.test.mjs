@@ -1,6 +1,6 @@
 // A link opens a friends' room: a native headless copy makes the room under a code and leads it;
 // the browser build in headless Chromium opens http://HOST:PORT/index.html?room=CODE and lands in
-// that room's lobby with the code shown and both players listed. The leader starts; both play the
+// that room's lobby with the code shown and both players on its stands. The leader starts; both play the
 // match in one arena of the room, come back to the same lobby, and play a second match there.
 // SHARE gives the page's address with ?room=CODE.
 // Screenshots of the browser's lobby and of its end screen with REMATCH.
@@ -36,13 +36,12 @@ const arena = (page, seconds) => waitFor(page, 'the room\'s arena in the browser
   return r && r.room === room && r.fighters.length === 5 && r.fighters.some((f) => f.mine) ? r : null;
 }, code);
 
-/// The browser shows the room's lobby with both players.
+/// The browser shows the room's lobby with both players on its stands.
 async function lobby(page, seconds) {
   await widget(page, 'ShareButton', seconds);
   return waitFor(page, 'both players in the lobby', seconds, () => {
-    const names = Module.splashProbe.widget('Names');
-    return names && names.text && names.text.includes('Ann') && names.text.split('\n').filter((l) => l).length === 2
-      ? names.text : null;
+    const names = [0, 1, 2, 3, 4].map((i) => Module.splashProbe.widget(`StandName${i}`)).filter((w) => w && w.text);
+    return names.length === 2 && names.some((w) => w.text === 'Ann') ? names.map((w) => w.text).join('\n') : null;
   });
 }
 

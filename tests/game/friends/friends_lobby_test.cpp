@@ -15,6 +15,7 @@
 #include "game/match/net_rules.h"
 #include "game/net/friends_lobby.h"
 #include "game/net/friends_room.h"
+#include "game/ui/lobby_stands.h"
 #include "netservice/wire/room_code.h"
 
 namespace {
@@ -57,7 +58,26 @@ protected:
             return false;
         return Pump([&] { return Lobby(c) && Lobby(c)->Settled(); }) && InLobby(c);
     }
-    std::string Roster(Client& c) { return Lobby(c) ? Lobby(c)->RosterLines() : std::string(); }
+    game::LobbyStands* Stands(Client& c) {
+        return Lobby(c) ? c.engine.FindObjectOfType<game::LobbyStands>() : nullptr;
+    }
+    /// The stands' labels as the player reads them, one line a stand: "Bob (YOU)".
+    std::string Roster(Client& c) {
+        game::LobbyStands* stands = Stands(c);
+        std::string lines;
+        for (size_t i = 0; stands && i < stands->Shown().size(); ++i) {
+            const game::LobbyStands::Spot& spot = stands->spots[i];
+            lines +=
+                spot.name->GetText() + (spot.tag->GetText().empty() ? "" : " " + spot.tag->GetText()) + "\n";
+        }
+        return lines;
+    }
+    /// The template of the model standing for `player` on the lobby of `c` ("" for none).
+    std::string Wearing(Client& c, netservice::PlayerId player) {
+        game::LobbyStands* stands = Stands(c);
+        engine::SceneObject* model = stands ? stands->ModelOf(player) : nullptr;
+        return model && model->ActiveInHierarchy() ? model->TemplateName() : std::string();
+    }
 };
 
 TEST_F(FriendsGames, FriendsMeetByCodeSeeEachOtherAndOnlyTheLeaderStarts) {
@@ -85,11 +105,19 @@ TEST_F(FriendsGames, FriendsMeetByCodeSeeEachOtherAndOnlyTheLeaderStarts) {
     })) << Roster(bob)
         << "|" << bob.session->RoomProperty("lobby0").value_or("none") << "|"
         << bob.session->RoomProperty("lobby1").value_or("none");
-    // Each line names the fighter; the own one is marked.
-    std::string bobLook = bob.look.substr(bob.look.rfind('/') + 1);
-    std::replace(bobLook.begin(), bobLook.end(), '_', ' ');
-    std::transform(bobLook.begin(), bobLook.end(), bobLook.begin(), ::toupper);
-    EXPECT_NE(Roster(bob).find("Bob  -  " + bobLook + "  (YOU)"), std::string::npos) << Roster(bob);
+    // Each player stands as its own fighter, the own one and the leader marked, in every lobby.
+    const netservice::PlayerId annId = ann.session->LocalPlayer();
+    const netservice::PlayerId bobId = bob.session->LocalPlayer();
+    const netservice::PlayerId cydId = cyd.session->LocalPlayer();
+    for (Client* c : {&ann, &bob, &cyd}) {
+        SCOPED_TRACE(c->nick);
+        EXPECT_EQ(Wearing(*c, annId), ann.look);
+        EXPECT_EQ(Wearing(*c, bobId), bob.look);
+        EXPECT_EQ(Wearing(*c, cydId), cyd.look);
+    }
+    EXPECT_EQ(Roster(bob), "Ann LEADER\nBob (YOU)\nCyd\n");
+    EXPECT_EQ(Roster(ann), "Ann LEADER (YOU)\nBob\nCyd\n");
+    const engine::ObjectRef annOnCyd = Stands(cyd)->ModelOf(annId);
     // Only the creator leads; it leaves and the next in takes START.
     EXPECT_TRUE(Lobby(ann)->CanStart());
     EXPECT_FALSE(Lobby(bob)->CanStart());
@@ -105,7 +133,12 @@ TEST_F(FriendsGames, FriendsMeetByCodeSeeEachOtherAndOnlyTheLeaderStarts) {
     ASSERT_TRUE(Pump([&] { return bob.session->PlayerCount() == 2 && Lobby(bob)->CanStart(); }));
     EXPECT_TRUE(Pump([&] { return startShown(bob); }));
     EXPECT_FALSE(Lobby(cyd)->CanStart());
-    EXPECT_EQ(Roster(cyd).find("Ann"), std::string::npos);
+    // The creator's stand goes and the leader's mark moves to the next player.
+    ASSERT_TRUE(Pump([&] { return Roster(cyd) == "Bob LEADER\nCyd (YOU)\n"; })) << Roster(cyd);
+    EXPECT_FALSE(annOnCyd) << "the model of a player who left is gone";
+    EXPECT_EQ(Stands(cyd)->ModelOf(annId), nullptr);
+    EXPECT_EQ(Wearing(cyd, bobId), bob.look);
+    EXPECT_EQ(Roster(bob), "Bob LEADER (YOU)\nCyd\n");
 
     // START: both go to one arena; a game pressing ONLINE meanwhile is never put in this room.
     Lobby(bob)->Start();
