@@ -52,15 +52,17 @@ if [ -n "$(echo "${missing[@]}" | tr -d ' ')" ]; then
 fi
 
 # Debian's emscripten needs acorn from Debian's node modules, and node 20 without its own fetch.
-NODE_PATH=$(dirname "$(dpkg -L node-acorn | grep -m1 '/acorn$')")
+NODE_PATH=$(dirname "$(dpkg -L node-acorn | awk '/\/acorn$/ && !found { print; found = 1 }')")
 export NODE_PATH
 export EM_NODE_JS_FLAGS="--no-experimental-fetch"
-emversion=$(emcc --version | head -n 1 | sed -E 's/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/')
+# The readers below read all they are given: one that stops early can break the writer's pipe,
+# which fails the script under pipefail.
+emversion=$(emcc --version | sed -nE '1s/.* ([0-9]+\.[0-9]+\.[0-9]+).*/\1/p')
 
 # --- library sources --------------------------------------------------------------------------
 # A deb-src twin of each deb entry of the machine's own apt sources (same URIs, suites, keyring).
 src_list=/etc/apt/sources.list.d/splashbrawl-web-src.sources
-if ! apt-cache showsrc libsdl2 2> /dev/null | grep -q '^Package:'; then
+if ! apt-cache showsrc libsdl2 2> /dev/null | grep '^Package:' > /dev/null; then
   echo "build-web: adding deb-src entries next to the machine's deb entries"
   python3 - /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list \
     << 'EOF' | $SUDO tee "$src_list" > /dev/null
