@@ -14,6 +14,8 @@
 #include "game/progression/inventory.h"
 #include "game/ui/nick_prompt.h"
 
+#include <utility>
+
 namespace game {
 
 void MainMenu::OnCreate() {
@@ -33,7 +35,8 @@ void MainMenu::OnCreate() {
         nickPrompt->onAccepted = [this] {
             if (nickInput && Inventory::Instance)
                 nickInput->SetTextWithoutNotify(Inventory::Instance->ChosenPlayerNickName());
-            GoOnline();
+            if (auto next = std::exchange(m_AfterName, nullptr))
+                next();
         };
 }
 
@@ -49,9 +52,12 @@ void MainMenu::OnDisable() {
 
 void MainMenu::OnFirstTick() {
     m_Game = Game::Instance;
-    // A link to a friends' room (or --room) opens its lobby once the menu is up.
-    if (FriendsInvite::Of(GetEngine()).Pending()) {
-        GetEngine().Scenes().Load(match::kFriendsLobbyScene, engine::LoadMode::Replace);
+    // A link to a friends' room (or --room) opens its lobby once the menu is up, after the
+    // name prompt for a player who has no name yet.
+    const bool invited = FriendsInvite::Of(GetEngine()).Pending();
+    if (invited && !(nickPrompt && Inventory::Instance &&
+                     NickPrompt::NeedsName(Inventory::Instance->ChosenPlayerNickName()))) {
+        OpenFriendsLobby();
         return;
     }
     if (lanAddressText)
@@ -66,6 +72,9 @@ engine::Routine MainMenu::Start_late() {
         const std::string nick = Inventory::Instance->ChosenPlayerNickName();
         nickInput->SetTextWithoutNotify(nick == Inventory::kDefaultNick ? std::string() : nick);
     }
+    // The prompt opens once every part of the screen has set itself up (the prompt starts hidden).
+    if (FriendsInvite::Of(GetEngine()).Pending())
+        WithName([this] { OpenFriendsLobby(); });
 }
 
 void MainMenu::OnShopClick() {
@@ -94,14 +103,19 @@ void MainMenu::OnSingleplayerClick() {
     Game::Instance->DisplayScreen(Game::PLAYGROUND_SCREEN);
 }
 
-void MainMenu::OnMultiplayerClick() {
+void MainMenu::WithName(std::function<void()> next) {
     if (nickPrompt && Inventory::Instance &&
         NickPrompt::NeedsName(Inventory::Instance->ChosenPlayerNickName())) {
         ButtonSfx();
+        m_AfterName = std::move(next);
         nickPrompt->Open();
         return;
     }
-    GoOnline();
+    next();
+}
+
+void MainMenu::OnMultiplayerClick() {
+    WithName([this] { GoOnline(); });
 }
 
 void MainMenu::GoOnline() {
@@ -114,7 +128,13 @@ void MainMenu::GoOnline() {
 }
 
 void MainMenu::OnFriendsClick() {
-    ButtonSfx();
+    WithName([this] {
+        ButtonSfx();
+        OpenFriendsLobby();
+    });
+}
+
+void MainMenu::OpenFriendsLobby() {
     GetEngine().Scenes().Load(match::kFriendsLobbyScene, engine::LoadMode::Replace);
 }
 

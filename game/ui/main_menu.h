@@ -5,6 +5,8 @@
 // hosts a LAN game, the address phones open.
 #pragma once
 
+#include <functional>
+
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "game/ui/ui_base.h"
@@ -45,6 +47,7 @@ public:
     void OnMultiplayerClick();
     /// Menu music off, mode "Multiplayer", and matchmaking loads at once (no screen delay).
     void GoOnline();
+    /// The nickname prompt for a player without a name; then (or else) the friends' lobby.
     void OnFriendsClick();
     /// Stores the field's current text as the nickname, as it stands (an empty field: the default).
     void OnNickValueEnd(const std::string& s);
@@ -58,8 +61,14 @@ public:
     void OnDisable() override;
 
 private:
-    /// Fills the nickname field once the frame has ended.
+    /// Fills the nickname field once the frame has ended; then asks a player invited to a room
+    /// without a name for one.
     engine::Routine Start_late();
+    /// Runs `next` at once for a player with a name; else asks for one first and runs it once a
+    /// name is accepted (BACK drops it).
+    void WithName(std::function<void()> next);
+    void OpenFriendsLobby();
+    std::function<void()> m_AfterName;
 };
 
 } // namespace game

@@ -1,6 +1,7 @@
 // A link opens a friends' room: a native headless copy makes the room under a code and leads it;
 // the browser build in headless Chromium opens http://HOST:PORT/index.html?room=CODE and lands in
-// that room's lobby with the code shown and both players on its stands. The leader starts; both play the
+// that room's lobby, after the name prompt (its player has no name yet), with the code shown and both
+// players on its stands. The leader starts; both play the
 // match in one arena of the room, come back to the same lobby, and play a second match there.
 // SHARE gives the page's address with ?room=CODE.
 // Screenshots of the browser's lobby and of its end screen with REMATCH.
@@ -21,6 +22,8 @@ if (missing) {
 mkdirSync(outDir, { recursive: true });
 const profile = mkdtempSync(join(tmpdir(), 'splash-web-friends-'));
 const code = 'WEB42';
+// A match of two players and three bots that keep their footing may take a few minutes.
+const kMatchSeconds = 240;
 let browser = null;
 
 /// The "online <i> ..." lines of the native copy, as field maps.
@@ -50,11 +53,15 @@ async function main() {
   // The native copy makes the room (none by that code exists yet) and starts each match once two are in.
   const native = run(game, ['--headless', '--online-matches', '2', '--room', code, '--room-players', '2',
                             '--relay', `127.0.0.1:${relay.udp}`, '--nick', 'Ann', '--seed', '5',
-                            '--online-time-limit', '120'], 'Ann');
+                            '--online-time-limit', String(kMatchSeconds)], 'Ann');
   await sleep(3000);
   browser = await launch(profile);
   const page = await phonePage(browser);
   await page.goto(`http://127.0.0.1:${relay.web}/index.html?room=${code}`);
+  // A player with no name yet is asked for one before the lobby; one tap takes the suggestion.
+  await widget(page, 'PromptGoButton', 60);
+  if (await probe(page, 'ShareButton')) throw new Error('the lobby opened before the name prompt');
+  await tap(page, 'PromptGoButton');
   const names = await lobby(page, 60);
   const shown = await probe(page, 'Code');
   if (!shown || shown.text !== code) throw new Error(`the lobby shows code ${shown && shown.text}, not ${code}`);
@@ -74,7 +81,7 @@ async function main() {
     console.log(`round ${round}: browser in room ${seen.room} with ${seen.fighters.map((f) => f.name).join(', ')}`);
     if (!seen.fighters.some((f) => f.name === 'Ann')) throw new Error('the browser does not show Ann\'s fighter');
     // The end screen offers REMATCH; then the group is back in the same lobby.
-    await waitFor(page, 'the count back to the lobby on the end screen', 120, () => {
+    await waitFor(page, 'the count back to the lobby on the end screen', kMatchSeconds, () => {
       const c = Module.splashProbe.widget('Countdown');
       return c && c.text.startsWith('LOBBY IN') ? c.text : null;
     });

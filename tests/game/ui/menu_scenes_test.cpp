@@ -10,7 +10,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "game/app/friends_invite.h"
 #include "game/app/game.h"
+#include "game/match/net_rules.h"
 #include "game/netview/net_session.h"
 #include "game/progression/characters.h"
 #include "game/progression/inventory.h"
@@ -245,6 +247,33 @@ TEST_F(MenuScenesTest, OnlineAsksAPlayerWithoutANameForOneWithASuggestionOneTapA
     EXPECT_EQ(game::Inventory::Instance->ChosenPlayerNickName(), "Kim");
     EXPECT_EQ(h.engine.FindObject("NickInput")->GetComponent<engine::ui::InputField>()->GetText(), "Kim");
     ASSERT_TRUE(WaitFor(game::Game::SEARCHING_PLAYERS)) << "then online";
+}
+
+// FRIENDS and a link to a friends' room ask a player without a name for one first, as ONLINE
+// does; BACK stays on the menu, and the accepted suggestion leads into the lobby.
+TEST_F(MenuScenesTest, FriendsAndARoomLinkAskAPlayerWithoutANameBeforeTheLobby) {
+    h.Step(2);
+    const auto shown = [&](const char* name) {
+        const engine::SceneObject* o = h.engine.FindObject(name);
+        return o && o->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(Click("FriendsButton"));
+    h.Step();
+    ASSERT_TRUE(shown("NickPrompt"));
+    ASSERT_TRUE(Click("PromptBackButton"));
+    h.Step(5);
+    EXPECT_FALSE(shown("NickPrompt"));
+    EXPECT_FALSE(Loaded(game::match::kFriendsLobbyScene)) << "BACK is not a name";
+
+    game::FriendsInvite::Of(h.engine).Set("ABCDE"); // as ?room=ABCDE or --room opens the game
+    h.engine.Scenes().Load(game::Game::MAIN_SCENE, engine::LoadMode::Replace);
+    ASSERT_TRUE(WaitFor(game::Game::MAIN_SCENE));
+    h.Step(2);
+    ASSERT_TRUE(shown("NickPrompt")) << "the link waits for a name";
+    EXPECT_FALSE(Loaded(game::match::kFriendsLobbyScene));
+    ASSERT_TRUE(Click("PromptGoButton"));
+    EXPECT_FALSE(game::NickPrompt::NeedsName(game::Inventory::Instance->ChosenPlayerNickName()));
+    ASSERT_TRUE(WaitFor(game::match::kFriendsLobbyScene)) << "then the room's lobby";
 }
 
 TEST_F(MenuScenesTest, TheGiftShowsWhatItPaidAndTheCoinsTheirGainForAMoment) {
