@@ -49,6 +49,10 @@ protected:
         auto* button = o ? o->GetComponent<engine::ui::Button>() : nullptr;
         return button && button->Click();
     }
+    bool Shown(const char* name) const {
+        const engine::SceneObject* o = h.engine.FindObject(name);
+        return o && o->ActiveInHierarchy();
+    }
     std::string TextOf(const char* name) const {
         engine::SceneObject* o = h.engine.FindObject(name);
         auto* text = o ? o->GetComponent<engine::ui::Text>() : nullptr;
@@ -223,21 +227,17 @@ TEST_F(MenuScenesTest,
 // that one tap accepts; a typed name is taken as typed; a named player goes straight online.
 TEST_F(MenuScenesTest, OnlineAsksAPlayerWithoutANameForOneWithASuggestionOneTapAccepts) {
     h.Step(2);
-    const auto shown = [&](const char* name) {
-        const engine::SceneObject* o = h.engine.FindObject(name);
-        return o && o->ActiveInHierarchy();
-    };
-    ASSERT_FALSE(shown("NickPrompt"));
+    ASSERT_FALSE(Shown("NickPrompt"));
     ASSERT_TRUE(Click("MultiplayerButton"));
     h.Step();
-    ASSERT_TRUE(shown("NickPrompt")) << "the default name is no name";
+    ASSERT_TRUE(Shown("NickPrompt")) << "the default name is no name";
     auto* field = h.engine.FindObject("PromptNickInput")->GetComponent<engine::ui::InputField>();
     const std::string suggestion = field->GetText();
     EXPECT_FALSE(game::NickPrompt::NeedsName(suggestion)) << suggestion;
     EXPECT_LE(engine::CountCodePoints(suggestion), size_t(game::Inventory::kNickCharacterLimit));
     ASSERT_TRUE(Click("PromptBackButton"));
     h.Step();
-    EXPECT_FALSE(shown("NickPrompt"));
+    EXPECT_FALSE(Shown("NickPrompt"));
     EXPECT_EQ(game::Inventory::Instance->ChosenPlayerNickName(), game::Inventory::kDefaultNick);
 
     ASSERT_TRUE(Click("MultiplayerButton"));
@@ -253,23 +253,19 @@ TEST_F(MenuScenesTest, OnlineAsksAPlayerWithoutANameForOneWithASuggestionOneTapA
 // does; BACK stays on the menu, and the accepted suggestion leads into the lobby.
 TEST_F(MenuScenesTest, FriendsAndARoomLinkAskAPlayerWithoutANameBeforeTheLobby) {
     h.Step(2);
-    const auto shown = [&](const char* name) {
-        const engine::SceneObject* o = h.engine.FindObject(name);
-        return o && o->ActiveInHierarchy();
-    };
     ASSERT_TRUE(Click("FriendsButton"));
     h.Step();
-    ASSERT_TRUE(shown("NickPrompt"));
+    ASSERT_TRUE(Shown("NickPrompt"));
     ASSERT_TRUE(Click("PromptBackButton"));
     h.Step(5);
-    EXPECT_FALSE(shown("NickPrompt"));
+    EXPECT_FALSE(Shown("NickPrompt"));
     EXPECT_FALSE(Loaded(game::match::kFriendsLobbyScene)) << "BACK is not a name";
 
     game::FriendsInvite::Of(h.engine).Set("ABCDE"); // as ?room=ABCDE or --room opens the game
     h.engine.Scenes().Load(game::Game::MAIN_SCENE, engine::LoadMode::Replace);
     ASSERT_TRUE(WaitFor(game::Game::MAIN_SCENE));
     h.Step(2);
-    ASSERT_TRUE(shown("NickPrompt")) << "the link waits for a name";
+    ASSERT_TRUE(Shown("NickPrompt")) << "the link waits for a name";
     EXPECT_FALSE(Loaded(game::match::kFriendsLobbyScene));
     ASSERT_TRUE(Click("PromptGoButton"));
     EXPECT_FALSE(game::NickPrompt::NeedsName(game::Inventory::Instance->ChosenPlayerNickName()));
