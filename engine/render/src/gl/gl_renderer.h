@@ -5,6 +5,7 @@
 #include "engine/core/math.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_system.h"
+#include "gl/water_grid.h"
 
 #include <cstdint>
 #include <unordered_map>
@@ -73,7 +74,6 @@ private:
     std::unordered_map<uint64_t, GpuMesh> m_gpuMeshes;
     unsigned m_emptyVao = 0;
     unsigned m_waterVao = 0, m_waterVbo = 0, m_waterIbo = 0;
-    int m_waterIndexCount = 0;
     unsigned m_quadVbo = 0;
     unsigned m_shadowVao = 0, m_shadowVbo = 0;
     unsigned m_particleVao = 0, m_particleVbo = 0;
@@ -84,6 +84,7 @@ private:
     std::vector<MeshDraw> m_opaque;
     std::vector<MeshDraw> m_transparent;
     std::vector<const WaterPlane*> m_waters;
+    std::vector<water_grid::Run> m_waterRuns;
     std::vector<ShadowInstance> m_shadows;
     std::vector<const ParticleSystem*> m_particleSystems;
     std::vector<ParticleInstance> m_particlesAlpha;
