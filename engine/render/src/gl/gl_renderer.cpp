@@ -92,7 +92,12 @@ void InstanceAttribute(unsigned index, int components, size_t stride, size_t off
 } // namespace
 
 int GlRenderer::Program::Uniform(const char* name) const {
-    return glGetUniformLocation(id, name);
+    for (const auto& [known, location] : m_locations)
+        if (known == name)
+            return location;
+    const int location = glGetUniformLocation(id, name);
+    m_locations.emplace_back(name, location);
+    return location;
 }
 
 GlRenderer::GlRenderer() {

@@ -8,7 +8,9 @@
 #include "gl/water_grid.h"
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -38,7 +40,12 @@ public:
 private:
     struct Program {
         unsigned id = 0;
+        /// The uniform's location, asked of GL once per name (in the browser each ask crosses into
+        /// JavaScript and decodes the name).
         int Uniform(const char* name) const;
+
+    private:
+        mutable std::vector<std::pair<std::string, int>> m_locations;
     };
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
