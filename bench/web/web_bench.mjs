@@ -68,18 +68,18 @@ async function menuTime(page, url) {
 }
 
 /// Median frame (ms) of the arena as a match in a page of width x height CSS pixels at `ratio`,
-/// over `spanS` seconds after `warmS` seconds of the match.
+/// over `spanS` seconds after `warmS` seconds of the match (seeded with `seed` if given).
 // WebGL only queues commands for the GPU process, so each frame ends with one blocking read of
 // GL state, which waits until the frame is drawn (as the desktop's swap waits for Mesa); a frame
 // is the time from the start of one main-loop pass to the start of the next. Against the desktop
-// (bench_web_arena, the same seed) the span is the one it times, seconds 3 to 5, while the five
+// (bench_web_arena) the seed and the span are the ones it takes, seconds 3 to 5, while the five
 // fighters are all on the island; at pixel ratio 3 against 1 the render scale adapts to long
 // frames in the first seconds, so those time 5 s after 7 s.
-async function arenaFrames(browser, url, width, height, ratio, warmS, spanS) {
+async function arenaFrames(browser, url, width, height, ratio, warmS, spanS, seed = null) {
   const page = await phonePage(browser, width, height, ratio);
   try {
     await page.bringToFront(); // only the tab in front gets animation frames
-    await page.goto(`${url}?scene=Level0&seed=6`); // seeded as bench_web_arena is
+    await page.goto(`${url}?scene=Level0${seed === null ? '' : `&seed=${seed}`}`);
     await waitFor(page, 'the arena', 60, () => window.Module && Module.splashProbe && Module.splashProbe.scene('Level0'));
     // The last second of the warm-up lets the frames queued before the hooks drain.
     await sleep(warmS * 1000 - 1000);
@@ -165,8 +165,9 @@ try {
   }
   console.log(`main menu taking input: ${menus.map((m) => m.toFixed(0)).join(', ')} ms after navigation`);
 
-  const webMs = await arenaFrames(browser, server.url, 390, 844, 1, 3, 2);
-  const smallMs = await arenaFrames(browser, server.url, 130, 282, 1, 3, 2);
+  // Seeded and timed as bench_web_arena is.
+  const webMs = await arenaFrames(browser, server.url, 390, 844, 1, 3, 2, 6);
+  const smallMs = await arenaFrames(browser, server.url, 130, 282, 1, 3, 2, 6);
   await browser.close();
   browser = await launch(profile());
   const paced1Ms = await arenaFrames(browser, server.url, 390, 844, 1, 7, 5);
