@@ -7,7 +7,8 @@
 //   the browser's own network emulation), the page served by the relay;
 // - web_frame_ratio: the median frame of the arena Level0 as a match (five fighters) at 390x844 in
 //   headless Chromium with SwiftShader, against the desktop's median of the same arena on Mesa
-//   (--native-ms, measured by bench_web_arena in the same run);
+//   (--native-ms, measured by bench_web_arena in the same run), both over seconds 3 to 5 of the
+//   match with the same seed;
 // - web_cpu_frame_ratio: the same in a 130x282 canvas (few pixels to draw: what WebAssembly and
 //   WebGL calls cost) against the desktop in a window of that size (--native-small-ms);
 // - web_frame_p3_ratio: the arena's median frame at pixel ratio 3 against ratio 1, in a browser
@@ -66,19 +67,23 @@ async function menuTime(page, url) {
   });
 }
 
-/// Median frame (ms) of the arena as a match in a page of width x height CSS pixels at `ratio`.
+/// Median frame (ms) of the arena as a match in a page of width x height CSS pixels at `ratio`,
+/// over `spanS` seconds after `warmS` seconds of the match (seeded with `seed` if given).
 // WebGL only queues commands for the GPU process, so each frame ends with one blocking read of
 // GL state, which waits until the frame is drawn (as the desktop's swap waits for Mesa); a frame
-// is the time from the start of one main-loop pass to the start of the next. The render scale
-// adapts to long frames in the first seconds, so 6 s of warm-up come first.
-async function arenaFrames(browser, url, width, height, ratio) {
+// is the time from the start of one main-loop pass to the start of the next. Against the desktop
+// (bench_web_arena) the seed and the span are the ones it takes, seconds 3 to 5, while the five
+// fighters are all on the island; at pixel ratio 3 against 1 the render scale adapts to long
+// frames in the first seconds, so those time 5 s after 7 s.
+async function arenaFrames(browser, url, width, height, ratio, warmS, spanS, seed = null) {
   const page = await phonePage(browser, width, height, ratio);
   try {
     await page.bringToFront(); // only the tab in front gets animation frames
-    await page.goto(`${url}?scene=Level0`);
+    await page.goto(`${url}?scene=Level0${seed === null ? '' : `&seed=${seed}`}`);
     await waitFor(page, 'the arena', 60, () => window.Module && Module.splashProbe && Module.splashProbe.scene('Level0'));
-    await sleep(6000);
-    const measure = () => page.evaluate(() => new Promise((resolve) => {
+    // The last second of the warm-up lets the frames queued before the hooks drain.
+    await sleep(warmS * 1000 - 1000);
+    const measure = () => page.evaluate((spanMs) => new Promise((resolve) => {
       const gl = Module.canvas.getContext('webgl2');
       const gaps = [];
       let last = 0;
@@ -88,19 +93,18 @@ async function arenaFrames(browser, url, width, height, ratio) {
         last = now;
       };
       Module.postMainLoop = () => gl.getParameter(gl.BLEND_SRC_RGB);
-      // The first second lets the frames queued before the hooks drain.
       setTimeout(() => gaps.splice(0), 1000);
       setTimeout(() => {
         Module.preMainLoop = Module.postMainLoop = null;
         resolve(gaps);
-      }, 6000);
-    }));
+      }, 1000 + spanMs);
+    }), spanS * 1000);
     let frames = await measure();
     // On a busy machine a tab may get few frames for a while: once more before giving up.
     if (frames.length < 30) frames = await measure();
     if (frames.length < 30) {
       const state = await page.evaluate(() => document.visibilityState);
-      throw new Error(`only ${frames.length} frames in 5 s (page ${state})`);
+      throw new Error(`only ${frames.length} frames in ${spanS} s (page ${state})`);
     }
     const canvas = await page.evaluate(() => `${Module.canvas.width}x${Module.canvas.height}`);
     const ms = median(frames);
@@ -161,12 +165,13 @@ try {
   }
   console.log(`main menu taking input: ${menus.map((m) => m.toFixed(0)).join(', ')} ms after navigation`);
 
-  const webMs = await arenaFrames(browser, server.url, 390, 844, 1);
-  const smallMs = await arenaFrames(browser, server.url, 130, 282, 1);
+  // Seeded and timed as bench_web_arena is.
+  const webMs = await arenaFrames(browser, server.url, 390, 844, 1, 3, 2, 6);
+  const smallMs = await arenaFrames(browser, server.url, 130, 282, 1, 3, 2, 6);
   await browser.close();
   browser = await launch(profile());
-  const paced1Ms = await arenaFrames(browser, server.url, 390, 844, 1);
-  const paced3Ms = await arenaFrames(browser, server.url, 390, 844, 3);
+  const paced1Ms = await arenaFrames(browser, server.url, 390, 844, 1, 7, 5);
+  const paced3Ms = await arenaFrames(browser, server.url, 390, 844, 3, 7, 5);
 
   figure('web_wasm_gzip_kib', gzipKib, 'KiB', 0);
   if (downloadKib !== null) figure('web_download_kib', downloadKib, 'KiB', 0);

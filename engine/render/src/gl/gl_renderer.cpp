@@ -12,6 +12,7 @@
 #include "engine/render/particles.h"
 #include "engine/render/water.h"
 #include "gl/shaders.h"
+#include "gl/water_grid.h"
 
 #include "gl/gl_api.h"
 #include <algorithm>
@@ -88,12 +89,15 @@ void InstanceAttribute(unsigned index, int components, size_t stride, size_t off
     glVertexAttribDivisor(index, 1);
 }
 
-constexpr int kWaterGrid = 100; // cells per side of the water grid (smooth wave lines, cheap vertices)
-
 } // namespace
 
 int GlRenderer::Program::Uniform(const char* name) const {
-    return glGetUniformLocation(id, name);
+    for (const auto& [known, location] : m_locations)
+        if (known == name)
+            return location;
+    const int location = glGetUniformLocation(id, name);
+    m_locations.emplace_back(name, location);
+    return location;
 }
 
 GlRenderer::GlRenderer() {
@@ -104,20 +108,9 @@ GlRenderer::GlRenderer() {
     m_particle.id = LinkProgram(shaders::kParticleVertex, shaders::kParticleFragment);
     glGenVertexArrays(1, &m_emptyVao);
 
-    // Water grid: positions in -0.5..0.5, scaled and animated in the shader.
-    std::vector<float> grid;
-    std::vector<uint32_t> idx;
-    for (int z = 0; z <= kWaterGrid; ++z)
-        for (int x = 0; x <= kWaterGrid; ++x) {
-            grid.push_back(float(x) / kWaterGrid - 0.5f);
-            grid.push_back(float(z) / kWaterGrid - 0.5f);
-        }
-    for (int z = 0; z < kWaterGrid; ++z)
-        for (int x = 0; x < kWaterGrid; ++x) {
-            uint32_t a = uint32_t(z * (kWaterGrid + 1) + x), b = a + 1, c = a + kWaterGrid + 1, d = c + 1;
-            idx.insert(idx.end(), {a, c, b, b, c, d});
-        }
-    m_waterIndexCount = int(idx.size());
+    // Water grid: positions in -0.5..0.5, scaled and animated in the shader; indices chunk by chunk.
+    const std::vector<float> grid = water_grid::Vertices();
+    const std::vector<uint32_t> idx = water_grid::Indices();
     glGenVertexArrays(1, &m_waterVao);
     glBindVertexArray(m_waterVao);
     glGenBuffers(1, &m_waterVbo);
@@ -423,8 +416,14 @@ void GlRenderer::DrawWater(const Camera& camera, const Mat4& viewProj, RenderSta
         SetVec3(m_water.Uniform("uShallow"), Vec3(s.shallow));
         SetVec3(m_water.Uniform("uFoam"), Vec3(s.foam));
         glUniform1f(m_water.Uniform("uFoamRadius"), s.foamRadius);
-        glDrawElements(GL_TRIANGLES, m_waterIndexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats.drawCalls;
+        // Only the chunks in view: the rest of the sea would be clipped away anyway.
+        water_grid::VisibleRuns(m_frustum, w->Object().Position(), w->Size(), s.waveHeight, m_waterRuns);
+        for (const water_grid::Run& run : m_waterRuns) {
+            glDrawElements(GL_TRIANGLES, run.count * water_grid::kIndicesPerChunk, GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(size_t(run.firstChunk) * water_grid::kIndicesPerChunk *
+                                                   sizeof(uint32_t)));
+            ++stats.drawCalls;
+        }
     }
     glEnable(GL_CULL_FACE);
 }

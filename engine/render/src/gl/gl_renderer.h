@@ -5,9 +5,12 @@
 #include "engine/core/math.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_system.h"
+#include "gl/water_grid.h"
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -37,7 +40,12 @@ public:
 private:
     struct Program {
         unsigned id = 0;
+        /// The uniform's location, asked of GL once per name (in the browser each ask crosses into
+        /// JavaScript and decodes the name).
         int Uniform(const char* name) const;
+
+    private:
+        mutable std::vector<std::pair<std::string, int>> m_locations;
     };
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
@@ -73,7 +81,6 @@ private:
     std::unordered_map<uint64_t, GpuMesh> m_gpuMeshes;
     unsigned m_emptyVao = 0;
     unsigned m_waterVao = 0, m_waterVbo = 0, m_waterIbo = 0;
-    int m_waterIndexCount = 0;
     unsigned m_quadVbo = 0;
     unsigned m_shadowVao = 0, m_shadowVbo = 0;
     unsigned m_particleVao = 0, m_particleVbo = 0;
@@ -84,6 +91,7 @@ private:
     std::vector<MeshDraw> m_opaque;
     std::vector<MeshDraw> m_transparent;
     std::vector<const WaterPlane*> m_waters;
+    std::vector<water_grid::Run> m_waterRuns;
     std::vector<ShadowInstance> m_shadows;
     std::vector<const ParticleSystem*> m_particleSystems;
     std::vector<ParticleInstance> m_particlesAlpha;
