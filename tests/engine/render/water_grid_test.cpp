@@ -35,19 +35,6 @@ struct View {
     float aspect;
 };
 
-// Frustum planes of a view-projection, as the renderer takes them.
-void Planes(const Mat4& viewProj, Vec4 (&planes)[6]) {
-    const glm::mat4 t = glm::transpose(viewProj);
-    planes[0] = t[3] + t[0];
-    planes[1] = t[3] - t[0];
-    planes[2] = t[3] + t[1];
-    planes[3] = t[3] - t[1];
-    planes[4] = t[3] + t[2];
-    planes[5] = t[3] - t[2];
-    for (Vec4& p : planes)
-        p /= glm::length(Vec3(p));
-}
-
 TEST(WaterGrid, VisibleChunksCoverEveryPointOnScreenAndLeaveOutTheRest) {
     const Vec3 origin(0.0f, -0.5f, 0.0f);
     const float size = 220.0f, wave = 0.12f;
@@ -61,7 +48,7 @@ TEST(WaterGrid, VisibleChunksCoverEveryPointOnScreenAndLeaveOutTheRest) {
         const Mat4 viewProj = glm::perspective(glm::radians(50.0f), v.aspect, 0.3f, 300.0f) *
                               glm::lookAt(v.eye, v.target, Vec3(0.0f, 1.0f, 0.0f));
         Vec4 planes[6];
-        Planes(viewProj, planes);
+        water_grid::FrustumPlanes(viewProj, planes);
         std::vector<water_grid::Run> runs;
         water_grid::VisibleRuns(planes, origin, size, wave, runs);
         std::vector<bool> drawn(water_grid::kChunks * water_grid::kChunks, false);

@@ -284,16 +284,7 @@ void GlRenderer::Draw(Engine& engine, Camera* camera, int width, int height, Ren
     }
     m_time = float(engine.GetTime().Now());
     const Mat4 viewProj = camera->ViewProjection();
-    // Frustum planes (Gribb-Hartmann), normalised.
-    const glm::mat4 t = glm::transpose(viewProj);
-    m_frustum[0] = t[3] + t[0];
-    m_frustum[1] = t[3] - t[0];
-    m_frustum[2] = t[3] + t[1];
-    m_frustum[3] = t[3] - t[1];
-    m_frustum[4] = t[3] + t[2];
-    m_frustum[5] = t[3] - t[2];
-    for (Vec4& p : m_frustum)
-        p /= glm::length(Vec3(p));
+    water_grid::FrustumPlanes(viewProj, m_frustum);
 
     Collect(engine, *camera);
     stats.meshesCulled = m_culled;

@@ -1,4 +1,4 @@
-// The water grid's vertices and chunk-ordered indices, and the chunks a frustum can see.
+// The water grid's vertices and chunk-ordered indices, a view's frustum planes, and the chunks they see.
 #include "gl/water_grid.h"
 
 namespace engine::render::water_grid {
@@ -61,6 +61,18 @@ void VisibleRuns(const Vec4 (&planes)[6], Vec3 origin, float size, float waveHei
             else
                 out.push_back({index, 1});
         }
+}
+
+void FrustumPlanes(const Mat4& viewProj, Vec4 (&planes)[6]) {
+    const glm::mat4 t = glm::transpose(viewProj);
+    planes[0] = t[3] + t[0];
+    planes[1] = t[3] - t[0];
+    planes[2] = t[3] + t[1];
+    planes[3] = t[3] - t[1];
+    planes[4] = t[3] + t[2];
+    planes[5] = t[3] - t[2];
+    for (Vec4& p : planes)
+        p /= glm::length(Vec3(p));
 }
 
 } // namespace engine::render::water_grid

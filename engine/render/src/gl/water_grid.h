@@ -26,6 +26,9 @@ struct Run {
     int count = 0;
 };
 
+/// The frustum planes of a view-projection (Gribb-Hartmann), normalised, pointing inwards.
+void FrustumPlanes(const Mat4& viewProj, Vec4 (&planes)[6]);
+
 /// The runs of chunks of a water square of `size` centred on `origin`, whose surface moves up
 /// to `waveHeight` above and below it, that are not wholly outside one of the frustum `planes`
 /// (normalised, pointing inwards). Replaces `out`.
