@@ -1,4 +1,5 @@
-// The water grid's vertices and chunk-ordered indices, a view's frustum planes, and the chunks they see.
+// The water grid's vertices and chunk-ordered indices, a view's frustum planes, and the chunks
+// those planes see.
 #include "gl/water_grid.h"
 
 namespace engine::render::water_grid {
