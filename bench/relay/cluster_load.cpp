@@ -116,4 +116,28 @@ double JoinMs(std::uint16_t port, const std::string& room) {
     return ms;
 }
 
+JoinTimes TimeJoins(const std::vector<std::uint16_t>& ports, const std::string& name,
+                    const RoomOptions& options, int joins) {
+    Joiner owner;
+    ClientSettings cfg;
+    cfg.port = ports[1];
+    cfg.gameVersion = "bench";
+    owner.client.Connect(cfg);
+    owner.Until([&] { return owner.client.IsConnected(); });
+    owner.client.CreateRoom(name, options);
+    owner.Until([&] { return owner.joined; });
+    const std::uint16_t holder = owner.client.NodePort();
+    const std::uint16_t other = holder == ports[0] ? ports[1] : ports[0];
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200)); // the record is in the directory
+    JoinTimes times;
+    for (int i = 0; i < joins; ++i) {
+        owner.client.Service();
+        if (double d = JoinMs(holder, name); d >= 0)
+            times.direct.push_back(d);
+        if (double r = JoinMs(other, name); r >= 0)
+            times.redirected.push_back(r);
+    }
+    return times;
+}
+
 } // namespace relaybench

@@ -59,6 +59,16 @@ struct Joiner : netservice::Listener {
 // callback, redirects included; -1 when it did not join.
 double JoinMs(std::uint16_t port, const std::string& room);
 
+// Joins of one room, timed in turn on the node that holds it and through another node.
+struct JoinTimes {
+    std::vector<double> direct, redirected;
+};
+// Makes room `name` through the node at ports[1] and keeps a client in it (the cluster places it
+// on its least loaded node, which need not be that one), waits until the directory lists it,
+// then times `joins` joins of each kind.
+JoinTimes TimeJoins(const std::vector<std::uint16_t>& ports, const std::string& name,
+                    const netservice::RoomOptions& options, int joins);
+
 template <class P> bool Joiner::Until(P pred, double seconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!pred() && std::chrono::steady_clock::now() < end) {

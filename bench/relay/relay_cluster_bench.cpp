@@ -84,28 +84,12 @@ int main(int argc, char** argv) {
     three.Start(o.relay, 3, true, limits);
     double triple = Throughput(o, three.ports);
 
-    // Redirected against direct joins of the room "target" on node 1.
-    Joiner owner;
-    ClientSettings cfg;
-    cfg.port = three.ports[1];
-    cfg.gameVersion = "bench";
-    owner.client.Connect(cfg);
-    owner.Until([&] { return owner.client.IsConnected(); });
+    // Redirected against direct joins of the room "target".
     RoomOptions big;
     big.capacity = 64;
-    owner.client.CreateRoom("target", big);
-    owner.Until([&] { return owner.joined; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200)); // the record is in the directory
-    std::vector<double> direct, redirected;
-    for (int i = 0; i < o.joins; ++i) {
-        owner.client.Service();
-        double d = JoinMs(three.ports[1], "target");
-        double r = JoinMs(three.ports[0], "target");
-        if (d >= 0)
-            direct.push_back(d);
-        if (r >= 0)
-            redirected.push_back(r);
-    }
+    const JoinTimes times = TimeJoins(three.ports, "target", big, o.joins);
+    const std::vector<double>& direct = times.direct;
+    const std::vector<double>& redirected = times.redirected;
     three.Stop();
     double base = bench::Median(direct);
     std::vector<double> added;

@@ -1,8 +1,9 @@
 // Joining a friends' room by its code across a cluster, on loopback: three relay nodes around a
 // redis-server carry the cluster benchmark's load (rooms of five streaming clients), a player on
-// node 1 makes an unlisted room under a code, and friends join it by code through node 0, which
-// redirects them (redirect, reconnect, ticket, join). The same run times the join on node 1
-// directly as the baseline. relay_code_join_p99_ms is the redirected join's p99 (target < 5 ms);
+// node 1 makes an unlisted room under a code (the cluster places it on its least loaded node),
+// and friends join it by code through a node that does not hold it, which redirects them
+// (redirect, reconnect, ticket, join). The same run times the join on the holding node directly
+// as the baseline. relay_code_join_p99_ms is the redirected join's p99 (target < 5 ms);
 // the ratio to the direct join's p99 is printed beside it.
 #include "bench_flags.h"
 #include "bench_processes.h"
@@ -60,28 +61,12 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::duration<double>(o.warmup));
 
     const std::string code = MakeRoomCode(0x5eed5eedULL);
-    Joiner owner;
-    ClientSettings cfg;
-    cfg.port = three.ports[1];
-    cfg.gameVersion = "bench";
-    owner.client.Connect(cfg);
-    owner.Until([&] { return owner.client.IsConnected(); });
     RoomOptions unlisted;
     unlisted.capacity = 64;
     unlisted.visible = false;
-    owner.client.CreateRoom(code, unlisted);
-    owner.Until([&] { return owner.joined; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200)); // the record is in the directory
-    std::vector<double> direct, redirected;
-    for (int i = 0; i < o.joins; ++i) {
-        owner.client.Service();
-        double d = JoinMs(three.ports[1], code);
-        double r = JoinMs(three.ports[0], code);
-        if (d >= 0)
-            direct.push_back(d);
-        if (r >= 0)
-            redirected.push_back(r);
-    }
+    const JoinTimes times = TimeJoins(three.ports, code, unlisted, o.joins);
+    const std::vector<double>& direct = times.direct;
+    const std::vector<double>& redirected = times.redirected;
     const int inRooms = load.InRoom();
     three.Stop();
     const double directP99 = bench::Percentile(direct, 0.99);

@@ -268,6 +268,7 @@ TEST_F(Cluster, JoinsThroughANodeFindRoomsOnANodeThatRegisteredAfterItsLastHeart
         ASSERT_TRUE(h->PumpUntil([&] { return t->InRoom() || !t.rec.joinFailed.empty(); }));
         EXPECT_TRUE(t.rec.joinFailed.empty());
         EXPECT_EQ(t->RoomName(), "newcomer");
+        EXPECT_EQ(t->NodePort(), late.Port()) << "the client says which node it is on now";
     }
     EXPECT_EQ(slow.Stats().redirects, 2u);
     EXPECT_EQ(owner->Players().size(), 3u);

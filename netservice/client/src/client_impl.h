@@ -31,6 +31,7 @@ struct Client::Impl {
     double connectStarted = 0;
     bool pendingBadAddress = false;
     std::string userId;
+    std::uint16_t nodePort = 0;
     Decoder decoder;
     Message scratch;
     std::vector<std::uint8_t> buf;

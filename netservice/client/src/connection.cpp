@@ -76,6 +76,7 @@ void Client::Impl::SendNow(const Message& m, std::uint8_t channel, bool reliable
 ClientTransport::Start Client::Impl::OpenConnection(const std::string& hostName, std::uint16_t port) {
     auto started = transport->Connect(hostName, port, cfg.peerTimeoutMs);
     connectStarted = LocalSeconds();
+    nodePort = port;
     return started;
 }
 
@@ -290,6 +291,10 @@ ConnectionState Client::State() const {
 
 const std::string& Client::UserId() const {
     return impl_->userId;
+}
+
+std::uint16_t Client::NodePort() const {
+    return impl_->nodePort;
 }
 
 void Client::SetMessageQueuePaused(bool paused) {

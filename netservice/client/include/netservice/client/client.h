@@ -101,6 +101,9 @@ public:
     void Service();
     // The server-assigned id of this connection, once connected.
     const std::string& UserId() const;
+    // The port of the node this client is connected or connecting to: after a redirect, the
+    // new node's.
+    std::uint16_t NodePort() const;
     // While paused, messages are received but their callbacks wait (for example during a level
     // load); resuming delivers them in order. State-stream samples that arrive meanwhile are
     // dropped, as they would be stale.
