@@ -56,13 +56,25 @@ struct Cluster : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(redis.Running()) << "redis-server did not start";
         h = std::make_unique<Harness>(NodeSettings(redis.Url(), directoryTimeoutMs));
-        for (int i = 0; i < 2; ++i) {
-            others.push_back(std::make_unique<RelayServer>(NodeSettings(redis.Url(), directoryTimeoutMs)));
-            ASSERT_TRUE(others.back()->Start());
-            h->AddServer(*others.back());
-        }
+        for (int i = 0; i < 2; ++i)
+            ASSERT_NE(AddNode(), nullptr);
         // Every node has seen the others in a heartbeat.
         h->PumpFor(500);
+    }
+    // A node of the cluster, polled beside the others, or null when none started. A port found
+    // free can be taken by another test's socket before the node binds it: fresh ports, a few tries.
+    RelayServer* AddNode(const std::function<void(ServerSettings&)>& tweak = {}) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            ServerSettings cfg = NodeSettings(redis.Url(), directoryTimeoutMs);
+            if (tweak)
+                tweak(cfg);
+            auto node = std::make_unique<RelayServer>(cfg);
+            if (node->Start()) {
+                h->AddServer(*node);
+                return others.emplace_back(std::move(node)).get();
+            }
+        }
+        return nullptr;
     }
     RelayServer& Node(int i) { return i == 0 ? h->server : *others[static_cast<std::size_t>(i - 1)]; }
     bool ConnectTo(TestClient& c, int node, TransportKind t = TransportKind::Enet) {
@@ -238,15 +250,15 @@ TEST_F(Cluster, ARedirectTicketThatIsForgedReusedExpiredOrForAnotherNodeIsRefuse
 TEST_F(Cluster, JoinsThroughANodeFindRoomsOnANodeThatRegisteredAfterItsLastHeartbeat) {
     // A node whose own list of nodes is not renewed during the test, and a node that joins the
     // cluster after it: joins through the first must still reach rooms on the second.
-    ServerSettings slowCfg = NodeSettings(redis.Url());
-    slowCfg.heartbeatMs = 600000;
-    slowCfg.clusterTtlMs = 600000;
-    auto& slow = *others.emplace_back(std::make_unique<RelayServer>(slowCfg));
-    ASSERT_TRUE(slow.Start());
-    h->AddServer(slow);
-    auto& late = *others.emplace_back(std::make_unique<RelayServer>(NodeSettings(redis.Url())));
-    ASSERT_TRUE(late.Start());
-    h->AddServer(late);
+    RelayServer* slowNode = AddNode([](ServerSettings& cfg) {
+        cfg.heartbeatMs = 600000;
+        cfg.clusterTtlMs = 600000;
+    });
+    ASSERT_NE(slowNode, nullptr);
+    RelayServer* lateNode = AddNode();
+    ASSERT_NE(lateNode, nullptr);
+    RelayServer& slow = *slowNode;
+    RelayServer& late = *lateNode;
 
     TestClient owner;
     ASSERT_TRUE(ConnectTo(owner, late));
