@@ -158,10 +158,15 @@ void LobbyStands::OnDisable() {
 
 // --- placing --------------------------------------------------------------------------------------
 
-void LobbyStands::PlaceSlots() {
+LobbyStands::SlotsFor LobbyStands::CurrentSlots() const {
     const engine::ui::Layout area = engine::ui::ResolveLayout(Object());
-    const engine::Vec2 size = area.rect.Size() / area.scale;
-    const bool upright = OrientationLayout::IsPortrait(GetEngine());
+    return {area.rect, area.scale, OrientationLayout::IsPortrait(GetEngine())};
+}
+
+void LobbyStands::PlaceSlots() {
+    m_SlotsFor = CurrentSlots();
+    const engine::Vec2 size = m_SlotsFor.rect.Size() / m_SlotsFor.scale;
+    const bool upright = m_SlotsFor.upright;
     const int perRow = std::max(1, upright ? portraitRow : landscapeRow);
     const int count = static_cast<int>(m_Shown.size());
     // As few rows as hold everyone, as even as they come (five upright: three, then two), each
@@ -314,8 +319,9 @@ engine::ui::Rect LobbyStands::CoveredBox(const engine::SceneObject& model) const
 }
 
 void LobbyStands::OnLateTick() {
-    PlaceSlots();
-    PlaceFigures();
+    if (!(CurrentSlots() == m_SlotsFor))
+        PlaceSlots();
+    PlaceFigures(); // they sway
 }
 
 } // namespace game

@@ -106,6 +106,18 @@ private:
 
     std::vector<Stand> m_Shown;
     std::vector<Figure> m_Figures; // in the order of m_Shown
+    // The stands' area and shape the slots were last laid out for: they and their names change
+    // with the roster or the screen, not every frame.
+    struct SlotsFor {
+        engine::ui::Rect rect;
+        engine::Vec2 scale{0.0f};
+        bool upright = false;
+        bool operator==(const SlotsFor& o) const {
+            return rect.min == o.rect.min && rect.max == o.rect.max && scale == o.scale &&
+                   upright == o.upright;
+        }
+    } m_SlotsFor;
+    SlotsFor CurrentSlots() const;
 };
 
 } // namespace game
