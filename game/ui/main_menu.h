@@ -1,16 +1,15 @@
-// The main menu: single-player (to the arena screen), multiplayer (to matchmaking, after the
-// nickname prompt for a player without a name), playing with friends (to their lobby), the
-// character, options and store screens, the nickname field, which writes the nickname on every
-// change (the stored default shows as the field's placeholder, not as text), and, when this copy
-// hosts a LAN game, the address phones open.
+// The main menu: single-player (to the arena screen), multiplayer (to matchmaking) and playing
+// with friends (to their lobby, also from a link), both after the nickname prompt for a player
+// without a name, the character, options and store screens, the nickname field, which writes the
+// nickname on every change (the stored default shows as the field's placeholder, not as text),
+// and, when this copy hosts a LAN game, the address phones open.
 #pragma once
-
-#include <functional>
 
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "game/ui/ui_base.h"
 
+#include <functional>
 #include <string>
 
 namespace engine::ui {
