@@ -44,25 +44,32 @@ void FriendsLobby::OnFirstTick() {
     if (Game::Instance) // the arena the host loads is a room's match
         Game::Instance->SetChosenSceneMode(Game::MULTIPLAYER_SCENE);
     engine::Ref<FriendsLobby> self(*this);
-    m_Handlers[0] = session.connected.Add([self] {
-        if (self && self->m_State == State::Connecting)
-            self->AfterConnect();
-    });
-    m_Handlers[1] = session.joinFailed.Add([self](JoinKind kind, JoinError error) {
-        if (self)
-            self->OnJoinFailed(kind, error);
-    });
-    m_Handlers[2] = session.connectFailed.Add([self](netservice::DisconnectCause) {
-        if (self && self->m_State == State::Connecting)
-            self->Fail("NO CONNECTION");
-    });
-    m_Handlers[3] = session.joinedRoom.Add([self] {
-        if (self)
-            self->OnJoined();
-    });
-    m_Handlers[4] = session.disconnected.Add([self](netservice::DisconnectCause) {
-        if (self && self->m_State != State::Choose)
-            self->Fail("CONNECTION LOST");
+    m_Handlers = session.AddConnectionHandlers({
+        .connected =
+            [self] {
+                if (self && self->m_State == State::Connecting)
+                    self->AfterConnect();
+            },
+        .joinFailed =
+            [self](JoinKind kind, JoinError error) {
+                if (self)
+                    self->OnJoinFailed(kind, error);
+            },
+        .connectFailed =
+            [self](netservice::DisconnectCause) {
+                if (self && self->m_State == State::Connecting)
+                    self->Fail("NO CONNECTION");
+            },
+        .joinedRoom =
+            [self] {
+                if (self)
+                    self->OnJoined();
+            },
+        .disconnected =
+            [self](netservice::DisconnectCause) {
+                if (self && self->m_State != State::Choose)
+                    self->Fail("CONNECTION LOST");
+            },
     });
     if (session.InRoom() && session.RoomHosted() && netservice::IsRoomCode(session.RoomName())) {
         // Back from a match: the same room's lobby.
@@ -83,11 +90,7 @@ void FriendsLobby::OnDestroy() {
     net::NetSession* session = net::NetSession::Find(GetEngine());
     if (!session)
         return;
-    session->connected.Remove(m_Handlers[0]);
-    session->joinFailed.Remove(m_Handlers[1]);
-    session->connectFailed.Remove(m_Handlers[2]);
-    session->joinedRoom.Remove(m_Handlers[3]);
-    session->disconnected.Remove(m_Handlers[4]);
+    session->RemoveConnectionHandlers(m_Handlers);
     if (m_State == State::Connecting)
         LeaveWhenJoined(*session, m_Code);
 }

@@ -13,6 +13,7 @@
 #include "engine/core/object.h"
 #include "netservice/wire/types.h"
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -95,7 +96,7 @@ private:
     bool m_CreateIfMissing = false;
     int m_CreateTries = 0;
     double m_AskedAt = 0.0;
-    int m_Handlers[5] = {};
+    std::array<int, 5> m_Handlers{}; // NetSession::ConnectionHandlerIds
     /// What showRoster was last given, as one comparable text.
     std::string m_RosterShown;
 };

@@ -44,30 +44,37 @@ void MatchmakingManager::OnFirstTick() {
     net::NetSession& session = net::NetSession::Of(GetEngine());
     session.SetAutomaticallySyncScene(true);
     engine::Ref<MatchmakingManager> self(*this);
-    m_Handlers[0] = session.connected.Add([self] {
-        if (self)
-            self->OnConnectedToMaster();
-    });
-    m_Handlers[1] = session.joinFailed.Add([self](JoinKind kind, JoinError error) {
-        if (!self)
-            return;
-        if (kind == JoinKind::Random)
-            self->OnJoinRandomFailed();
-        else if (kind == JoinKind::Create)
-            self->OnCreateRoomFailed(error);
-    });
-    m_Handlers[2] = session.connectFailed.Add([self](netservice::DisconnectCause) {
-        if (self)
-            self->OnFailedToConnect();
-    });
-    m_Handlers[3] = session.joinedRoom.Add([self] {
-        if (self)
-            self->OnJoinedRoom();
-    });
-    // A connection lost while searching must not leave the player on this screen.
-    m_Handlers[4] = session.disconnected.Add([self](netservice::DisconnectCause) {
-        if (self)
-            self->OnConnectionLost();
+    m_Handlers = session.AddConnectionHandlers({
+        .connected =
+            [self] {
+                if (self)
+                    self->OnConnectedToMaster();
+            },
+        .joinFailed =
+            [self](JoinKind kind, JoinError error) {
+                if (!self)
+                    return;
+                if (kind == JoinKind::Random)
+                    self->OnJoinRandomFailed();
+                else if (kind == JoinKind::Create)
+                    self->OnCreateRoomFailed(error);
+            },
+        .connectFailed =
+            [self](netservice::DisconnectCause) {
+                if (self)
+                    self->OnFailedToConnect();
+            },
+        .joinedRoom =
+            [self] {
+                if (self)
+                    self->OnJoinedRoom();
+            },
+        // A connection lost while searching must not leave the player on this screen.
+        .disconnected =
+            [self](netservice::DisconnectCause) {
+                if (self)
+                    self->OnConnectionLost();
+            },
     });
 
     if (session.IsConnected()) {
@@ -84,11 +91,7 @@ void MatchmakingManager::OnDestroy() {
     net::NetSession* session = net::NetSession::Find(GetEngine());
     if (!session)
         return;
-    session->connected.Remove(m_Handlers[0]);
-    session->joinFailed.Remove(m_Handlers[1]);
-    session->connectFailed.Remove(m_Handlers[2]);
-    session->joinedRoom.Remove(m_Handlers[3]);
-    session->disconnected.Remove(m_Handlers[4]);
+    session->RemoveConnectionHandlers(m_Handlers);
 }
 
 void MatchmakingManager::Cancel() {

@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "netservice/wire/types.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -65,7 +66,7 @@ public:
 
 private:
     void ShowNoConnection();
-    int m_Handlers[5] = {};
+    std::array<int, 5> m_Handlers{}; // NetSession::ConnectionHandlerIds
     bool m_RoomNameTaken = false;
     bool m_LeftForNoConnection = false;
     bool m_Reconnected = false;

@@ -134,6 +134,20 @@ std::string NetSession::LanPageAddress() {
     return "http://" + addresses.front() + ":" + std::to_string(m_Embedded->WebPort()) + "/";
 }
 
+NetSession::ConnectionHandlerIds NetSession::AddConnectionHandlers(ConnectionHandlers h) {
+    return {connected.Add(std::move(h.connected)), joinFailed.Add(std::move(h.joinFailed)),
+            connectFailed.Add(std::move(h.connectFailed)), joinedRoom.Add(std::move(h.joinedRoom)),
+            disconnected.Add(std::move(h.disconnected))};
+}
+
+void NetSession::RemoveConnectionHandlers(const ConnectionHandlerIds& ids) {
+    connected.Remove(ids[0]);
+    joinFailed.Remove(ids[1]);
+    connectFailed.Remove(ids[2]);
+    joinedRoom.Remove(ids[3]);
+    disconnected.Remove(ids[4]);
+}
+
 bool NetSession::Connect(const std::string& gameVersion) {
     m_Version = gameVersion;
     if (m_Relay.embeddedDefault && !m_Embedded)

@@ -202,6 +202,18 @@ public:
         playerSteer;
     /// The host: a player told its nickname and look (first or changed).
     engine::Event<netservice::PlayerId> playerProfile;
+    /// The five outcomes of connecting and joining that a screen hears, added together and
+    /// removed together.
+    struct ConnectionHandlers {
+        std::function<void()> connected;
+        std::function<void(netservice::JoinKind, netservice::JoinError)> joinFailed;
+        std::function<void(netservice::DisconnectCause)> connectFailed;
+        std::function<void()> joinedRoom;
+        std::function<void(netservice::DisconnectCause)> disconnected;
+    };
+    using ConnectionHandlerIds = std::array<int, 5>;
+    ConnectionHandlerIds AddConnectionHandlers(ConnectionHandlers handlers);
+    void RemoveConnectionHandlers(const ConnectionHandlerIds& ids);
 
     // --- used by NetworkView --------------------------------------------------------------------
     /// Hands the view under construction its id and owner (see NetworkView::OnCreate).
