@@ -98,6 +98,17 @@ int RoomLoad::InRoom() const {
     return n;
 }
 
+std::vector<std::string> LoadLimits() {
+    return {"--max-peers-per-address",
+            "20000",
+            "--max-connects-per-second",
+            "20000",
+            "--max-connects-per-address-per-second",
+            "20000",
+            "--max-messages-per-second",
+            "1000"};
+}
+
 double JoinMs(std::uint16_t port, const std::string& room) {
     Joiner j;
     ClientSettings cfg;

@@ -15,6 +15,9 @@
 
 namespace relaybench {
 
+// The relay flags that let the load through: every load client comes from 127.0.0.1, at once.
+std::vector<std::string> LoadLimits();
+
 struct LoadOptions {
     int clients = 3000;
     int threads = 8;

@@ -66,14 +66,7 @@ int main(int argc, char** argv) {
     }
     RaiseOpenFileLimit();
     unsigned cores = std::thread::hardware_concurrency();
-    std::vector<std::string> limits = {"--max-peers-per-address",
-                                       "20000",
-                                       "--max-connects-per-second",
-                                       "20000",
-                                       "--max-connects-per-address-per-second",
-                                       "20000",
-                                       "--max-messages-per-second",
-                                       "1000"};
+    const std::vector<std::string> limits = LoadLimits();
     std::printf("relay cluster: %d clients in rooms of 5 streaming at %.0f Hz, %d load threads, %u cores\n",
                 o.clients, o.rate, o.threads, cores);
     LocalCluster one;

@@ -47,14 +47,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     RaiseOpenFileLimit();
-    std::vector<std::string> limits = {"--max-peers-per-address",
-                                       "20000",
-                                       "--max-connects-per-second",
-                                       "20000",
-                                       "--max-connects-per-address-per-second",
-                                       "20000",
-                                       "--max-messages-per-second",
-                                       "1000"};
+    const std::vector<std::string> limits = LoadLimits();
     LocalCluster three;
     three.Start(o.relay, 3, true, limits);
     RoomLoad load({o.clients, o.threads, o.rate}, three.ports);
