@@ -4,8 +4,8 @@
 // through the page probe (Module.splashProbe) and touch the screen as a thumb does.
 import { spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
-import { existsSync } from 'node:fs';
-import { homedir } from 'node:os';
+import { existsSync, mkdirSync, mkdtempSync } from 'node:fs';
+import { homedir, tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 export const webBuild = process.env.SPLASH_WEB_BUILD;
@@ -26,6 +26,18 @@ export function missingPrerequisite() {
   if (!existsSync(join(webCache, 'node', 'node_modules', 'puppeteer-core')))
     return `no puppeteer-core under ${webCache}/node (run scripts/build-web.sh)`;
   return null;
+}
+
+/// A browser test's start: exits with SKIP when the web build, the browser or puppeteer-core is
+/// missing; else makes `outDir` (when given) and returns a fresh browser profile folder.
+export function startTest(name, outDir) {
+  const missing = missingPrerequisite();
+  if (missing) {
+    console.log(`skipped: ${missing}`);
+    process.exit(SKIP);
+  }
+  if (outDir) mkdirSync(outDir, { recursive: true });
+  return mkdtempSync(join(tmpdir(), `splash-web-${name}-`));
 }
 
 /// Serves `folder` (the page) on 127.0.0.1 and a free port (or `port`); resolves to {url, stop()}.

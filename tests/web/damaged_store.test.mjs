@@ -2,17 +2,11 @@
 // replaced by bytes that are not JSON while no game runs, the page starts with the defaults, the damaged file is kept aside under a name of its own when progress is next
 // saved, and the progress saved after it survives a reload. Runs in headless Chromium as a
 // 390x844 touch phone against a loopback server.
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { SKIP, launch, missingPrerequisite, phonePage, probe, sceneLoaded, serve, sleep, tap, widget } from './browser.mjs';
+import { launch, phonePage, probe, sceneLoaded, serve, sleep, startTest, tap, widget } from './browser.mjs';
 
-const missing = missingPrerequisite();
-if (missing) {
-  console.log(`skipped: ${missing}`);
-  process.exit(SKIP);
-}
-const profile = mkdtempSync(join(tmpdir(), 'splash-web-damaged-'));
+const profile = startTest('damaged');
 const server = await serve();
 const folder = '/libsdl/Splashbrawl/Splashbrawl';
 let browser;

@@ -7,20 +7,13 @@
 // Screenshots of the browser's lobby and of its end screen with REMATCH.
 //
 // Usage: node friends_link.test.mjs GAME RELAY OUT_DIR (the native game and relay executables).
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { SKIP, launch, missingPrerequisite, phonePage, probe, sleep, tap, waitFor, widget } from './browser.mjs';
+import { launch, phonePage, probe, sleep, startTest, tap, waitFor, widget } from './browser.mjs';
 import { children, run, startRelay, stopChildren } from './relay.mjs';
 
 const [game, relayExe, outDir] = process.argv.slice(2);
-const missing = missingPrerequisite();
-if (missing) {
-  console.log(`skipped: ${missing}`);
-  process.exit(SKIP);
-}
-mkdirSync(outDir, { recursive: true });
-const profile = mkdtempSync(join(tmpdir(), 'splash-web-friends-'));
+const profile = startTest('friends', outDir);
 const code = 'WEB42';
 // A match of two players and three bots that keep their footing may take a few minutes.
 const kMatchSeconds = 240;

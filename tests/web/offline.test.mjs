@@ -3,22 +3,15 @@
 // the main menu and plays a single-player arena with the thumb on the stick. The manifest names
 // the game and its icons. Screenshots go to the folder given as the first argument; any console
 // error, WebGL warning, failed or missing file fails the test.
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { rmSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  SKIP, drag, launch, missingPrerequisite, phonePage, sceneLoaded, serve, sleep, tap, waitFor, widget,
+  drag, launch, phonePage, sceneLoaded, serve, sleep, startTest, tap, waitFor, widget,
 } from './browser.mjs';
 import { fighterReport } from './relay.mjs';
 
 const out = process.argv[2] || 'web-screenshots';
-const missing = missingPrerequisite();
-if (missing) {
-  console.log(`skipped: ${missing}`);
-  process.exit(SKIP);
-}
-mkdirSync(out, { recursive: true });
-const profile = mkdtempSync(join(tmpdir(), 'splash-web-offline-'));
+const profile = startTest('offline', out);
 let server = await serve();
 let browser;
 let page;

@@ -7,22 +7,15 @@
 // dropped mid-match and the native copies see it leave the room, as a dropped UDP peer does.
 //
 // Usage: node online.test.mjs GAME RELAY OUT_DIR (the native game and relay executables).
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { rmSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  SKIP, goOnline, launch, missingPrerequisite, phonePage, probe, sleep, tap, tapAt, waitFor, widget,
+  goOnline, launch, phonePage, probe, sleep, startTest, tap, tapAt, waitFor, widget,
 } from './browser.mjs';
 import { children, fighterReport, relayClients, run, startRelay, stopChildren } from './relay.mjs';
 
 const [game, relayExe, outDir] = process.argv.slice(2);
-const missing = missingPrerequisite();
-if (missing) {
-  console.log(`skipped: ${missing}`);
-  process.exit(SKIP);
-}
-mkdirSync(outDir, { recursive: true });
-const profile = mkdtempSync(join(tmpdir(), 'splash-web-online-'));
+const profile = startTest('online', outDir);
 let browser = null;
 
 /// The fields of a native copy's "online 0 key=value ..." line.

@@ -9,21 +9,14 @@
 // browser, and each time finds BULL still owned and the coins as they were. Screenshots of every
 // step go to the folder given as the first argument. Any console error, WebGL warning, missing
 // file or uncaught exception fails the test.
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { rmSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  SKIP, drag, launch, missingPrerequisite, phonePage, probe, sceneLoaded, serve, sleep, tap, typeInto, widget,
+  drag, launch, phonePage, probe, sceneLoaded, serve, sleep, startTest, tap, typeInto, widget,
 } from './browser.mjs';
 
 const out = process.argv[2] || 'web-screenshots';
-const missing = missingPrerequisite();
-if (missing) {
-  console.log(`skipped: ${missing}`);
-  process.exit(SKIP);
-}
-mkdirSync(out, { recursive: true });
-const profile = mkdtempSync(join(tmpdir(), 'splash-web-profile-'));
+const profile = startTest('profile', out);
 const server = await serve();
 let browser;
 let page;
